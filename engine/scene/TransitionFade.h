@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/scene/Scene.h"
+
+namespace stage {
+
+// A scene that hands over from the running scene to a new one through black:
+// the outgoing scene fades to black over half the duration, the incoming one
+// fades in over the other half. The incoming scene enters the stage (onEnter)
+// when the transition starts and gets onEnterTransitionDidFinish at its end.
+// Touches are not dispatched while a transition runs.
+class TransitionFade : public Scene {
+public:
+    static TransitionFade* create(float duration, Scene* incoming);
+    static TransitionFade* create(float duration, Scene* incoming, const Color3B& color);
+    ~TransitionFade() override;
+
+    Scene* getInScene() const { return inScene_; }
+    float getDuration() const { return duration_; }
+
+    void onEnter() override;
+    void onExit() override;
+    void visit(Renderer& renderer, const AffineTransform& parentTransform,
+               unsigned char parentOpacity) override;
+
+private:
+    void finish(float);
+    Scene* inScene_ = nullptr;
+    Scene* outScene_ = nullptr;
+    float duration_ = 0, elapsed_ = 0;
+    Color3B color_{0, 0, 0};
+};
+
+}  // namespace stage
