@@ -1,0 +1,124 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+#include "game/play/KiroPauseDelegate.h"
+
+namespace stage {
+class Array;
+class Menu;
+class MenuItemSprite;
+class Scene;
+class Sprite;
+}  // namespace stage
+
+// The play scene: one picture's outline with its numbered dots, tapped in order.
+// Builds the picture, dots, lines, banners and buttons, runs the entry sequence,
+// the touch rules, the completion sequence, the pause dialog and every way out.
+class KiroMainLayer : public stage::Layer, public KiroPauseDelegate {
+public:
+    // A scene holding a play layer for the picture; the four values travel on to retry
+    // and to the screen the player goes back to.
+    static stage::Scene* sceneWithItemCode(int itemCode, int categoryId, int level, int fixedLevel);
+    static KiroMainLayer* create();
+    ~KiroMainLayer() override;
+
+    bool initWithItemCode(int itemCode, int categoryId, int level, int fixedLevel);
+
+    void onEnter() override;
+    void onExit() override;
+    void touchesBegan(const stage::TouchList& touches) override;
+    void touchesMoved(const stage::TouchList& touches) override;
+    void touchesEnded(const stage::TouchList& touches) override;
+
+    // Pause dialog answers.
+    void dismissPauseWithCancel() override;
+    void dismissPauseWithReturn() override;
+
+    // Sounds of the scene.
+    void _preLoadSounds();
+    void _unLoadSounds();
+    void _playTheme();
+    void _stopTheme();
+
+    // Entry sequence steps.
+    void onEnterCallback();
+    void onEnterCallback2();
+    void onEnterCallback3();
+    void playAvBoundStart();
+
+    // Play rules.
+    void _tapNextDot();
+    void _touchWrongDot(int index);
+    void _zoomLine();
+    void _zoomLineCallback();
+    void _zoomDot();
+    void _zoomDotCallback();
+    void _zoomDotCallback2();
+
+    // Completion sequence.
+    void _doFinish();
+    void _doFinish2();
+    void _doFinish3();
+    void _doFinish4();
+
+    // Buttons and ways out.
+    void _btnPauseCallback(stage::Ref* sender);
+    void _dismissPauseWithReturnLater();
+    void _btnRetryCallback(stage::Ref* sender);
+    void _btnRetryCallback2();
+    void _btnGoTitleCallback(stage::Ref* sender);
+    void _btnGoTitleCallback2();
+    void _btnHomeCallback(stage::Ref* sender);
+    void _btnHomeCallback2();
+    void _btnTaviCallback(stage::Ref* sender);
+    void _btnTaviCallback2();
+
+    // Read access for tests and the runner's checks.
+    int getItemCode() const { return itemCode_; }
+    int getCategoryId() const { return categoryId_; }
+    int getLevel() const { return level_; }
+    int getFixedLevel() const { return fixedLevel_; }
+    unsigned getNextIndex() const { return nextIndex_; }
+    bool isTapLocked() const { return tapLock_; }
+    bool isButtonLocked() const { return buttonLock_; }
+    stage::Array* getDots() const { return dots_; }
+    stage::Array* getLines() const { return lines_; }
+    stage::Array* getNumberVoices() const { return numberVoices_; }
+    stage::Sprite* getPicture() const { return picture_; }
+    stage::Sprite* getCompletePicture() const { return completePicture_; }
+    stage::Sprite* getStartLabel() const { return startLabel_; }
+    stage::Sprite* getFinishLabel() const { return finishLabel_; }
+    stage::Menu* getResultMenu() const { return resultMenu_; }
+    stage::Menu* getPauseMenu() const { return pauseMenu_; }
+    stage::MenuItemSprite* getRetryButton() const { return retryButton_; }
+    stage::MenuItemSprite* getTitleButton() const { return titleButton_; }
+    stage::MenuItemSprite* getHomeButton() const { return homeButton_; }
+    stage::MenuItemSprite* getBannerButton() const { return bannerButton_; }
+    stage::MenuItemSprite* getPauseButton() const { return pauseButton_; }
+
+protected:
+    KiroMainLayer();
+
+private:
+    int itemCode_ = 0;
+    int categoryId_ = 0;
+    int fixedLevel_ = -1;
+    int level_ = 0;
+    stage::Sprite* picture_ = nullptr;
+    stage::Sprite* completePicture_ = nullptr;
+    stage::Sprite* startLabel_ = nullptr;
+    stage::Sprite* finishLabel_ = nullptr;
+    stage::Menu* resultMenu_ = nullptr;
+    stage::MenuItemSprite* retryButton_ = nullptr;
+    stage::MenuItemSprite* titleButton_ = nullptr;
+    stage::MenuItemSprite* homeButton_ = nullptr;
+    stage::MenuItemSprite* bannerButton_ = nullptr;
+    stage::MenuItemSprite* pauseButton_ = nullptr;
+    stage::Menu* pauseMenu_ = nullptr;
+    stage::Array* dots_ = nullptr;
+    stage::Array* lines_ = nullptr;
+    stage::Array* numberVoices_ = nullptr;
+    unsigned nextIndex_ = 0;
+    bool tapLock_ = false;
+    bool buttonLock_ = false;
+};
