@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+namespace stage {
+class Array;
+class MenuItem;
+class Scene;
+}  // namespace stage
+
+// The picture menu of one level: one page (a scrolling thumbnail grid) per category,
+// side by side, with a title bar, previous/next buttons that slide between pages and
+// a button back to the title. Plays the menu theme while it is on the stage.
+class KiroMenuLayer : public stage::Layer {
+public:
+    // level 0–10 (0–2: the title's levels, 3–10: one category each); fixedLevel is a
+    // menu level to which every way back to the title returns, or -1 for none.
+    static stage::Scene* sceneWithLevel(int level, int fixedLevel);
+
+    // A layer with its sounds preloaded; initWithLevel builds the screen.
+    static KiroMenuLayer* create();
+    ~KiroMenuLayer() override;
+    bool initWithLevel(int level, int fixedLevel);
+
+    void onEnter() override;
+    void onExit() override;
+
+    // True while a page slide or a grid scroll runs; the pages read and set it.
+    bool getIsLockMove() const { return isLockMove_; }
+    void setIsLockMove(bool lock) { isLockMove_ = lock; }
+    // Stops the theme at once and puts the music volume back to 1.0.
+    void stopTheme();
+    // Unloads the menu's click effect (before the scene is replaced).
+    void unLoadSounds();
+    int getLevel() const { return level_; }
+    int getFixedLevel() const { return fixedLevel_; }
+
+    // Index of the page on screen, and the pages (KiroMenuCategoryLayer) in order.
+    int getCurrentPage() const { return currentPage_; }
+    stage::Array* getPages() const { return pages_; }
+    stage::Array* getPageTitles() const { return pageTitles_; }
+    stage::MenuItem* getNextButton() const { return nextButton_; }
+    stage::MenuItem* getPrevButton() const { return prevButton_; }
+
+    // Button handlers.
+    void tapNextButton(stage::Ref* sender);
+    void tapPrevButton(stage::Ref* sender);
+    void tapAnotherLevelButton(stage::Ref* sender);
+
+protected:
+    KiroMenuLayer();
+
+private:
+    void _preLoadSounds();
+    void _playTheme();
+    void _slidePage(int direction);
+    void _controlButtons();
+    void _unlockMove();
+    void _changeSceneCallback();
+
+    stage::Array* pages_ = nullptr;
+    stage::Array* pageTitles_ = nullptr;
+    stage::MenuItem* nextButton_ = nullptr;
+    stage::MenuItem* prevButton_ = nullptr;
+    stage::MenuItem* anotherLevelButton_ = nullptr;
+    int currentPage_ = 0;
+    bool busy_ = false;
+    bool isLockMove_ = false;
+    int level_ = 0;
+    int fixedLevel_ = -1;
+};
