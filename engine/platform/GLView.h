@@ -1,0 +1,70 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace stage {
+
+class Touch;
+
+enum class ResolutionPolicy {
+    // Uniform scale so the whole design area shows, letterboxed and centred.
+    ShowAll,
+};
+
+// The view the frame is drawn into: frame size in pixels, the design resolution
+// and its show-all fit, and the conversion of touches from frame pixels (origin
+// top left) to design points (origin bottom left). Needs no GL. GL thread only.
+class GLView {
+public:
+    static GLView* getInstance();
+
+    // Frame (surface) size in pixels; refits the design resolution.
+    void setFrameSize(float width, float height);
+    const Size& getFrameSize() const { return frameSize_; }
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    const Size& getDesignResolutionSize() const { return designSize_; }
+    // Show-all shows the whole design area: the visible size is the design size.
+    Size getVisibleSize() const { return designSize_; }
+    Point getVisibleOrigin() const { return Point(0, 0); }
+    // Frame pixels per design point.
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // The GL viewport in frame pixels, origin bottom left.
+    const Rect& getViewPortRect() const { return viewPort_; }
+
+    // Frame pixels (origin top left) to design points (origin bottom left).
+    Point convertFrameToDesign(const Point& framePixels) const;
+    // Design points (origin bottom left) to frame pixels (origin top left).
+    Point convertDesignToFrame(const Point& designPoints) const;
+
+    // Touches in frame pixels; they reach the director's touch dispatcher in design
+    // points. A begin for an id already down is ignored, as are moves/ends of ids
+    // that are not down.
+    void handleTouchesBegin(int count, const int ids[], const float xs[], const float ys[]);
+    void handleTouchesMove(int count, const int ids[], const float xs[], const float ys[]);
+    void handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]);
+    void handleTouchesCancel(int count, const int ids[], const float xs[], const float ys[]);
+    // Number of touches currently down.
+    size_t getActiveTouchCount() const { return touches_.size(); }
+    // Cancels every touch still down (going to the background, surface lost).
+    void cancelAllTouches();
+
+private:
+    GLView() = default;
+    ~GLView();
+    void updateFit();
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    void handleTouches(Phase phase, int count, const int ids[], const float xs[],
+                       const float ys[]);
+
+    Size frameSize_;
+    Size designSize_;
+    float scaleX_ = 1, scaleY_ = 1;
+    Rect viewPort_;
+    std::map<int, Touch*> touches_;  // retained, by id
+};
+
+}  // namespace stage

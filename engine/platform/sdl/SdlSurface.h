@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/sdl/InputEvent.h"
+
+namespace stage {
+
+// The SDL2 window with its GLES 2 context (through EGL), or an offscreen surface
+// when headless (SDL_VIDEODRIVER=offscreen). Owns SDL's video subsystem while it
+// exists. The thread that calls create() is the GL thread; call everything there.
+class SdlSurface {
+public:
+    SdlSurface() = default;
+    ~SdlSurface();
+
+    // Opens a window (or offscreen surface) of width x height pixels with a GLES 2
+    // context and makes it current. False (with the reason in getError()) on failure.
+    bool create(int width, int height, bool headless, const std::string& title = "Kiro");
+    bool isCreated() const { return window_ != nullptr; }
+    bool isHeadless() const { return headless_; }
+    bool makeCurrent();
+    // Presents the frame.
+    void swap();
+    // Appends the pending events (mouse as finger 0, resize, minimise, close).
+    void pollEvents(std::vector<InputEvent>& out);
+    // Destroys the GL context and creates a new one (every GL object is lost).
+    bool recreateContext();
+    // Destroys the context only; recreateContext() makes a new one.
+    void destroyContext();
+    bool hasContext() const { return context_ != nullptr; }
+    // Closes the window and the context.
+    void destroy();
+    // Drawable size in pixels.
+    int getWidth() const;
+    int getHeight() const;
+    const std::string& getError() const { return error_; }
+
+private:
+    SdlSurface(const SdlSurface&) = delete;
+    SdlSurface& operator=(const SdlSurface&) = delete;
+    bool createContext();
+
+    void* window_ = nullptr;   // SDL_Window*
+    void* context_ = nullptr;  // SDL_GLContext
+    bool headless_ = false;
+    bool videoInitialised_ = false;
+    bool mouseDown_ = false;
+    std::string error_;
+};
+
+}  // namespace stage

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace stage {
+
+class Texture2D;
+class Image;
+
+// One corner of a quad: position in design points (already world-transformed),
+// colour as premultiplied RGBA bytes, texture coordinates in 0..1 with (0, 0) at
+// the top-left pixel of the image.
+struct QuadVertex {
+    float x = 0, y = 0;
+    unsigned char r = 255, g = 255, b = 255, a = 255;
+    float u = 0, v = 0;
+};
+
+// Four corners of a screen quad (two triangles bl-br-tl and tl-br-tr).
+struct Quad {
+    QuadVertex bl, br, tl, tr;
+};
+
+// The GLES 2 renderer: premultiplied alpha, quads batched into one draw call for
+// as long as texture and blend function stay the same. GL thread only; every call
+// needs a current GL context.
+class Renderer {
+public:
+    static Renderer* getInstance();
+
+    // Starts a frame: binds the default framebuffer, sets the show-all viewport of
+    // the GLView, clears to black (letterbox included) and zeroes the draw-call count.
+    void beginFrame();
+    // Submits what is queued; the frame may then be read back or swapped.
+    void endFrame();
+
+    // Queues a textured quad; a null or empty texture draws nothing.
+    void drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc& blend);
+    // Queues an untextured quad (colour layers); premultiplied blend by default.
+    void drawSolidQuad(const Quad& quad);
+    void drawSolidQuad(const Quad& quad, const BlendFunc& blend);
+    // Submits the queued quads as one draw call.
+    void flush();
+    // Draw calls submitted since beginFrame().
+    unsigned getDrawCalls() const { return drawCalls_; }
+    // Quads queued since beginFrame().
+    unsigned getQuadCount() const { return quadCount_; }
+
+    // Redirects drawing to a framebuffer object of the given pixel size whose
+    // projection covers pointsWide x pointsHigh design points (origin bottom left).
+    void pushTarget(unsigned framebuffer, int pixelsWide, int pixelsHigh, float pointsWide,
+                    float pointsHigh);
+    // Back to the previous target (the frame when the stack is empty).
+    void popTarget();
+    // Clears the current target (flushes first).
+    void clear(float r, float g, float b, float a);
+
+    // Rebuilds the shader programs and the vertex buffers (after a context loss).
+    void reloadShaders();
+    // Forgets every cached GL binding so the next draw sets them again.
+    void invalidateStateCache();
+    // The GL context went away: forget GL object names without deleting them.
+    void contextLost();
+
+    // Reads the whole frame back (top row first, straight alpha); autoreleased,
+    // null without a context. Call after endFrame() and before swapping.
+    Image* readFramePixels();
+    bool saveScreenshot(const std::string& pngPath);
+
+private:
+    Renderer();
+    bool ensureGL();
+    void applyTarget();
+    void setBlend(const BlendFunc& blend);
+    void queue(unsigned textureName, const Quad& quad, const BlendFunc& blend);
+
+    struct Target {
+        unsigned framebuffer;
+        int viewportX, viewportY, viewportW, viewportH;
+        float pointsWide, pointsHigh;
+    };
+
+    bool glReady_ = false;
+    unsigned texturedProgram_ = 0, solidProgram_ = 0;
+    int texturedProjection_ = -1, solidProjection_ = -1, texturedSampler_ = -1;
+    unsigned vertexBuffer_ = 0, indexBuffer_ = 0;
+    unsigned whiteTexture_ = 0;
+
+    // Batch being built.
+    std::vector<QuadVertex> vertices_;
+    unsigned batchTexture_ = 0;
+    BlendFunc batchBlend_;
+    bool batchTextured_ = true;
+
+    // GL state cache (0 / ~0u = unknown).
+    unsigned boundTexture_ = ~0u, usedProgram_ = ~0u;
+    BlendFunc currentBlend_;
+    bool blendKnown_ = false;
+
+    std::vector<Target> targets_;
+    Target frameTarget_{};
+    unsigned drawCalls_ = 0, quadCount_ = 0;
+};
+
+}  // namespace stage

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+
+namespace stage {
+
+class Image;
+
+// A GL texture with premultiplied alpha. It keeps its source (file path or image)
+// so that reload() can rebuild the GL object after the context was lost. Every
+// live texture is in a registry that reloadAll() walks. GL thread only.
+class Texture2D : public Ref {
+public:
+    enum class PixelFormat { RGBA8888, RGBA4444 };
+
+    // Format used by textures created from now on (RGBA8888 at start).
+    static void setDefaultAlphaPixelFormat(PixelFormat format);
+    static PixelFormat getDefaultAlphaPixelFormat();
+    // Pixels per point, from the director when there is one (1 otherwise).
+    static float contentScaleFactor();
+
+    // Creates an empty texture, autoreleased; init it before use.
+    static Texture2D* create();
+    Texture2D();
+    ~Texture2D() override;
+
+    // Uploads an image in the default format; keeps the image for reload().
+    bool initWithImage(Image* image);
+    bool initWithImage(Image* image, PixelFormat format);
+    // Loads a PNG/JPEG file; keeps the path for reload(). False if it cannot be read.
+    bool initWithFile(const std::string& path);
+    // A blank (transparent) RGBA8888 texture of the given size, for render targets.
+    bool initWithSize(int pixelsWide, int pixelsHigh);
+
+    // GL texture name (0 when there is none).
+    unsigned getName() const { return name_; }
+    int getPixelsWide() const { return pixelsWide_; }
+    int getPixelsHigh() const { return pixelsHigh_; }
+    // Size in points: pixels / content scale factor.
+    Size getContentSize() const;
+    PixelFormat getPixelFormat() const { return format_; }
+    // Source file path ("" for textures made from an image or blank).
+    const std::string& getPath() const { return path_; }
+    void setPath(const std::string& path) { path_ = path; }
+    bool hasPremultipliedAlpha() const { return true; }
+
+    // Nearest-neighbour (alias) or linear (anti-alias, the default) sampling.
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
+
+    // Rebuilds the GL object from the source; a blank texture comes back blank.
+    bool reload();
+    // The context died: forget the GL name without deleting it.
+    void forgetGLObject() { name_ = 0; }
+
+    // Every texture alive now (for reloading after a context loss).
+    static std::vector<Texture2D*> liveTextures();
+    // forgetGLObject() on every live texture.
+    static void forgetAllGLObjects();
+    // reload() on every live texture; returns how many succeeded.
+    static int reloadAll();
+
+private:
+    bool upload(const unsigned char* premultipliedRgba, int width, int height, PixelFormat format);
+    void applyFilter();
+
+    unsigned name_ = 0;
+    int pixelsWide_ = 0, pixelsHigh_ = 0;
+    PixelFormat format_ = PixelFormat::RGBA8888;
+    std::string path_;
+    RefPtr<Image> image_;  // source when the texture was made from an image
+    bool blank_ = false;
+    bool linear_ = true;
+};
+
+}  // namespace stage

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace stage {
+
+class Texture2D;
+class Image;
+
+// Textures by key (the full path through FileUtils). The cache retains its
+// textures; removing one leaves it alive for the sprites that hold it. GL thread only.
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    // Drops every cached texture and the cache itself.
+    static void destroyInstance();
+
+    // The texture for a file, loaded on first use in the default pixel format;
+    // null when the file is missing or cannot be decoded.
+    Texture2D* addImage(const std::string& path);
+    // Caches a texture made from an image under the given key (a cached key wins).
+    Texture2D* addImage(Image* image, const std::string& key);
+    // The cached texture for a path or key, or null.
+    Texture2D* textureForKey(const std::string& key) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    void removeAllTextures();
+    // Removes cached textures nobody else holds.
+    void removeUnusedTextures();
+    // After a context loss: rebuilds the shaders and every live texture, cached or not.
+    void reloadAllTextures();
+    size_t getTextureCount() const { return textures_.size(); }
+
+private:
+    TextureCache() = default;
+    ~TextureCache();
+    std::string keyFor(const std::string& path) const;
+
+    std::map<std::string, Texture2D*> textures_;
+};
+
+}  // namespace stage
