@@ -1,0 +1,54 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace stage {
+
+class HttpRequest;
+class HttpResponse;
+
+// HTTP through libcurl on one worker thread, one request at a time in the order sent.
+// Responses reach the request's target on the GL thread, at the start of the
+// director's next tick. TLS peers are verified. GL thread only.
+class HttpClient {
+public:
+    // The client, created on first use.
+    static HttpClient* getInstance();
+    // Stops the worker (a transfer in progress ends at its timeout at the latest) and
+    // drops undelivered responses without calling their targets.
+    static void destroyInstance();
+
+    // Queues the request (retained until its response is delivered). Null is ignored.
+    void send(HttpRequest* request);
+    // Seconds allowed to establish a connection (default 30).
+    void setTimeoutForConnect(int seconds);
+    int getTimeoutForConnect() const;
+    // Seconds the transfer may stall without receiving data (default 60).
+    void setTimeoutForRead(int seconds);
+    int getTimeoutForRead() const;
+
+    // Delivers every finished response now. The director's scheduler does this each
+    // tick; tests without a director call it themselves.
+    void dispatchResponses();
+
+    ~HttpClient();
+
+private:
+    HttpClient();
+    void workerLoop();
+    void finish(HttpResponse* response);
+
+    std::thread worker_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<HttpRequest*> requests_;    // guarded by mutex_
+    std::deque<HttpResponse*> responses_;  // finished, guarded by mutex_
+    bool quit_ = false;                    // guarded by mutex_
+    int connectTimeout_ = 30;              // guarded by mutex_
+    int readTimeout_ = 60;                 // guarded by mutex_
+};
+
+}  // namespace stage
