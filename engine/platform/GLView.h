@@ -64,7 +64,11 @@ private:
     Size designSize_;
     float scaleX_ = 1, scaleY_ = 1;
     Rect viewPort_;
-    std::map<int, Touch*> touches_;  // retained, by id
+    // Touches down, by id: where they started and where they were last (design points).
+    struct TouchState {
+        Point start, previous, current;
+    };
+    std::map<int, TouchState> touches_;
 };
 
 }  // namespace stage

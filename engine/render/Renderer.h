@@ -70,39 +70,45 @@ public:
     Image* readFramePixels();
     bool saveScreenshot(const std::string& pngPath);
 
+    // Counts context losses; objects that keep GL names of their own (render
+    // textures) compare it to know when to rebuild them.
+    unsigned getContextGeneration() const { return contextGeneration_; }
+
 private:
     Renderer();
     bool ensureGL();
     void applyTarget();
-    void setBlend(const BlendFunc& blend);
     void queue(unsigned textureName, const Quad& quad, const BlendFunc& blend);
 
     struct Target {
-        unsigned framebuffer;
-        int viewportX, viewportY, viewportW, viewportH;
-        float pointsWide, pointsHigh;
+        unsigned framebuffer = 0;
+        int viewportX = 0, viewportY = 0, viewportW = 0, viewportH = 0;
+        float pointsWide = 0, pointsHigh = 0;
     };
+    const Target& currentTarget() const { return targets_.empty() ? frameTarget_ : targets_.back(); }
 
+    // GL objects of the current context (0 = not made yet).
     bool glReady_ = false;
-    unsigned texturedProgram_ = 0, solidProgram_ = 0;
-    int texturedProjection_ = -1, solidProjection_ = -1, texturedSampler_ = -1;
+    unsigned program_ = 0;
+    int projectionLocation_ = -1, samplerLocation_ = -1;
     unsigned vertexBuffer_ = 0, indexBuffer_ = 0;
-    unsigned whiteTexture_ = 0;
+    unsigned whiteTexture_ = 0;  // untextured quads sample this
 
-    // Batch being built.
+    // Batch being built: quads sharing one texture and blend function.
     std::vector<QuadVertex> vertices_;
     unsigned batchTexture_ = 0;
     BlendFunc batchBlend_;
-    bool batchTextured_ = true;
 
-    // GL state cache (0 / ~0u = unknown).
-    unsigned boundTexture_ = ~0u, usedProgram_ = ~0u;
+    // Blend state last set (unknown after invalidateStateCache()).
     BlendFunc currentBlend_;
     bool blendKnown_ = false;
+    bool programKnown_ = false;
 
     std::vector<Target> targets_;
-    Target frameTarget_{};
+    Target frameTarget_;
+    int frameWidth_ = 0, frameHeight_ = 0;
     unsigned drawCalls_ = 0, quadCount_ = 0;
+    unsigned contextGeneration_ = 0;
 };
 
 }  // namespace stage

@@ -1,0 +1,106 @@
+#include "engine/platform/GLView.h"
+
+#include <algorithm>
+
+namespace stage {
+
+GLView* GLView::getInstance() {
+    static GLView* view = new GLView();  // lives for the whole process
+    return view;
+}
+
+GLView::~GLView() = default;
+
+void GLView::setFrameSize(float width, float height) {
+    frameSize_ = Size(std::max(width, 0.0f), std::max(height, 0.0f));
+    updateFit();
+}
+
+void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy /*policy*/) {
+    if (width <= 0 || height <= 0) return;
+    designSize_ = Size(width, height);
+    updateFit();
+}
+
+void GLView::updateFit() {
+    if (designSize_.width <= 0 || designSize_.height <= 0) {
+        // No design resolution yet: one point per pixel over the whole frame.
+        scaleX_ = scaleY_ = 1;
+        viewPort_ = Rect(0, 0, frameSize_.width, frameSize_.height);
+        return;
+    }
+    // Show all: the smaller ratio fits the whole design area; the rest is letterbox.
+    float scale = std::min(frameSize_.width / designSize_.width,
+                           frameSize_.height / designSize_.height);
+    scaleX_ = scaleY_ = scale;
+    float w = designSize_.width * scale;
+    float h = designSize_.height * scale;
+    viewPort_ = Rect((frameSize_.width - w) * 0.5f, (frameSize_.height - h) * 0.5f, w, h);
+}
+
+Point GLView::convertFrameToDesign(const Point& px) const {
+    if (scaleX_ <= 0 || scaleY_ <= 0) return Point(0, 0);
+    // The viewport is centred, so its top edge is as far from the frame's top as
+    // its bottom edge is from the frame's bottom.
+    float top = frameSize_.height - viewPort_.getMaxY();
+    float x = (px.x - viewPort_.origin.x) / scaleX_;
+    float yFromTop = (px.y - top) / scaleY_;
+    float designHeight = designSize_.height > 0 ? designSize_.height : frameSize_.height;
+    return Point(x, designHeight - yFromTop);
+}
+
+Point GLView::convertDesignToFrame(const Point& pt) const {
+    float top = frameSize_.height - viewPort_.getMaxY();
+    float designHeight = designSize_.height > 0 ? designSize_.height : frameSize_.height;
+    return Point(viewPort_.origin.x + pt.x * scaleX_, top + (designHeight - pt.y) * scaleY_);
+}
+
+void GLView::handleTouchesBegin(int n, const int ids[], const float xs[], const float ys[]) {
+    handleTouches(Phase::Began, n, ids, xs, ys);
+}
+
+void GLView::handleTouchesMove(int n, const int ids[], const float xs[], const float ys[]) {
+    handleTouches(Phase::Moved, n, ids, xs, ys);
+}
+
+void GLView::handleTouchesEnd(int n, const int ids[], const float xs[], const float ys[]) {
+    handleTouches(Phase::Ended, n, ids, xs, ys);
+}
+
+void GLView::handleTouchesCancel(int n, const int ids[], const float xs[], const float ys[]) {
+    handleTouches(Phase::Cancelled, n, ids, xs, ys);
+}
+
+void GLView::cancelAllTouches() {
+    std::vector<int> ids;
+    std::vector<float> xs, ys;
+    for (const auto& entry : touches_) {
+        Point px = convertDesignToFrame(entry.second.current);
+        ids.push_back(entry.first);
+        xs.push_back(px.x);
+        ys.push_back(px.y);
+    }
+    if (!ids.empty())
+        handleTouches(Phase::Cancelled, static_cast<int>(ids.size()), ids.data(), xs.data(),
+                      ys.data());
+}
+
+void GLView::handleTouches(Phase phase, int n, const int ids[], const float xs[],
+                           const float ys[]) {
+    if (n <= 0 || !ids || !xs || !ys) return;
+    for (int i = 0; i < n; ++i) {
+        Point p = convertFrameToDesign(Point(xs[i], ys[i]));
+        auto it = touches_.find(ids[i]);
+        if (phase == Phase::Began) {
+            if (it != touches_.end()) continue;
+            touches_[ids[i]] = TouchState{p, p, p};
+        } else {
+            if (it == touches_.end()) continue;
+            it->second.previous = it->second.current;
+            it->second.current = p;
+            if (phase != Phase::Moved) touches_.erase(it);
+        }
+    }
+}
+
+}  // namespace stage

@@ -1,0 +1,189 @@
+#include "engine/platform/sdl/SdlSurface.h"
+
+#include <SDL.h>
+
+namespace stage {
+
+SdlSurface::~SdlSurface() { destroy(); }
+
+bool SdlSurface::create(int width, int height, bool headless, const std::string& title) {
+    destroy();
+    error_.clear();
+    if (width <= 0 || height <= 0) {
+        error_ = "surface size must be positive";
+        return false;
+    }
+    headless_ = headless;
+    // Under X the GLX path refuses an ES profile; EGL gives one.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    videoInitialised_ = true;
+
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window) {
+        error_ = SDL_GetError();
+        destroy();
+        return false;
+    }
+    window_ = window;
+    if (!createContext()) {
+        destroy();
+        return false;
+    }
+    return true;
+}
+
+bool SdlSurface::createContext() {
+    auto* window = static_cast<SDL_Window*>(window_);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    context_ = context;
+    if (SDL_GL_MakeCurrent(window, context) != 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    // A window follows the display's refresh; headless frames run as fast as asked.
+    SDL_GL_SetSwapInterval(headless_ ? 0 : 1);
+    return true;
+}
+
+bool SdlSurface::makeCurrent() {
+    if (!window_ || !context_) return false;
+    return SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_),
+                              static_cast<SDL_GLContext>(context_)) == 0;
+}
+
+void SdlSurface::swap() {
+    if (window_ && context_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+}
+
+void SdlSurface::pollEvents(std::vector<InputEvent>& out) {
+    if (!videoInitialised_) return;
+    auto* window = static_cast<SDL_Window*>(window_);
+    // Mouse positions are in window units; on high-density displays the drawable
+    // has more pixels than that.
+    float sx = 1, sy = 1;
+    if (window) {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        if (ww > 0 && wh > 0 && dw > 0 && dh > 0) sx = float(dw) / ww, sy = float(dh) / wh;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        InputEvent e;
+        switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button != SDL_BUTTON_LEFT || mouseDown_) continue;
+            mouseDown_ = true;
+            e.type = InputEvent::Type::TouchBegan;
+            e.x = event.button.x * sx, e.y = event.button.y * sy;
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT || !mouseDown_) continue;
+            mouseDown_ = false;
+            e.type = InputEvent::Type::TouchEnded;
+            e.x = event.button.x * sx, e.y = event.button.y * sy;
+            break;
+        case SDL_MOUSEMOTION:
+            if (!mouseDown_) continue;
+            e.type = InputEvent::Type::TouchMoved;
+            e.x = event.motion.x * sx, e.y = event.motion.y * sy;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                e.type = InputEvent::Type::Resized;
+                e.width = getWidth(), e.height = getHeight();
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                e.type = InputEvent::Type::Background;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                e.type = InputEvent::Type::Foreground;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                // A finger that can no longer be lifted inside the window is cancelled.
+                if (!mouseDown_) continue;
+                mouseDown_ = false;
+                e.type = InputEvent::Type::TouchCancelled;
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                e.type = InputEvent::Type::Quit;
+                break;
+            default:
+                continue;
+            }
+            break;
+        case SDL_QUIT:
+            e.type = InputEvent::Type::Quit;
+            break;
+        default:
+            continue;
+        }
+        out.push_back(e);
+    }
+}
+
+void SdlSurface::destroyContext() {
+    if (!context_) return;
+    if (window_) SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+}
+
+bool SdlSurface::recreateContext() {
+    if (!window_) {
+        error_ = "no surface";
+        return false;
+    }
+    destroyContext();
+    return createContext();
+}
+
+void SdlSurface::destroy() {
+    destroyContext();
+    if (window_) {
+        SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+        window_ = nullptr;
+    }
+    if (videoInitialised_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoInitialised_ = false;
+    }
+    mouseDown_ = false;
+}
+
+int SdlSurface::getWidth() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+    return w;
+}
+
+int SdlSurface::getHeight() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+    return h;
+}
+
+}  // namespace stage

@@ -1,0 +1,226 @@
+#include "engine/render/Image.h"
+
+#include <spng.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+namespace stage {
+
+namespace {
+
+// Images larger than this are refused rather than decoded (a damaged or hostile
+// file must not make us allocate gigabytes).
+constexpr int kMaxDimension = 8192;
+
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jpegErrorExit(j_common_ptr info) {
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    std::longjmp(error->jump, 1);
+}
+
+void jpegSilence(j_common_ptr) {}
+
+}  // namespace
+
+Image* Image::create() {
+    auto* image = new Image();
+    image->autorelease();
+    return image;
+}
+
+void Image::clearPixels() {
+    pixels_.clear();
+    width_ = height_ = 0;
+    premultiplied_ = false;
+}
+
+bool Image::initWithFile(const std::string& path) {
+    clearPixels();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return initWithData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+bool Image::initWithData(const unsigned char* data, size_t size) {
+    clearPixels();
+    if (!data || size < 8) return false;
+    static const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    bool ok = false;
+    if (std::memcmp(data, kPngSignature, 8) == 0)
+        ok = decodePng(data, size);
+    else if (data[0] == 0xff && data[1] == 0xd8)
+        ok = decodeJpeg(data, size);
+    if (!ok) {
+        clearPixels();
+        return false;
+    }
+    premultiplied_ = false;
+    premultiply();
+    return true;
+}
+
+bool Image::decodePng(const unsigned char* data, size_t size) {
+    spng_ctx* ctx = spng_ctx_new(0);
+    if (!ctx) return false;
+    bool ok = false;
+    spng_ihdr ihdr{};
+    size_t outSize = 0;
+    spng_set_image_limits(ctx, kMaxDimension, kMaxDimension);
+    spng_set_chunk_limits(ctx, 1u << 24, 1u << 26);
+    if (spng_set_png_buffer(ctx, data, size) == 0 && spng_get_ihdr(ctx, &ihdr) == 0 &&
+        spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &outSize) == 0 &&
+        outSize == size_t(ihdr.width) * ihdr.height * 4) {
+        pixels_.resize(outSize);
+        if (spng_decode_image(ctx, pixels_.data(), outSize, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) ==
+            0) {
+            width_ = static_cast<int>(ihdr.width);
+            height_ = static_cast<int>(ihdr.height);
+            ok = true;
+        }
+    }
+    spng_ctx_free(ctx);
+    return ok;
+}
+
+bool Image::decodeJpeg(const unsigned char* data, size_t size) {
+    jpeg_decompress_struct info;
+    JpegError error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegErrorExit;
+    error.manager.output_message = jpegSilence;
+    // Nothing with a destructor is created between here and the last libjpeg call,
+    // so a longjmp back here skips no clean-up but libjpeg's own.
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxDimension ||
+        info.image_height > kMaxDimension) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    const int w = static_cast<int>(info.output_width);
+    const int h = static_cast<int>(info.output_height);
+    pixels_.resize(size_t(w) * h * 4);
+    unsigned char* rgbRow = static_cast<unsigned char*>(
+        (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, w * 3, 1)[0]);
+    while (info.output_scanline < info.output_height) {
+        unsigned char* rows[1] = {rgbRow};
+        int y = static_cast<int>(info.output_scanline);
+        jpeg_read_scanlines(&info, rows, 1);
+        unsigned char* out = pixels_.data() + size_t(y) * w * 4;
+        for (int x = 0; x < w; ++x) {
+            out[x * 4 + 0] = rgbRow[x * 3 + 0];
+            out[x * 4 + 1] = rgbRow[x * 3 + 1];
+            out[x * 4 + 2] = rgbRow[x * 3 + 2];
+            out[x * 4 + 3] = 255;
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    width_ = w;
+    height_ = h;
+    return true;
+}
+
+bool Image::initWithRawData(const unsigned char* rgba, int width, int height, bool premultiplied) {
+    clearPixels();
+    if (!rgba || width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension)
+        return false;
+    pixels_.assign(rgba, rgba + size_t(width) * height * 4);
+    width_ = width;
+    height_ = height;
+    premultiplied_ = premultiplied;
+    return true;
+}
+
+Color4B Image::getPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
+    const unsigned char* p = pixels_.data() + (size_t(y) * width_ + x) * 4;
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+void Image::premultiply() {
+    if (premultiplied_) return;
+    for (size_t i = 0; i + 3 < pixels_.size(); i += 4) {
+        unsigned a = pixels_[i + 3];
+        if (a == 255) continue;
+        // Rounded c * a / 255.
+        for (int c = 0; c < 3; ++c) {
+            unsigned v = pixels_[i + c] * a + 128;
+            pixels_[i + c] = static_cast<unsigned char>((v + (v >> 8)) >> 8);
+        }
+    }
+    premultiplied_ = true;
+}
+
+bool Image::saveToFile(const std::string& pngPath) const {
+    if (pixels_.empty() || pngPath.empty()) return false;
+    std::vector<unsigned char> straight(pixels_);
+    if (premultiplied_) {
+        for (size_t i = 0; i + 3 < straight.size(); i += 4) {
+            unsigned a = straight[i + 3];
+            if (a == 0 || a == 255) continue;
+            for (int c = 0; c < 3; ++c) {
+                unsigned v = (straight[i + c] * 255u + a / 2) / a;
+                straight[i + c] = static_cast<unsigned char>(v > 255 ? 255 : v);
+            }
+        }
+    }
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    if (!ctx) return false;
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<uint32_t>(width_);
+    ihdr.height = static_cast<uint32_t>(height_);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    bool ok = false;
+    void* png = nullptr;
+    size_t pngSize = 0;
+    if (spng_set_ihdr(ctx, &ihdr) == 0 &&
+        spng_encode_image(ctx, straight.data(), straight.size(), SPNG_FMT_PNG,
+                          SPNG_ENCODE_FINALIZE) == 0) {
+        int err = 0;
+        png = spng_get_png_buffer(ctx, &pngSize, &err);
+        ok = png && err == 0;
+    }
+    spng_ctx_free(ctx);
+    if (!ok) {
+        std::free(png);
+        return false;
+    }
+    // Write beside the target and rename, so a failed write never leaves half a file.
+    std::string temp = pngPath + ".part";
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (f) {
+        ok = std::fwrite(png, 1, pngSize, f) == pngSize;
+        ok = (std::fclose(f) == 0) && ok;
+        if (ok) ok = std::rename(temp.c_str(), pngPath.c_str()) == 0;
+        if (!ok) std::remove(temp.c_str());
+    } else {
+        ok = false;
+    }
+    std::free(png);
+    return ok;
+}
+
+}  // namespace stage
