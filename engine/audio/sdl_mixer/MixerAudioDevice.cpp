@@ -1,0 +1,201 @@
+#include "engine/audio/sdl_mixer/MixerAudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace stage {
+
+namespace {
+
+constexpr int kInitialChannels = 32;
+constexpr int kMaximumChannels = 256;
+
+int mixerVolume(float volume) {
+    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
+
+}  // namespace
+
+MixerAudioDevice::MixerAudioDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+#ifndef NDEBUG
+        std::fprintf(stderr, "MixerAudioDevice: %s\n", SDL_GetError());
+#endif
+        return;
+    }
+    initedSubsystem_ = true;
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+#ifndef NDEBUG
+        std::fprintf(stderr, "MixerAudioDevice: %s\n", Mix_GetError());
+#endif
+        return;
+    }
+    open_ = true;
+    int channels = Mix_AllocateChannels(kInitialChannels);
+    channelIds_.assign(static_cast<size_t>(channels), 0);
+    channelChunks_.assign(static_cast<size_t>(channels), nullptr);
+}
+
+MixerAudioDevice::~MixerAudioDevice() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (auto& entry : chunks_) Mix_FreeChunk(entry.second);
+        if (music_) Mix_FreeMusic(music_);
+        Mix_CloseAudio();
+    }
+    if (initedSubsystem_) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+bool MixerAudioDevice::preloadMusic(const std::string& path) {
+    if (!open_) return false;
+    if (music_ && path == musicPath_) return true;
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (!music) return false;
+    if (music_) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+    }
+    music_ = music;
+    musicPath_ = path;
+    return true;
+}
+
+bool MixerAudioDevice::playMusic(const std::string& path, bool loop) {
+    if (!preloadMusic(path)) {
+        stopMusic(true);
+        return false;
+    }
+    musicLoop_ = loop;
+    // One play through, or -1 for endless repetition.
+    return Mix_PlayMusic(music_, loop ? -1 : 1) == 0;
+}
+
+void MixerAudioDevice::stopMusic(bool releaseData) {
+    if (!open_) return;
+    Mix_HaltMusic();
+    if (releaseData && music_) {
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+        musicPath_.clear();
+    }
+}
+
+void MixerAudioDevice::pauseMusic() {
+    if (open_) Mix_PauseMusic();
+}
+
+void MixerAudioDevice::resumeMusic() {
+    if (open_) Mix_ResumeMusic();
+}
+
+void MixerAudioDevice::rewindMusic() {
+    if (!open_ || !music_) return;
+    Mix_PlayMusic(music_, musicLoop_ ? -1 : 1);
+}
+
+bool MixerAudioDevice::isMusicPlaying() const {
+    return open_ && Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+
+void MixerAudioDevice::setMusicVolume(float volume) {
+    if (open_) Mix_VolumeMusic(mixerVolume(volume));
+}
+
+Mix_Chunk* MixerAudioDevice::chunkFor(const std::string& path) {
+    auto it = chunks_.find(path);
+    if (it != chunks_.end()) return it->second;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    if (chunk) chunks_[path] = chunk;
+    return chunk;
+}
+
+bool MixerAudioDevice::preloadEffect(const std::string& path) {
+    return open_ && chunkFor(path) != nullptr;
+}
+
+void MixerAudioDevice::unloadEffect(const std::string& path) {
+    auto it = chunks_.find(path);
+    if (it == chunks_.end()) return;
+    for (size_t channel = 0; channel < channelChunks_.size(); ++channel) {
+        if (channelChunks_[channel] == it->second) {
+            Mix_HaltChannel(static_cast<int>(channel));
+            channelChunks_[channel] = nullptr;
+            channelIds_[channel] = 0;
+        }
+    }
+    Mix_FreeChunk(it->second);
+    chunks_.erase(it);
+}
+
+bool MixerAudioDevice::playEffect(unsigned id, const std::string& path, bool loop) {
+    if (!open_) return false;
+    Mix_Chunk* chunk = chunkFor(path);
+    if (!chunk) return false;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0 && static_cast<int>(channelIds_.size()) < kMaximumChannels) {
+        // Every channel is busy: grow the pool rather than drop the effect.
+        int channels = Mix_AllocateChannels(static_cast<int>(channelIds_.size()) * 2);
+        channelIds_.resize(static_cast<size_t>(channels), 0);
+        channelChunks_.resize(static_cast<size_t>(channels), nullptr);
+        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    }
+    if (channel < 0) return false;
+    Mix_Volume(channel, effectsVolume_);
+    channelIds_[static_cast<size_t>(channel)] = id;
+    channelChunks_[static_cast<size_t>(channel)] = chunk;
+    return true;
+}
+
+int MixerAudioDevice::channelOf(unsigned id) const {
+    if (id == 0) return -1;
+    for (size_t channel = 0; channel < channelIds_.size(); ++channel) {
+        if (channelIds_[channel] == id) {
+            return Mix_Playing(static_cast<int>(channel)) ? static_cast<int>(channel) : -1;
+        }
+    }
+    return -1;
+}
+
+void MixerAudioDevice::stopEffect(unsigned id) {
+    int channel = channelOf(id);
+    if (channel >= 0) Mix_HaltChannel(channel);
+}
+
+void MixerAudioDevice::pauseEffect(unsigned id) {
+    int channel = channelOf(id);
+    if (channel >= 0) Mix_Pause(channel);
+}
+
+void MixerAudioDevice::resumeEffect(unsigned id) {
+    int channel = channelOf(id);
+    if (channel >= 0) Mix_Resume(channel);
+}
+
+void MixerAudioDevice::stopAllEffects() {
+    if (open_) Mix_HaltChannel(-1);
+}
+
+void MixerAudioDevice::pauseAllEffects() {
+    if (open_) Mix_Pause(-1);
+}
+
+void MixerAudioDevice::resumeAllEffects() {
+    if (open_) Mix_Resume(-1);
+}
+
+bool MixerAudioDevice::isEffectPlaying(unsigned id) const { return channelOf(id) >= 0; }
+
+void MixerAudioDevice::setEffectsVolume(float volume) {
+    effectsVolume_ = mixerVolume(volume);
+    if (open_) Mix_Volume(-1, effectsVolume_);
+}
+
+}  // namespace stage

@@ -1,0 +1,367 @@
+#include "engine/platform/UserDefaults.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/xml/SAXDelegator.h"
+#include "engine/xml/SAXParser.h"
+
+namespace stage {
+
+namespace {
+
+UserDefaults* s_instance = nullptr;
+
+const char kFileName[] = "UserDefault.xml";
+const char kRootElement[] = "userDefaults";
+const char kEntryElement[] = "entry";
+
+// True when text can be written as XML character data: valid UTF-8 without control
+// characters other than tab, line feed and carriage return (escaped on writing).
+bool isPlainText(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = p + text.size();
+    while (p < end) {
+        unsigned char c = *p;
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+            if (c == 0x7f) return false;
+            ++p;
+            continue;
+        }
+        int extra;
+        unsigned long codePoint;
+        if ((c & 0xe0) == 0xc0) {
+            extra = 1;
+            codePoint = c & 0x1f;
+        } else if ((c & 0xf0) == 0xe0) {
+            extra = 2;
+            codePoint = c & 0x0f;
+        } else if ((c & 0xf8) == 0xf0) {
+            extra = 3;
+            codePoint = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra) return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xc0) != 0x80) return false;
+            codePoint = (codePoint << 6) | (p[i] & 0x3f);
+        }
+        static const unsigned long kMinimum[] = {0, 0x80, 0x800, 0x10000};
+        if (codePoint < kMinimum[extra] || codePoint > 0x10ffff) return false;
+        if (codePoint >= 0xd800 && codePoint <= 0xdfff) return false;
+        if (codePoint == 0xfffe || codePoint == 0xffff) return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            // Parsers normalise these in attributes and line ends: keep them exact.
+            case '\t': out += "&#9;"; break;
+            case '\n': out += "&#10;"; break;
+            case '\r': out += "&#13;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string toHex(const std::string& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+
+bool fromHex(const std::string& hex, std::string& out) {
+    if (hex.size() % 2) return false;
+    out.clear();
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int value = 0;
+        auto result = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
+        if (result.ec != std::errc() || result.ptr != hex.data() + i + 2) return false;
+        out += static_cast<char>(value);
+    }
+    return true;
+}
+
+template <typename T>
+bool parseWhole(const std::string& text, T& value) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    if (begin != end && *begin == '+') ++begin;
+    auto result = std::from_chars(begin, end, value);
+    return result.ec == std::errc() && result.ptr == end && begin != end;
+}
+
+template <typename T>
+std::string formatNumber(T value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// Reads the settings file; any surprise in its structure rejects the whole file.
+class SettingsReader : public SAXDelegator {
+public:
+    void startElement(void*, const char* name, const char** atts) override {
+        ++depth_;
+        if (depth_ == 1) {
+            if (std::strcmp(name, kRootElement) != 0) failed_ = true;
+            return;
+        }
+        if (depth_ != 2 || std::strcmp(name, kEntryElement) != 0) {
+            failed_ = true;
+            return;
+        }
+        bool hasKey = false;
+        keyIsHex_ = valueIsHex_ = false;
+        for (const char** a = atts; a && a[0]; a += 2) {
+            if (std::strcmp(a[0], "key") == 0) {
+                key_ = a[1];
+                hasKey = true;
+            } else if (std::strcmp(a[0], "hexkey") == 0) {
+                hasKey = fromHex(a[1], key_);
+                keyIsHex_ = true;
+            } else if (std::strcmp(a[0], "hex") == 0) {
+                valueIsHex_ = true;
+            }
+        }
+        if (!hasKey) failed_ = true;
+        text_.clear();
+    }
+
+    void endElement(void*, const char*) override {
+        if (depth_ == 2 && !failed_) {
+            std::string value;
+            if (valueIsHex_) {
+                if (!fromHex(text_, value)) failed_ = true;
+            } else {
+                value = text_;
+            }
+            values[key_] = value;
+        }
+        --depth_;
+    }
+
+    void textHandler(void*, const char* s, int len) override {
+        if (depth_ == 2) text_.append(s, static_cast<size_t>(len));
+    }
+
+    bool failed() const { return failed_; }
+    std::map<std::string, std::string> values;
+
+private:
+    int depth_ = 0;
+    std::string key_;
+    std::string text_;
+    bool keyIsHex_ = false;
+    bool valueIsHex_ = false;
+    bool failed_ = false;
+};
+
+std::string directoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool writeAll(int fd, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+UserDefaults* UserDefaults::getInstance() {
+    if (!s_instance) {
+        s_instance = new UserDefaults(FileUtils::getInstance()->getWritablePath() + kFileName);
+    }
+    return s_instance;
+}
+
+void UserDefaults::destroyInstance() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+UserDefaults::UserDefaults(const std::string& filePath) : filePath_(filePath) { load(); }
+
+UserDefaults::~UserDefaults() {
+    if (dirty_) flush();
+}
+
+void UserDefaults::load() {
+    values_.clear();
+    dirty_ = false;
+    std::FILE* file = std::fopen(filePath_.c_str(), "rb");
+    if (!file) return;
+    std::string data;
+    char buffer[16 * 1024];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.append(buffer, got);
+    bool readError = std::ferror(file);
+    std::fclose(file);
+    if (readError || data.empty()) return;
+
+    SettingsReader reader;
+    SAXParser parser;
+    parser.init("UTF-8");
+    parser.setDelegator(&reader);
+    // A damaged file counts as no settings at all rather than as some of them.
+    if (parser.parse(data.data(), data.size()) && !reader.failed()) {
+        values_ = std::move(reader.values);
+    }
+#ifndef NDEBUG
+    else {
+        std::fprintf(stderr, "UserDefaults: ignoring unreadable %s\n", filePath_.c_str());
+    }
+#endif
+}
+
+void UserDefaults::set(const std::string& key, std::string value) {
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) return;
+    values_[key] = std::move(value);
+    dirty_ = true;
+}
+
+bool UserDefaults::getBoolForKey(const std::string& key, bool defaultValue) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    if (it->second == "true" || it->second == "1") return true;
+    if (it->second == "false" || it->second == "0") return false;
+    return defaultValue;
+}
+
+int UserDefaults::getIntegerForKey(const std::string& key, int defaultValue) const {
+    auto it = values_.find(key);
+    int value;
+    return it != values_.end() && parseWhole(it->second, value) ? value : defaultValue;
+}
+
+float UserDefaults::getFloatForKey(const std::string& key, float defaultValue) const {
+    auto it = values_.find(key);
+    float value;
+    return it != values_.end() && parseWhole(it->second, value) ? value : defaultValue;
+}
+
+double UserDefaults::getDoubleForKey(const std::string& key, double defaultValue) const {
+    auto it = values_.find(key);
+    double value;
+    return it != values_.end() && parseWhole(it->second, value) ? value : defaultValue;
+}
+
+std::string UserDefaults::getStringForKey(const std::string& key,
+                                          const std::string& defaultValue) const {
+    auto it = values_.find(key);
+    return it != values_.end() ? it->second : defaultValue;
+}
+
+void UserDefaults::setBoolForKey(const std::string& key, bool value) {
+    set(key, value ? "true" : "false");
+}
+
+void UserDefaults::setIntegerForKey(const std::string& key, int value) {
+    set(key, formatNumber(value));
+}
+
+void UserDefaults::setFloatForKey(const std::string& key, float value) {
+    set(key, formatNumber(value));
+}
+
+void UserDefaults::setDoubleForKey(const std::string& key, double value) {
+    set(key, formatNumber(value));
+}
+
+void UserDefaults::setStringForKey(const std::string& key, const std::string& value) {
+    set(key, value);
+}
+
+void UserDefaults::removeKey(const std::string& key) {
+    if (values_.erase(key)) dirty_ = true;
+}
+
+bool UserDefaults::flush() {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<";
+    xml += kRootElement;
+    xml += ">\n";
+    for (const auto& [key, value] : values_) {
+        xml += "  <entry ";
+        if (isPlainText(key)) {
+            xml += "key=\"" + escaped(key) + "\"";
+        } else {
+            xml += "hexkey=\"" + toHex(key) + "\"";
+        }
+        if (isPlainText(value)) {
+            xml += ">" + escaped(value);
+        } else {
+            xml += " hex=\"1\">" + toHex(value);
+        }
+        xml += "</entry>\n";
+    }
+    xml += "</";
+    xml += kRootElement;
+    xml += ">\n";
+
+    // Write a sibling temporary file and rename it over the old one, so that a crash or
+    // a full disk leaves either the old file or the new one, never a mixture.
+    std::string temporary = filePath_ + ".XXXXXX";
+    int fd = ::mkstemp(&temporary[0]);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, xml) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(temporary.c_str(), filePath_.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+#ifndef NDEBUG
+        std::fprintf(stderr, "UserDefaults: cannot write %s\n", filePath_.c_str());
+#endif
+        return false;
+    }
+    // Make the rename itself durable.
+    int dir = ::open(directoryOf(filePath_).c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    dirty_ = false;
+    return true;
+}
+
+void UserDefaults::setFilePath(const std::string& path) {
+    filePath_ = path;
+    load();
+}
+
+}  // namespace stage
