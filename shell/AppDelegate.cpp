@@ -1,0 +1,49 @@
+#include "shell/AppDelegate.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/platform/GLView.h"
+#include "shell/AppDataStore.h"
+#include "shell/PemmoXCommonUtil.h"
+#include "shell/SplashLayer.h"
+#include "shell/VokDataStore.h"
+#include "shell/XobResumeManager.h"
+
+using namespace stage;
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    Director* director = Director::getInstance();
+    director->setOpenGLView(GLView::getInstance());
+    AppDataStore::instance()->setOrientation(0);
+    VokDataStore::instance()->setTouchDiff(PemmoXCommonUtil::changeMultireso3rdForKiro(1));
+    director->setContentScaleFactor(2.0f);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+    srand48(static_cast<long>(std::time(nullptr)));
+    for (int i = 0; i < 10; ++i) lrand48();
+    director->runWithScene(SplashLayer::scene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    XobResumeManager::instance()->pause();
+    Director::getInstance()->stopAnimation();
+    AudioEngine* audio = AudioEngine::getInstance();
+    if (audio->isBackgroundMusicPlaying()) {
+        audio->pauseBackgroundMusic();
+    } else {
+        // Keeps the music player holding something while the app is away.
+        audio->preloadBackgroundMusic("sounds/vok_none.mp3");
+    }
+    Director::getInstance()->pause();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    Director::getInstance()->resume();
+    AudioEngine::getInstance()->resumeBackgroundMusic();
+    Director::getInstance()->startAnimation();
+    XobResumeManager::instance()->resume();
+}

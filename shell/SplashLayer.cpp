@@ -1,0 +1,83 @@
+#include "shell/SplashLayer.h"
+
+#include "engine/action/CallFunc.h"
+#include "engine/action/DelayTime.h"
+#include "engine/action/FadeIn.h"
+#include "engine/action/FadeOut.h"
+#include "engine/action/Sequence.h"
+#include "engine/core/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "framework/bridge/VokDeviceBridgeEngine.h"
+#include "game/title/KiroTitleCreditLayer.h"
+#include "shell/AppDataStore.h"
+
+using namespace stage;
+
+namespace {
+
+// Blank when the image is missing, so the splash still runs its course.
+Sprite* imageOrBlank(const char* file) {
+    Sprite* sprite = Sprite::create(file);
+    return sprite ? sprite : Sprite::create();
+}
+
+}  // namespace
+
+Scene* SplashLayer::scene() {
+    Scene* scene = Scene::create();
+    SplashLayer* layer = create();
+    if (!scene || !layer) return nullptr;
+    scene->addChild(layer);
+    return scene;
+}
+
+SplashLayer* SplashLayer::create() {
+    auto* layer = new SplashLayer();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+SplashLayer::~SplashLayer() = default;
+
+bool SplashLayer::init() {
+    if (!Layer::init()) return false;
+    const Size visible = Director::getInstance()->getVisibleSize();
+    VokLib::VokDeviceBridgeEngine::sharedEngine()->cleanTemporaryDirectory();
+
+    makerImage_ = imageOrBlank("DefaultLum3rd.png");
+    makerImage_->setPosition(visible.width / 2, visible.height / 2);
+    partnerImage_ = imageOrBlank("DefaultCollabo3rd.png");
+    partnerImage_->setPosition(visible.width / 2, visible.height / 2);
+    partnerImage_->setOpacity(0);
+    addChild(makerImage_, 0);
+    addChild(partnerImage_, 0);
+    return true;
+}
+
+void SplashLayer::onEnter() {
+    Layer::onEnter();
+    makerImage_->runAction(Sequence::create(
+        {DelayTime::create(1.6f), FadeOut::create(0.5f),
+         CallFunc::create(this, STAGE_CALLFUNC(SplashLayer::onEnterCallback))}));
+}
+
+void SplashLayer::onExit() { Layer::onExit(); }
+
+void SplashLayer::onEnterCallback() {
+    partnerImage_->runAction(Sequence::create(
+        {FadeIn::create(0.5f), DelayTime::create(1.6f), FadeOut::create(0.5f),
+         CallFunc::create(this, STAGE_CALLFUNC(SplashLayer::onEnterCallback2))}));
+}
+
+void SplashLayer::onEnterCallback2() {
+    AppDataStore::instance()->setOrientation(0);
+    GLView::getInstance()->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
+    Director::getInstance()->setContentScaleFactor(2.0f);
+    if (Scene* title = KiroTitleCreditLayer::scene()) Director::getInstance()->replaceScene(title);
+}

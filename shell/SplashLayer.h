@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+namespace stage {
+class Scene;
+class Sprite;
+}  // namespace stage
+
+// The first scene: the maker's splash image, then the partner image, each faded;
+// empties the temporary directory and hands over to the title after 4.7 s.
+class SplashLayer : public stage::Layer {
+public:
+    static stage::Scene* scene();
+    // A new layer, autoreleased; null on failure.
+    static SplashLayer* create();
+    ~SplashLayer() override;
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    void onEnterCallback();
+    void onEnterCallback2();
+
+    stage::Sprite* getMakerImage() const { return makerImage_; }
+    stage::Sprite* getPartnerImage() const { return partnerImage_; }
+
+protected:
+    SplashLayer() = default;
+
+private:
+    stage::Sprite* makerImage_ = nullptr;
+    stage::Sprite* partnerImage_ = nullptr;
+};
