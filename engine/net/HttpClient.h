@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -9,6 +10,7 @@ namespace stage {
 
 class HttpRequest;
 class HttpResponse;
+class Scheduler;
 
 // HTTP through libcurl on one worker thread, one request at a time in the order sent.
 // Responses reach the request's target on the GL thread, at the start of the
@@ -17,8 +19,8 @@ class HttpClient {
 public:
     // The client, created on first use.
     static HttpClient* getInstance();
-    // Stops the worker (a transfer in progress ends at its timeout at the latest) and
-    // drops undelivered responses without calling their targets.
+    // Stops the worker (aborting a transfer in progress) and drops queued requests and
+    // undelivered responses without calling their targets.
     static void destroyInstance();
 
     // Queues the request (retained until its response is delivered). Null is ignored.
@@ -39,14 +41,15 @@ public:
 private:
     HttpClient();
     void workerLoop();
-    void finish(HttpResponse* response);
+    HttpResponse* perform(HttpRequest* request, int connectTimeout, int readTimeout);
 
     std::thread worker_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<HttpRequest*> requests_;    // guarded by mutex_
     std::deque<HttpResponse*> responses_;  // finished, guarded by mutex_
-    bool quit_ = false;                    // guarded by mutex_
+    std::atomic<bool> quit_{false};
+    Scheduler* scheduler_;                 // delivers on the GL thread
     int connectTimeout_ = 30;              // guarded by mutex_
     int readTimeout_ = 60;                 // guarded by mutex_
 };

@@ -17,7 +17,7 @@ public:
     ~HttpResponse() override;
 
     HttpRequest* getHttpRequest() const { return request_; }
-    // True when the transfer completed with an HTTP status below 400.
+    // True when the transfer completed with a 2xx HTTP status.
     bool isSucceed() const { return succeed_; }
     // HTTP status, or -1 when no answer arrived (connect failure, timeout).
     long getResponseCode() const { return responseCode_; }

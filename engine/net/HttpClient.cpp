@@ -1,0 +1,223 @@
+#include "engine/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <cstdio>
+
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
+
+namespace stage {
+
+namespace {
+
+HttpClient* s_instance = nullptr;
+
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+    auto* out = static_cast<std::vector<char>*>(user);
+    out->insert(out->end(), data, data + size * count);
+    return size * count;
+}
+
+// Aborts the transfer once the client is being destroyed.
+int checkQuit(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+}  // namespace
+
+HttpClient* HttpClient::getInstance() {
+    if (!s_instance) s_instance = new HttpClient();
+    return s_instance;
+}
+
+void HttpClient::destroyInstance() {
+    HttpClient* client = s_instance;
+    s_instance = nullptr;  // queued deliveries find no client and do nothing
+    delete client;
+}
+
+HttpClient::HttpClient() : scheduler_(Director::getInstance()->getScheduler()) {
+    // Not thread-safe in older libcurl, so done here on the GL thread, once.
+    static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)curlReady;
+    worker_ = std::thread(&HttpClient::workerLoop, this);
+}
+
+HttpClient::~HttpClient() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    // Only the GL thread releases requests, so targets are never destroyed on the worker.
+    for (HttpRequest* request : requests_) request->release();
+    for (HttpResponse* response : responses_) response->release();
+}
+
+void HttpClient::send(HttpRequest* request) {
+    if (!request) return;
+    request->retain();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back(request);
+    }
+    wake_.notify_one();
+}
+
+void HttpClient::setTimeoutForConnect(int seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    connectTimeout_ = seconds;
+}
+
+int HttpClient::getTimeoutForConnect() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return connectTimeout_;
+}
+
+void HttpClient::setTimeoutForRead(int seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    readTimeout_ = seconds;
+}
+
+int HttpClient::getTimeoutForRead() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return readTimeout_;
+}
+
+void HttpClient::workerLoop() {
+    for (;;) {
+        HttpRequest* request;
+        int connectTimeout, readTimeout;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return quit_ || !requests_.empty(); });
+            if (quit_) return;
+            request = requests_.front();
+            requests_.pop_front();
+            connectTimeout = connectTimeout_;
+            readTimeout = readTimeout_;
+        }
+        HttpResponse* response = perform(request, connectTimeout, readTimeout);
+        // Drop the queue's reference while the response still holds one, so the last
+        // release (and with it the target's) always happens on the GL thread.
+        request->release();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            responses_.push_back(response);
+        }
+        scheduler_->performOnMainThread([] {
+            if (s_instance) s_instance->dispatchResponses();
+        });
+    }
+}
+
+HttpResponse* HttpClient::perform(HttpRequest* request, int connectTimeout, int readTimeout) {
+    auto* response = new HttpResponse(request);
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        response->setErrorBuffer("cannot create a transfer");
+        return response;
+    }
+    char error[CURL_ERROR_SIZE] = "";
+    curl_slist* headers = nullptr;
+    for (const std::string& line : request->getHeaders()) {
+        headers = curl_slist_append(headers, line.c_str());
+    }
+
+    curl_easy_setopt(curl, CURLOPT_URL, request->getUrl().c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // Only the web: a URL from a server must not read local files or reach other services.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
+    // The read timeout: give up when less than one byte a second arrives for that long.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(readTimeout));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkQuit);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &quit_);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, response->getResponseData());
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, response->getResponseHeader());
+    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+    bool typeKnown = true;
+    switch (request->getRequestType()) {
+        case HttpRequest::Type::Get:
+            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+            break;
+        case HttpRequest::Type::Post:
+        case HttpRequest::Type::Put:
+            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request->getRequestDataSize()));
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request->getRequestData());
+            if (request->getRequestType() == HttpRequest::Type::Put) {
+                curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+            }
+            break;
+        case HttpRequest::Type::Delete:
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+            break;
+        case HttpRequest::Type::Unknown:
+            typeKnown = false;
+            break;
+    }
+
+    if (!typeKnown) {
+        response->setErrorBuffer("unknown request type");
+    } else {
+        CURLcode result = curl_easy_perform(curl);
+        long code = -1;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        if (result != CURLE_OK) {
+            response->setErrorBuffer(error[0] ? error : curl_easy_strerror(result));
+            // A transfer cut off mid-way has a status, but no complete answer.
+            response->setResponseCode(code > 0 ? code : -1);
+        } else {
+            response->setResponseCode(code);
+            response->setSucceed(code >= 200 && code < 300);
+            if (!response->isSucceed()) {
+                response->setErrorBuffer("HTTP status " + std::to_string(code));
+            }
+        }
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return response;
+}
+
+void HttpClient::dispatchResponses() {
+    std::deque<HttpResponse*> ready;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ready.swap(responses_);
+    }
+    while (!ready.empty()) {
+        HttpResponse* response = ready.front();
+        ready.pop_front();
+        HttpRequest* request = response->getHttpRequest();
+        Ref* target = request->getTarget();
+        SEL_HttpResponse selector = request->getSelector();
+        if (target && selector) (target->*selector)(this, response);
+        request->releaseTarget();
+        response->release();
+        if (s_instance != this) {
+            // A call-back destroyed the client: the rest go undelivered, as in destroyInstance.
+            for (HttpResponse* rest : ready) rest->release();
+            return;
+        }
+    }
+}
+
+}  // namespace stage
