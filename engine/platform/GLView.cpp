@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Touch.h"
+
 namespace stage {
 
 GLView* GLView::getInstance() {
@@ -9,7 +11,9 @@ GLView* GLView::getInstance() {
     return view;
 }
 
-GLView::~GLView() = default;
+GLView::~GLView() {
+    for (auto& entry : touches_) entry.second->release();
+}
 
 void GLView::setFrameSize(float width, float height) {
     frameSize_ = Size(std::max(width, 0.0f), std::max(height, 0.0f));
@@ -71,11 +75,16 @@ void GLView::handleTouchesCancel(int n, const int ids[], const float xs[], const
     handleTouches(Phase::Cancelled, n, ids, xs, ys);
 }
 
+Touch* GLView::getTouch(int id) const {
+    auto it = touches_.find(id);
+    return it == touches_.end() ? nullptr : it->second;
+}
+
 void GLView::cancelAllTouches() {
     std::vector<int> ids;
     std::vector<float> xs, ys;
     for (const auto& entry : touches_) {
-        Point px = convertDesignToFrame(entry.second.current);
+        Point px = convertDesignToFrame(entry.second->getLocation());
         ids.push_back(entry.first);
         xs.push_back(px.x);
         ys.push_back(px.y);
@@ -88,19 +97,33 @@ void GLView::cancelAllTouches() {
 void GLView::handleTouches(Phase phase, int n, const int ids[], const float xs[],
                            const float ys[]) {
     if (n <= 0 || !ids || !xs || !ys) return;
+    std::vector<Touch*> batch;
+    std::vector<Touch*> finished;
     for (int i = 0; i < n; ++i) {
         Point p = convertFrameToDesign(Point(xs[i], ys[i]));
         auto it = touches_.find(ids[i]);
+        Touch* touch = nullptr;
         if (phase == Phase::Began) {
-            if (it != touches_.end()) continue;
-            touches_[ids[i]] = TouchState{p, p, p};
+            if (it != touches_.end()) continue;  // already down
+            touch = new Touch();
+            touch->setTouchInfo(ids[i], p);
+            touches_[ids[i]] = touch;
         } else {
-            if (it == touches_.end()) continue;
-            it->second.previous = it->second.current;
-            it->second.current = p;
-            if (phase != Phase::Moved) touches_.erase(it);
+            if (it == touches_.end()) continue;  // never began
+            touch = it->second;
+            touch->setTouchInfo(ids[i], p);
+            if (phase != Phase::Moved) {
+                // Keep it alive through the dispatch, then let it go.
+                finished.push_back(touch);
+                touches_.erase(it);
+            }
         }
+        batch.push_back(touch);
     }
+    if (!batch.empty()) dispatch(phase, batch);
+    for (Touch* touch : finished) touch->release();
 }
+
+void GLView::dispatch(Phase /*phase*/, const std::vector<Touch*>& /*touches*/) {}
 
 }  // namespace stage

@@ -47,6 +47,8 @@ public:
     void handleTouchesMove(int count, const int ids[], const float xs[], const float ys[]);
     void handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]);
     void handleTouchesCancel(int count, const int ids[], const float xs[], const float ys[]);
+    // The touch with this id while it is down, else null.
+    Touch* getTouch(int id) const;
     // Number of touches currently down.
     size_t getActiveTouchCount() const { return touches_.size(); }
     // Cancels every touch still down (going to the background, surface lost).
@@ -64,11 +66,9 @@ private:
     Size designSize_;
     float scaleX_ = 1, scaleY_ = 1;
     Rect viewPort_;
-    // Touches down, by id: where they started and where they were last (design points).
-    struct TouchState {
-        Point start, previous, current;
-    };
-    std::map<int, TouchState> touches_;
+    void dispatch(Phase phase, const std::vector<Touch*>& touches);
+
+    std::map<int, Touch*> touches_;  // touches down, by id (retained)
 };
 
 }  // namespace stage

@@ -2,12 +2,12 @@
 
 #include <spng.h>
 
+#include "engine/platform/FileUtils.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
@@ -48,9 +48,8 @@ void Image::clearPixels() {
 
 bool Image::initWithFile(const std::string& path) {
     clearPixels();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (!FileUtils::getInstance()->getFileData(path, bytes)) return false;
     return initWithData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
@@ -135,7 +134,10 @@ bool Image::decodeJpeg(const unsigned char* data, size_t size) {
         }
     }
     jpeg_finish_decompress(&info);
+    // libjpeg pads a cut or damaged stream with grey and only warns; we refuse it.
+    bool damaged = error.manager.num_warnings > 0;
     jpeg_destroy_decompress(&info);
+    if (damaged) return false;
     width_ = w;
     height_ = h;
     return true;

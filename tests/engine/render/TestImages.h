@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "engine/render/Image.h"
+
+namespace stage::test {
+
+// Where tests write their scratch files.
+inline std::string scratchPath(const std::string& name) {
+    return std::string(KIRO_BINARY_DIR) + "/render_test_" + name;
+}
+
+// Straight-alpha pixels of a w x h image: left half colour a, right half colour b.
+inline std::vector<unsigned char> twoColourPixels(int w, int h, Color4B a, Color4B b) {
+    std::vector<unsigned char> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color4B c = x < w / 2 ? a : b;
+            px.insert(px.end(), {c.r, c.g, c.b, c.a});
+        }
+    return px;
+}
+
+// Writes a PNG of the pixels through Image; returns its path.
+inline std::string writePng(const std::string& name, int w, int h, Color4B a, Color4B b) {
+    std::vector<unsigned char> px = twoColourPixels(w, h, a, b);
+    Image image;
+    image.initWithRawData(px.data(), w, h, false);
+    std::string path = scratchPath(name);
+    image.saveToFile(path);
+    return path;
+}
+
+// Encodes an opaque RGB image as JPEG with libjpeg (quality 95).
+inline std::vector<unsigned char> encodeJpeg(int w, int h, Color4B a, Color4B b) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = w;
+    info.image_height = h;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(size_t(w) * 3);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < w; ++x) {
+            Color4B c = x < w / 2 ? a : b;
+            row[x * 3] = c.r, row[x * 3 + 1] = c.g, row[x * 3 + 2] = c.b;
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<unsigned char> bytes(out, out + size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+inline std::string writeFile(const std::string& name, const std::vector<unsigned char>& bytes) {
+    std::string path = scratchPath(name);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f) {
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+inline std::vector<unsigned char> readFile(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
+    std::fclose(f);
+    return bytes;
+}
+
+}  // namespace stage::test

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/render/GLTestSurface.h"
+#include "engine/render/TestImages.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+
+namespace stage::test {
+namespace {
+
+class TextureTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        redBlue_ = writePng("red_blue.png", 8, 4, Color4B(255, 0, 0, 255), Color4B(0, 0, 255, 255));
+    }
+    void TearDown() override {
+        TextureCache::getInstance()->removeAllTextures();
+        GLTest::TearDown();
+    }
+
+    // Draws the texture over the whole frame and returns the frame.
+    Image* drawFullFrame(Texture2D* texture) {
+        Renderer* r = Renderer::getInstance();
+        r->beginFrame();
+        r->drawQuad(texture, rectQuad(0, 0, kWidth, kHeight), BlendFunc());
+        r->endFrame();
+        return frame();
+    }
+
+    std::string redBlue_;
+};
+
+TEST_F(TextureTest, CacheKeysByFullPathAndReturnsTheSameTexture) {
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* t = cache->addImage(redBlue_);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixelsWide(), 8);
+    EXPECT_EQ(t->getPixelsHigh(), 4);
+    EXPECT_EQ(t->getPath(), redBlue_);
+    EXPECT_EQ(cache->addImage(redBlue_), t);
+    EXPECT_EQ(cache->textureForKey(redBlue_), t);
+
+    // A relative name resolves against the resource root to the same full path.
+    std::string root = FileUtils::getInstance()->getResourceRoot();
+    FileUtils::getInstance()->setResourceRoot(KIRO_BINARY_DIR);
+    EXPECT_EQ(cache->addImage("render_test_red_blue.png"), t);
+    EXPECT_EQ(cache->textureForKey("render_test_red_blue.png"), t);
+    FileUtils::getInstance()->setResourceRoot(root);
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+
+    cache->removeTextureForKey(redBlue_);
+    EXPECT_EQ(cache->textureForKey(redBlue_), nullptr);
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+}
+
+TEST_F(TextureTest, TexturesDrawTheirImageTopRowFirst) {
+    // Top half green, bottom half red: v = 0 is the top of the image.
+    std::vector<unsigned char> px;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            if (y < 2) px.insert(px.end(), {0, 255, 0, 255});
+            else px.insert(px.end(), {255, 0, 0, 255});
+        }
+    Image* image = Image::create();
+    ASSERT_TRUE(image->initWithRawData(px.data(), 4, 4, false));
+    Texture2D* t = Texture2D::create();
+    ASSERT_TRUE(t->initWithImage(image));
+    Image* f = drawFullFrame(t);
+    EXPECT_TRUE(colorNear(framePixel(f, 32, 60), Color4B(0, 255, 0, 255)));
+    EXPECT_TRUE(colorNear(framePixel(f, 32, 3), Color4B(255, 0, 0, 255)));
+    Image* g = drawFullFrame(TextureCache::getInstance()->addImage(redBlue_));
+    EXPECT_TRUE(colorNear(framePixel(g, 3, 32), Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(colorNear(framePixel(g, 60, 32), Color4B(0, 0, 255, 255)));
+}
+
+TEST_F(TextureTest, TextureRemovedFromCacheStillDrawsForItsHolder) {
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* t = cache->addImage(redBlue_);
+    ASSERT_NE(t, nullptr);
+    t->retain();  // as a sprite would
+    cache->removeTexture(t);
+    EXPECT_EQ(cache->textureForKey(redBlue_), nullptr);
+    EXPECT_NE(t->getName(), 0u);
+    Image* f = drawFullFrame(t);
+    EXPECT_TRUE(colorNear(framePixel(f, 3, 32), Color4B(255, 0, 0, 255)));
+    // A new request loads a fresh texture; the held one is unaffected.
+    Texture2D* fresh = cache->addImage(redBlue_);
+    EXPECT_NE(fresh, t);
+    cache->removeAllTextures();
+    f = drawFullFrame(t);
+    EXPECT_TRUE(colorNear(framePixel(f, 60, 32), Color4B(0, 0, 255, 255)));
+    t->release();
+}
+
+TEST_F(TextureTest, MissingOrCorruptFilesGiveNullTextures) {
+    TextureCache* cache = TextureCache::getInstance();
+    std::vector<unsigned char> png = readFile(redBlue_);
+    png.resize(png.size() / 2);
+    const std::string cases[] = {
+        scratchPath("nowhere.png"),
+        writeFile("half.png", png),
+        writeFile("empty.png", {}),
+        writeFile("text.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'}),
+        KIRO_BINARY_DIR,  // a directory
+        "",
+    };
+    for (const std::string& path : cases) {
+        EXPECT_EQ(cache->addImage(path), nullptr) << path;
+        EXPECT_EQ(cache->textureForKey(path), nullptr) << path;
+        Texture2D t;
+        EXPECT_FALSE(t.initWithFile(path)) << path;
+        EXPECT_EQ(t.getName(), 0u);
+    }
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+    EXPECT_FALSE(Texture2D().initWithImage(nullptr));
+}
+
+TEST_F(TextureTest, RgbaFourFourFourFourIsTheDefaultForNewTexturesWhenSet) {
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* before = cache->addImage(redBlue_);
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    std::string other =
+        writePng("orange.png", 4, 4, Color4B(255, 136, 0, 255), Color4B(255, 136, 0, 255));
+    Texture2D* after = cache->addImage(other);
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    ASSERT_TRUE(before && after);
+    EXPECT_EQ(before->getPixelFormat(), Texture2D::PixelFormat::RGBA8888);
+    EXPECT_EQ(after->getPixelFormat(), Texture2D::PixelFormat::RGBA4444);
+    EXPECT_TRUE(colorNear(framePixel(drawFullFrame(after), 32, 32), Color4B(255, 136, 0, 255)));
+}
+
+TEST_F(TextureTest, PixelsComeBackAfterContextLossAndReload) {
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* cached = cache->addImage(redBlue_);
+    ASSERT_NE(cached, nullptr);
+    // One texture outside the cache, made from an image, held by its owner.
+    std::vector<unsigned char> green = twoColourPixels(2, 2, Color4B(0, 255, 0, 255),
+                                                       Color4B(0, 255, 0, 255));
+    Image* image = Image::create();
+    ASSERT_TRUE(image->initWithRawData(green.data(), 2, 2, false));
+    Texture2D* loose = new Texture2D();
+    ASSERT_TRUE(loose->initWithImage(image, Texture2D::PixelFormat::RGBA4444));
+
+    ASSERT_TRUE(surface().recreateContext()) << surface().getError();
+    cache->reloadAllTextures();
+
+    Image* f = drawFullFrame(cached);
+    EXPECT_TRUE(colorNear(framePixel(f, 3, 32), Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(colorNear(framePixel(f, 60, 32), Color4B(0, 0, 255, 255)));
+    f = drawFullFrame(loose);
+    EXPECT_TRUE(colorNear(framePixel(f, 32, 32), Color4B(0, 255, 0, 255)));
+    EXPECT_EQ(loose->getPixelFormat(), Texture2D::PixelFormat::RGBA4444);
+    // Untextured quads use the renderer's own texture, rebuilt too.
+    Renderer* r = Renderer::getInstance();
+    r->beginFrame();
+    r->drawSolidQuad(rectQuad(0, 0, kWidth, kHeight, Color4B(255, 255, 255, 255)));
+    r->endFrame();
+    EXPECT_TRUE(colorNear(framePixel(frame(), 32, 32), Color4B(255, 255, 255, 255)));
+    loose->release();
+}
+
+TEST_F(TextureTest, ContentSizeIsPixelsOverContentScale) {
+    Texture2D* t = TextureCache::getInstance()->addImage(redBlue_);
+    ASSERT_NE(t, nullptr);
+    float scale = Texture2D::contentScaleFactor();
+    EXPECT_FLOAT_EQ(t->getContentSize().width, 8 / scale);
+    EXPECT_FLOAT_EQ(t->getContentSize().height, 4 / scale);
+}
+
+}  // namespace
+}  // namespace stage::test
