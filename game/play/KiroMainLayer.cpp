@@ -1,0 +1,551 @@
+#include "game/play/KiroMainLayer.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/action/CallFunc.h"
+#include "engine/action/DelayTime.h"
+#include "engine/action/EaseExponentialOut.h"
+#include "engine/action/FadeIn.h"
+#include "engine/action/FadeTo.h"
+#include "engine/action/JumpTo.h"
+#include "engine/action/ScaleTo.h"
+#include "engine/action/Sequence.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Array.h"
+#include "engine/base/String.h"
+#include "engine/core/Director.h"
+#include "engine/core/Touch.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionFade.h"
+#include "framework/bridge/VokDeviceBridgeEngine.h"
+#include "game/catalogue/KiroItem.h"
+#include "game/catalogue/KiroPosition.h"
+#include "game/catalogue/KiroUtil.h"
+#include "game/menu/KiroMenuLayer.h"
+#include "game/play/KiroDot.h"
+#include "game/play/KiroLine.h"
+#include "game/play/KiroPauseLayer.h"
+#include "game/play/KiroSoundManager.h"
+#include "game/title/KiroTitleCreditLayer.h"
+#include "shell/AppDataStore.h"
+#include "shell/Settings.h"
+
+using namespace stage;
+
+namespace {
+
+const char* kImages = "Kiro/images/";
+const char* kSounds = "Kiro/sounds/";
+
+// The effects the scene preloads, in the order they are loaded and unloaded.
+const char* const kEffects[] = {
+    "kiro_ma_boundstart.mp3",     "kiro_ma_start.mp3",          "kiro_ma_batsu.mp3",
+    "kiro_ma_zoomdot.mp3",        "kiro_ma_zoomline.mp3",       "kiro_ma_showimage.mp3",
+    "kiro_ma_fallfinishlabel.mp3", "kiro_ma_boundfinishlabel.mp3", "kiro_ma_yokudekimashita.mp3",
+};
+const int kNumberVoices = 20;
+
+// Z-orders on the play layer.
+const int kZPicture = 0;
+const int kZCompletePicture = 1;
+const int kZLine = 2;
+const int kZDot = 3;
+const int kZLabel = 4;
+const int kZVeil = 5;
+const int kZMenu = 6;
+const int kZPauseDialog = 10000;
+
+// Every way out of play fades over this long.
+const float kLeaveFade = 0.5f;
+
+std::string sound(const char* file) { return KiroUtil::getResourcesPathByLocal(kSounds, file); }
+std::string image(const char* file) { return KiroUtil::getResourcesPathByLocal(kImages, file); }
+
+void playClick() { KiroSoundManager::instance()->playEffect(sound("kiro_buttonclick.mp3")); }
+
+// A sprite showing a rectangle of a sheet; blank (same size) when the sheet is missing,
+// so a lost asset never leaves a null node in the scene.
+Sprite* cut(Texture2D* sheet, const Rect& rect) {
+    Sprite* sprite = sheet ? Sprite::createWithTexture(sheet, rect) : nullptr;
+    if (!sprite) {
+        sprite = Sprite::create();
+        sprite->setTextureRect(rect);
+    }
+    return sprite;
+}
+
+MenuItemSprite* button(Texture2D* sheet, const Rect& normal, const Rect& selected, Ref* target,
+                       SEL_MenuHandler handler, const Point& position) {
+    MenuItemSprite* item =
+        MenuItemSprite::create(cut(sheet, normal), cut(sheet, selected), target, handler);
+    item->setPosition(position);
+    return item;
+}
+
+void replaceWithFade(Scene* next) {
+    // A scene that could not be built leaves the player where they are rather than
+    // handing the director nothing.
+    if (!next) return;
+    Director::getInstance()->replaceScene(TransitionFade::create(kLeaveFade, next));
+}
+
+}  // namespace
+
+Scene* KiroMainLayer::sceneWithItemCode(int itemCode, int categoryId, int level, int fixedLevel) {
+    Scene* scene = Scene::create();
+    KiroMainLayer* layer = create();
+    if (!scene || !layer || !layer->initWithItemCode(itemCode, categoryId, level, fixedLevel))
+        return nullptr;
+    scene->addChild(layer);
+    return scene;
+}
+
+KiroMainLayer* KiroMainLayer::create() {
+    auto* layer = new KiroMainLayer();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+KiroMainLayer::KiroMainLayer() = default;
+
+KiroMainLayer::~KiroMainLayer() {
+    for (Array** array : {&dots_, &lines_, &numberVoices_}) {
+        if (*array) {
+            (*array)->removeAllObjects();
+            (*array)->release();
+            *array = nullptr;
+        }
+    }
+}
+
+bool KiroMainLayer::initWithItemCode(int itemCode, int categoryId, int level, int fixedLevel) {
+    AppDataStore::instance()->setOrientation(0);
+    _preLoadSounds();
+
+    itemCode_ = itemCode;
+    categoryId_ = categoryId;
+    level_ = level;
+    fixedLevel_ = fixedLevel;
+    KiroItem* item = KiroUtil::getItem(itemCode);
+    // The catalogue has no picture for this code: there is nothing to play.
+    if (!item) return false;
+
+    TextureCache* cache = TextureCache::getInstance();
+    const std::string buttonsPath = image("kiro_ma_buttons.png");
+    const std::string titleButtonsPath = image("kiro_tc_buttons.png");
+    const std::string picturePath = item->getImgFileName();
+    const std::string completePath = item->getImgCompleteFileName();
+    const std::string dialogPath = image("kiro_ma_dialog_back.png");
+    Texture2D* buttons = cache->addImage(buttonsPath);
+    Texture2D* titleButtons = cache->addImage(titleButtonsPath);
+    Texture2D* pictureSheet = cache->addImage(picturePath);
+    Texture2D* completeSheet = cache->addImage(completePath);
+    Texture2D* dialog = cache->addImage(dialogPath);
+
+    picture_ = cut(pictureSheet, Rect(0, 0, 320, 480));
+    picture_->setPosition(160, 240);
+    addChild(picture_, kZPicture);
+
+    completePicture_ = cut(completeSheet, Rect(0, 0, 320, 480));
+    completePicture_->setPosition(160, 240);
+    completePicture_->setOpacity(0);
+    completePicture_->setVisible(false);
+    addChild(completePicture_, kZCompletePicture);
+
+    // Starts above the screen and bounces in during the entry sequence.
+    startLabel_ = cut(buttons, Rect(0, 0, 220, 112));
+    startLabel_->setPosition(260, 550);
+    addChild(startLabel_, kZLabel);
+
+    finishLabel_ = cut(buttons, Rect(220, 0, 236, 236));
+    finishLabel_->setPosition(185, 600);
+    finishLabel_->setVisible(false);
+    addChild(finishLabel_, kZLabel);
+
+    dots_ = Array::create();
+    dots_->retain();
+    lines_ = Array::create();
+    lines_->retain();
+    Array* positions = KiroUtil::getPositionList(itemCode);
+    const std::size_t n = positions ? positions->count() : 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto* entry = positions->at<KiroPosition>(i);
+        KiroDot* dot = KiroDot::spriteWithColorType(i == 0 ? 0 : item->getColorType());
+        if (!dot) continue;
+        // Later dots are invisible but can be hit, so a tap ahead can flash them.
+        if (i > 0) dot->setOpacity(0);
+        dot->setPosition(entry->getDotPosition());
+        dots_->addObject(dot);
+        addChild(dot, kZDot);
+    }
+    for (std::size_t i = 0; i + 1 < dots_->count(); ++i) {
+        KiroLine* line = KiroLine::spriteWithColorType(item->getColorType());
+        if (!line) continue;
+        line->setColor(Color3B(255, 255, 0));
+        line->initWith(dots_->at<KiroDot>(i)->getPosition(),
+                       positions->at<KiroPosition>(i + 1)->getDotPosition());
+        line->setVisible(false);
+        lines_->addObject(line);
+        addChild(line, kZLine);
+    }
+
+    retryButton_ = button(buttons, Rect(456, 0, 168, 68), Rect(624, 0, 168, 68), this,
+                          STAGE_MENU(KiroMainLayer::_btnRetryCallback), Point(160, 279));
+    titleButton_ = button(buttons, Rect(456, 68, 168, 68), Rect(624, 68, 168, 68), this,
+                          STAGE_MENU(KiroMainLayer::_btnGoTitleCallback), Point(160, 201));
+    homeButton_ = button(titleButtons, Rect(312, 0, 50, 50), Rect(362, 0, 50, 50), this,
+                         STAGE_MENU(KiroMainLayer::_btnHomeCallback), Point(28, 28));
+    homeButton_->setVisible(false);
+    MenuItemSprite* banner =
+        MenuItemImage::create(image("tavi/bnr_clear.png"), image("tavi/bnr_clear_on.png"), this,
+                              STAGE_MENU(KiroMainLayer::_btnTaviCallback));
+    if (!banner) {
+        banner = MenuItemSprite::create(cut(nullptr, Rect(0, 0, 320, 50)),
+                                        cut(nullptr, Rect(0, 0, 320, 50)), this,
+                                        STAGE_MENU(KiroMainLayer::_btnTaviCallback));
+    }
+    bannerButton_ = banner;
+    bannerButton_->setPosition(160, 43);
+    resultMenu_ = Menu::create({retryButton_, titleButton_, homeButton_, bannerButton_});
+    resultMenu_->setPosition(0, 0);
+    resultMenu_->setVisible(false);
+    addChild(resultMenu_, kZMenu);
+
+    pauseButton_ = button(dialog, Rect(0, 230, 49, 50), Rect(50, 230, 49, 50), this,
+                          STAGE_MENU(KiroMainLayer::_btnPauseCallback), Point(24, 25));
+    pauseMenu_ = Menu::create({pauseButton_});
+    pauseMenu_->setPosition(0, 0);
+    pauseMenu_->setVisible(false);
+    addChild(pauseMenu_, kZMenu);
+
+    // The sprites hold their textures; the cache need not.
+    for (const std::string* path :
+         {&buttonsPath, &titleButtonsPath, &picturePath, &completePath, &dialogPath}) {
+        cache->removeTextureForKey(*path);
+    }
+    return true;
+}
+
+void KiroMainLayer::_preLoadSounds() {
+    KiroSoundManager* sounds = KiroSoundManager::instance();
+    sounds->preloadBackgroundMusic(sound("kiro_ma_theme.mp3"));
+    for (const char* effect : kEffects) sounds->preloadEffect(sound(effect));
+    if (!numberVoices_) {
+        numberVoices_ = Array::create();
+        numberVoices_->retain();
+    }
+    numberVoices_->removeAllObjects();
+    for (int k = 1; k <= kNumberVoices; ++k) {
+        char file[32];
+        std::snprintf(file, sizeof file, "kiro_ma_dot%02d.mp3", k);
+        const std::string path = sound(file);
+        sounds->preloadEffect(path);
+        numberVoices_->addObject(String::create(path));
+    }
+}
+
+void KiroMainLayer::_unLoadSounds() {
+    KiroSoundManager* sounds = KiroSoundManager::instance();
+    for (const char* effect : kEffects) sounds->unloadEffect(sound(effect));
+    for (int k = 1; k <= kNumberVoices; ++k) {
+        char file[32];
+        std::snprintf(file, sizeof file, "kiro_ma_dot%02d.mp3", k);
+        sounds->unloadEffect(sound(file));
+    }
+}
+
+void KiroMainLayer::_playTheme() {
+    KiroSoundManager::instance()->playBackgroundMusic(sound("kiro_ma_theme.mp3"));
+    KiroSoundManager::instance()->setBackgroundMusicVolume(0.5f);
+}
+
+void KiroMainLayer::_stopTheme() {
+    KiroSoundManager::instance()->stopBackgroundMusic();
+    KiroSoundManager::instance()->setBackgroundMusicVolume(1.0f);
+}
+
+// Entry sequence: the start banner bounces across the screen for 5.5 s; only then do
+// touches count and the pause button show.
+
+void KiroMainLayer::onEnter() {
+    Layer::onEnter();
+    runAction(Sequence::create(
+        {DelayTime::create(1.0f), CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::onEnterCallback))}));
+}
+
+void KiroMainLayer::onExit() { Layer::onExit(); }
+
+void KiroMainLayer::onEnterCallback() {
+    playAvBoundStart();
+    runAction(Sequence::create({DelayTime::create(0.5f),
+                                CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::playAvBoundStart)),
+                                DelayTime::create(1.5f),
+                                CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::onEnterCallback2))}));
+    startLabel_->runAction(Sequence::create({JumpTo::create(0.45f, Point(220, 340), 60, 1),
+                                             JumpTo::create(0.5f, Point(160, 240), 80, 1)}));
+}
+
+void KiroMainLayer::onEnterCallback2() {
+    KiroSoundManager::instance()->playEffect(sound("kiro_ma_start.mp3"));
+    runAction(Sequence::create({DelayTime::create(0.5f),
+                                CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::playAvBoundStart)),
+                                DelayTime::create(0.5f),
+                                CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::playAvBoundStart)),
+                                DelayTime::create(1.5f),
+                                CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::onEnterCallback3))}));
+    startLabel_->runAction(Sequence::create({DelayTime::create(0.5f),
+                                             JumpTo::create(0.45f, Point(155, 120), 60, 1),
+                                             JumpTo::create(0.5f, Point(80, -50), 80, 1)}));
+}
+
+void KiroMainLayer::onEnterCallback3() {
+    startLabel_->setVisible(false);
+    setTouchEnabled(true);
+    _playTheme();
+    pauseMenu_->setVisible(true);
+}
+
+void KiroMainLayer::playAvBoundStart() {
+    KiroSoundManager::instance()->playEffect(sound("kiro_ma_boundstart.mp3"));
+}
+
+// Play rules.
+
+void KiroMainLayer::touchesBegan(const TouchList& touches) {
+    if (touches.empty() || !dots_) return;
+    const Touch* touch = touches.front();
+    const unsigned n = static_cast<unsigned>(dots_->count());
+    if (nextIndex_ >= n) return;
+    if (dots_->at<KiroDot>(nextIndex_)->containsTouchLocationItem(touch)) {
+        _tapNextDot();
+        return;
+    }
+    // Dots ahead that cover the touch all flash; connected dots are never tested.
+    for (unsigned j = nextIndex_; j < n; ++j) {
+        if (dots_->at<KiroDot>(j)->containsTouchLocationItem(touch)) _touchWrongDot(static_cast<int>(j));
+    }
+}
+
+void KiroMainLayer::touchesMoved(const TouchList&) {}
+void KiroMainLayer::touchesEnded(const TouchList&) {}
+
+void KiroMainLayer::_tapNextDot() {
+    if (tapLock_) return;
+    tapLock_ = true;
+    if (auto* voice = numberVoices_ ? numberVoices_->at<String>(nextIndex_) : nullptr) {
+        KiroSoundManager::instance()->playEffect(voice->getString());
+    }
+    if (nextIndex_ > 0) _zoomLine();
+    _zoomDot();
+}
+
+void KiroMainLayer::_touchWrongDot(int index) {
+    if (tapLock_) return;
+    KiroDot* dot = dots_->at<KiroDot>(static_cast<std::size_t>(index));
+    if (!dot) return;
+    KiroSoundManager::instance()->playEffect(sound("kiro_ma_batsu.mp3"));
+    dot->setOpacity(255);
+    const float scale = dot->getScale();
+    dot->runAction(Sequence::create({ScaleTo::create(0.1f, 1.2f), DelayTime::create(0.05f),
+                                     ScaleTo::create(0.1f, scale), FadeTo::create(0.01f, 0)}));
+}
+
+void KiroMainLayer::_zoomLine() {
+    KiroLine* line = lines_->at<KiroLine>(nextIndex_ - 1);
+    if (!line) return;
+    line->setVisible(true);
+    line->runAction(Sequence::create(
+        {CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_zoomLineCallback)),
+         EaseExponentialOut::create(ScaleTo::create(1.2f, line->getFinalScale(), 1.0f))}));
+}
+
+void KiroMainLayer::_zoomLineCallback() {
+    KiroSoundManager::instance()->playEffect(sound("kiro_ma_zoomline.mp3"));
+}
+
+void KiroMainLayer::_zoomDot() {
+    KiroDot* dot = dots_->at<KiroDot>(nextIndex_);
+    auto* zoomed = CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_zoomDotCallback));
+    auto* done = CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_zoomDotCallback2));
+    if (nextIndex_ == 0) {
+        // The start dot pops to double size and settles back.
+        dot->setOpacity(255);
+        dot->runAction(Sequence::create({zoomed, ScaleTo::create(0.1f, 2.0f), DelayTime::create(0.05f),
+                                         ScaleTo::create(0.15f, 1.0f), done}));
+    } else {
+        // A later dot pops when its line has mostly grown, then shrinks to a point.
+        dot->setScale(0.1f);
+        dot->setOpacity(255);
+        dot->runAction(Sequence::create({DelayTime::create(0.5f), zoomed, ScaleTo::create(0.1f, 1.0f),
+                                         DelayTime::create(0.05f), ScaleTo::create(0.15f, 0.1f), done}));
+    }
+}
+
+void KiroMainLayer::_zoomDotCallback() {
+    KiroSoundManager::instance()->playEffect(sound("kiro_ma_zoomdot.mp3"));
+}
+
+void KiroMainLayer::_zoomDotCallback2() {
+    ++nextIndex_;
+    if (nextIndex_ >= dots_->count()) {
+        // The picture is complete: reveal it.
+        pauseMenu_->setVisible(false);
+        completePicture_->setVisible(true);
+        completePicture_->setOpacity(0);
+        completePicture_->runAction(FadeTo::create(2.0f, 255));
+        for (Ref* line : *lines_) static_cast<Node*>(line)->setVisible(false);
+        for (std::size_t i = 1; i < dots_->count(); ++i) dots_->at<Node>(i)->setVisible(false);
+        if (Node* first = dots_->at<Node>(0)) {
+            first->setVisible(true);
+            first->setScale(1.0f);
+        }
+        KiroSoundManager::instance()->playEffect(sound("kiro_ma_showimage.mp3"));
+        runAction(Sequence::create(
+            {DelayTime::create(3.0f), CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_doFinish))}));
+    }
+    tapLock_ = false;
+}
+
+// Completion sequence, from the moment the last dot settles.
+
+void KiroMainLayer::_doFinish() {
+    _stopTheme();
+    KiroSoundManager::instance()->playEffect(sound("kiro_ma_fallfinishlabel.mp3"));
+    finishLabel_->setVisible(true);
+    finishLabel_->runAction(
+        Sequence::create({DelayTime::create(1.2f), JumpTo::create(0.3f, Point(185, 190), 40, 1)}));
+    runAction(Sequence::create({DelayTime::create(1.5f),
+                                CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_doFinish2)),
+                                DelayTime::create(1.0f),
+                                CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_doFinish3)),
+                                DelayTime::create(2.0f),
+                                CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_doFinish4))}));
+}
+
+void KiroMainLayer::_doFinish2() {
+    KiroSoundManager::instance()->playEffect(sound("kiro_ma_boundfinishlabel.mp3"));
+}
+
+void KiroMainLayer::_doFinish3() {
+    KiroSoundManager::instance()->playEffect(sound("kiro_ma_yokudekimashita.mp3"));
+}
+
+void KiroMainLayer::_doFinish4() {
+    const std::string whitePath = image("kiro_ma_white.png");
+    Texture2D* white = TextureCache::getInstance()->addImage(whitePath);
+    // A half-transparent white veil over picture, dots and lines.
+    Sprite* veil = cut(white, Rect(0, 0, 320, 480));
+    veil->setPosition(160, 240);
+    veil->setColor(Color3B(255, 255, 255));
+    veil->setOpacity(128);
+    addChild(veil, kZVeil);
+    resultMenu_->setVisible(true);
+    finishLabel_->setVisible(false);
+    TextureCache::getInstance()->removeTextureForKey(whitePath);
+}
+
+// Pause dialog and the ways out.
+
+void KiroMainLayer::_btnPauseCallback(Ref*) {
+    if (buttonLock_) return;
+    buttonLock_ = true;
+    setTouchEnabled(false);
+    playClick();
+    // Holds only the layer's own delayed steps; dot and line animations run on.
+    pauseSchedulerAndActions();
+    if (KiroPauseLayer* dialog = KiroPauseLayer::create(this)) addChild(dialog, kZPauseDialog);
+}
+
+void KiroMainLayer::dismissPauseWithCancel() {
+    playClick();
+    resumeSchedulerAndActions();
+    setTouchEnabled(true);
+    buttonLock_ = false;
+}
+
+void KiroMainLayer::dismissPauseWithReturn() {
+    playClick();
+    _stopTheme();
+    // Added after the pause, so it runs although the layer's earlier steps are held.
+    runAction(Sequence::create(
+        {DelayTime::create(0.5f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_dismissPauseWithReturnLater))}));
+}
+
+void KiroMainLayer::_dismissPauseWithReturnLater() {
+    _unLoadSounds();
+    replaceWithFade(KiroMenuLayer::sceneWithLevel(level_, fixedLevel_));
+}
+
+void KiroMainLayer::_btnRetryCallback(Ref*) {
+    if (buttonLock_) return;
+    buttonLock_ = true;
+    _stopTheme();
+    playClick();
+    runAction(Sequence::create(
+        {DelayTime::create(0.5f), CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_btnRetryCallback2))}));
+}
+
+void KiroMainLayer::_btnRetryCallback2() {
+    _unLoadSounds();
+    replaceWithFade(sceneWithItemCode(itemCode_, categoryId_, level_, fixedLevel_));
+}
+
+void KiroMainLayer::_btnGoTitleCallback(Ref*) {
+    if (buttonLock_) return;
+    buttonLock_ = true;
+    _stopTheme();
+    playClick();
+    TextureCache::getInstance()->removeAllTextures();
+    runAction(Sequence::create(
+        {DelayTime::create(0.5f), CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_btnGoTitleCallback2))}));
+}
+
+void KiroMainLayer::_btnGoTitleCallback2() {
+    _unLoadSounds();
+    replaceWithFade(fixedLevel_ == -1 ? KiroTitleCreditLayer::scene()
+                                      : KiroTitleCreditLayer::sceneWithLevel(fixedLevel_));
+}
+
+void KiroMainLayer::_btnHomeCallback(Ref*) {
+    if (buttonLock_) return;
+    buttonLock_ = true;
+    _stopTheme();
+    playClick();
+    TextureCache::getInstance()->removeAllTextures();
+    runAction(Sequence::create(
+        {DelayTime::create(1.0f), CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_btnHomeCallback2))}));
+}
+
+void KiroMainLayer::_btnHomeCallback2() {
+    _unLoadSounds();
+    KiroSoundManager::purgeInstance();
+    TextureCache::getInstance()->removeAllTextures();
+}
+
+void KiroMainLayer::_btnTaviCallback(Ref*) {
+    if (buttonLock_) return;
+    buttonLock_ = true;
+    // Straight to the audio engine: the click must not disturb the sound manager.
+    AudioEngine::getInstance()->playEffect(sound("kiro_buttonclick.mp3"), false);
+    runAction(Sequence::create(
+        {DelayTime::create(0.5f), CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_btnTaviCallback2))}));
+}
+
+void KiroMainLayer::_btnTaviCallback2() {
+    buttonLock_ = false;
+    const std::string url =
+        kiro::settings::partnerHost() + "/adptg_count/r?adptg_aid=2452&adptg_mid=38&adptg_lid=2";
+    VokLib::VokDeviceBridgeEngine::sharedEngine()->openURL(url.c_str());
+}

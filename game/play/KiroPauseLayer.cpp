@@ -1,0 +1,115 @@
+#include "game/play/KiroPauseLayer.h"
+
+#include "engine/platform/GLView.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/MenuItemSprite.h"
+#include "engine/scene/Sprite.h"
+#include "game/catalogue/KiroUtil.h"
+#include "game/play/KiroPauseDelegate.h"
+
+namespace {
+
+// A sprite showing a rectangle of the dialog sheet; blank when the sheet is missing.
+stage::Sprite* cut(stage::Texture2D* sheet, const stage::Rect& rect) {
+    stage::Sprite* sprite = sheet ? stage::Sprite::createWithTexture(sheet, rect) : nullptr;
+    if (!sprite) {
+        sprite = stage::Sprite::create();
+        sprite->setTextureRect(rect);
+    }
+    return sprite;
+}
+
+}  // namespace
+
+KiroPauseLayer* KiroPauseLayer::create() {
+    auto* layer = new KiroPauseLayer();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+KiroPauseLayer* KiroPauseLayer::create(KiroPauseDelegate* delegate) {
+    KiroPauseLayer* layer = create();
+    if (layer) layer->setDelegate(delegate);
+    return layer;
+}
+
+KiroPauseLayer::~KiroPauseLayer() = default;
+
+bool KiroPauseLayer::init() {
+    if (!stage::Layer::init()) return false;
+
+    const stage::Size design = stage::GLView::getInstance()->getDesignResolutionSize();
+    const float w = design.width;
+    const float h = design.height;
+
+    stage::Texture2D* sheet = stage::TextureCache::getInstance()->addImage(
+        KiroUtil::getResourcesPathByLocal("Kiro/images/", "kiro_ma_dialog_back.png"));
+
+    stage::ColorLayer* dim = stage::ColorLayer::create(stage::Color4B(0, 0, 0, 127), w, h);
+    stage::Sprite* back = cut(sheet, stage::Rect(0, 0, 260, 230));
+    back->setPosition(160, h - 125 - 115);
+
+    auto* closeButton = stage::MenuItemSprite::create(
+        cut(sheet, stage::Rect(464, 0, 46, 46)), cut(sheet, stage::Rect(464, 46, 46, 46)), this,
+        STAGE_MENU(KiroPauseLayer::btnCloseCallback));
+    closeButton->setPosition(275, h - 117 - 23);
+    auto* yesButton = stage::MenuItemSprite::create(
+        cut(sheet, stage::Rect(260, 0, 204, 68)), cut(sheet, stage::Rect(260, 68, 204, 68)), this,
+        STAGE_MENU(KiroPauseLayer::btnYesCallback));
+    yesButton->setPosition(160, h - 186 - 34);
+    auto* noButton = stage::MenuItemSprite::create(
+        cut(sheet, stage::Rect(260, 136, 204, 68)), cut(sheet, stage::Rect(260, 204, 204, 68)),
+        this, STAGE_MENU(KiroPauseLayer::btnNoCallback));
+    noButton->setPosition(160, h - 256 - 34);
+    // Takes every touch that misses the three buttons.
+    stage::MenuItem* blocker = stage::MenuItem::create();
+    blocker->setContentSize(stage::Size(w, h));
+    blocker->setPosition(w / 2, h / 2);
+
+    stage::Menu* menu = stage::Menu::create({closeButton, yesButton, noButton, blocker});
+    menu->setPosition(0, 0);
+
+    addChild(dim);
+    addChild(back);
+    addChild(menu);
+    return true;
+}
+
+void KiroPauseLayer::onEnter() {
+    stage::Layer::onEnter();
+    notEntered_ = false;
+}
+
+void KiroPauseLayer::onExit() {
+    stage::Layer::onExit();
+    delegate_ = nullptr;
+}
+
+void KiroPauseLayer::btnCloseCallback(stage::Ref*) { _answer(false); }
+void KiroPauseLayer::btnYesCallback(stage::Ref*) { _answer(true); }
+void KiroPauseLayer::btnNoCallback(stage::Ref*) { _answer(false); }
+
+void KiroPauseLayer::_answer(bool leave) {
+    if (notEntered_ || pressed_) return;
+    pressed_ = true;
+    if (delegate_) {
+        if (leave) {
+            delegate_->dismissPauseWithReturn();
+        } else {
+            delegate_->dismissPauseWithCancel();
+        }
+    }
+    // This runs inside our own menu's touch handling: keep the dialog (and so the
+    // menu) alive until the end of the frame although it leaves its parent now.
+    retain();
+    removeFromParentAndCleanup(true);
+    autorelease();
+}
