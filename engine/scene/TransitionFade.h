@@ -18,13 +18,24 @@ public:
     Scene* getInScene() const { return inScene_; }
     float getDuration() const { return duration_; }
 
+    // The scene that fades out (retained); the director sets it when the fade
+    // replaces the running scene. Null fades in from the colour alone.
+    void setOutScene(Scene* outgoing);
+    Scene* getOutScene() const { return outScene_; }
+    // Whether the incoming scene has taken over.
+    bool isFinished() const { return finished_; }
+
     void onEnter() override;
     void onExit() override;
+    void cleanup() override;
     void visit(Renderer& renderer, const AffineTransform& parentTransform,
                unsigned char parentOpacity) override;
 
 private:
     void finish(float);
+    void advance(float dt);
+    void drawCover(Renderer& renderer, float alpha) const;
+    bool finished_ = false;
     Scene* inScene_ = nullptr;
     Scene* outScene_ = nullptr;
     float duration_ = 0, elapsed_ = 0;
