@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Director.h"
 #include "engine/core/Touch.h"
+#include "engine/core/TouchDispatcher.h"
 
 namespace stage {
 
@@ -124,6 +126,15 @@ void GLView::handleTouches(Phase phase, int n, const int ids[], const float xs[]
     for (Touch* touch : finished) touch->release();
 }
 
-void GLView::dispatch(Phase /*phase*/, const std::vector<Touch*>& /*touches*/) {}
+void GLView::dispatch(Phase phase, const std::vector<Touch*>& touches) {
+    TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
+    if (!dispatcher) return;
+    switch (phase) {
+    case Phase::Began: dispatcher->touchesBegan(touches); break;
+    case Phase::Moved: dispatcher->touchesMoved(touches); break;
+    case Phase::Ended: dispatcher->touchesEnded(touches); break;
+    case Phase::Cancelled: dispatcher->touchesCancelled(touches); break;
+    }
+}
 
 }  // namespace stage

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Director.h"
 #include "engine/render/Image.h"
 
 namespace stage {
@@ -36,7 +37,10 @@ void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { gDefaultFormat 
 
 Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return gDefaultFormat; }
 
-float Texture2D::contentScaleFactor() { return 1.0f; }
+float Texture2D::contentScaleFactor() {
+    float scale = Director::getInstance()->getContentScaleFactor();
+    return scale > 0 ? scale : 1.0f;
+}
 
 Texture2D* Texture2D::create() {
     auto* texture = new Texture2D();

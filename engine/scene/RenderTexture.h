@@ -31,10 +31,16 @@ public:
                unsigned char parentOpacity) override;
 
 private:
+    // Makes the framebuffer object around the texture (again, after a context loss).
+    bool createFramebuffer();
+    void bindTarget();
+
     Sprite* sprite_ = nullptr;
     Texture2D* texture_ = nullptr;
     unsigned framebuffer_ = 0;
     int pixelsWide_ = 0, pixelsHigh_ = 0;
+    unsigned contextGeneration_ = 0;  // the renderer's, when the framebuffer was made
+    bool begun_ = false;
 };
 
 }  // namespace stage
