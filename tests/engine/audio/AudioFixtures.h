@@ -1,0 +1,93 @@
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace audio_test {
+
+inline std::string fixture(const std::string& name) {
+    return std::string(KIRO_SOURCE_DIR) + "/tests/engine/audio/fixtures/" + name;
+}
+
+// tone.mp3 and tone-cbr.mp3 were encoded by lame from 5512 samples at 22050 Hz.
+constexpr int kToneSamples = 5512;
+constexpr int kToneRate = 22050;
+
+// A scratch directory removed with its files at the end of the test.
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/kiro-audio-XXXXXX";
+        path_ = mkdtemp(pattern);
+    }
+    ~TempDir() {
+        for (const std::string& file : files_) unlink(file.c_str());
+        rmdir(path_.c_str());
+    }
+    std::string file(const std::string& name) {
+        files_.push_back(path_ + "/" + name);
+        return files_.back();
+    }
+
+private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
+inline void put16(std::string& out, uint16_t v) {
+    out += static_cast<char>(v & 0xff);
+    out += static_cast<char>(v >> 8);
+}
+inline void put32(std::string& out, uint32_t v) {
+    put16(out, static_cast<uint16_t>(v & 0xffff));
+    put16(out, static_cast<uint16_t>(v >> 16));
+}
+
+struct WavOptions {
+    int rate = 22050;
+    int channels = 1;
+    int frames = 11025;              // 0.5 s at 22050 Hz
+    bool chunkBeforeData = false;    // an odd-sized LIST chunk between fmt and data
+    long declaredDataSize = -1;      // override the data chunk's size field
+};
+
+// A 16-bit PCM WAV file with a quiet square wave.
+inline std::string wavBytes(const WavOptions& o) {
+    std::string data;
+    for (int i = 0; i < o.frames; ++i) {
+        for (int c = 0; c < o.channels; ++c) put16(data, (i / 25) % 2 ? 0x0800 : 0xf800);
+    }
+    std::string body = "WAVE";
+    body += "fmt ";
+    put32(body, 16);
+    put16(body, 1);
+    put16(body, static_cast<uint16_t>(o.channels));
+    put32(body, static_cast<uint32_t>(o.rate));
+    put32(body, static_cast<uint32_t>(o.rate * o.channels * 2));
+    put16(body, static_cast<uint16_t>(o.channels * 2));
+    put16(body, 16);
+    if (o.chunkBeforeData) {
+        body += "LIST";
+        put32(body, 5);
+        body += "abcde";
+        body += '\0';  // pad byte of the odd-sized chunk
+    }
+    body += "data";
+    put32(body, o.declaredDataSize >= 0 ? static_cast<uint32_t>(o.declaredDataSize)
+                                        : static_cast<uint32_t>(data.size()));
+    body += data;
+    std::string file = "RIFF";
+    put32(file, static_cast<uint32_t>(body.size()));
+    return file + body;
+}
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace audio_test

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "AudioFixtures.h"
+#include "engine/audio/AudioEngine.h"
+
+using namespace audio_test;
+using stage::AudioEngine;
+
+// SDL2_mixer on SDL's dummy audio driver (set for every test process): the device
+// consumes sound in real time without a sound card, so these tests wait on the wall
+// clock, with a bound, for sounds to finish.
+namespace {
+
+class MixerAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // These tests are about the dummy driver; never reach for a real sound card.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        AudioEngine::end();
+        AudioEngine::setDeviceKind(AudioEngine::DeviceKind::Mixer);
+        audio = AudioEngine::getInstance();
+        ASSERT_EQ(audio->getDeviceKind(), AudioEngine::DeviceKind::Mixer)
+            << "SDL2_mixer could not open the audio device";
+    }
+    void TearDown() override {
+        AudioEngine::end();
+        AudioEngine::setDeviceKind(AudioEngine::DeviceKind::Automatic);
+    }
+    // Waits until the condition is false; false when it still holds after the bound.
+    template <typename F>
+    static bool waitWhile(F condition, std::chrono::seconds bound = std::chrono::seconds(10)) {
+        auto deadline = std::chrono::steady_clock::now() + bound;
+        while (condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    AudioEngine* audio = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MixerAudio, EffectPlaysToItsEnd) {
+    unsigned id = audio->playEffect(fixture("tone.mp3"));
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(audio->isEffectPlaying(id));
+    EXPECT_TRUE(waitWhile([&] { return audio->isEffectPlaying(id); }));
+}
+
+TEST_F(MixerAudio, MusicPlaysToItsEndUnlessLooping) {
+    audio->playBackgroundMusic(fixture("tone.mp3"), false);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_TRUE(waitWhile([&] { return audio->isBackgroundMusicPlaying(); }));
+    EXPECT_TRUE(audio->willPlayBackgroundMusic());
+
+    audio->playBackgroundMusic(fixture("tone.mp3"), true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));  // > two lengths of the tone
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->pauseBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    audio->resumeBackgroundMusic();
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->stopBackgroundMusic(true);
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    EXPECT_FALSE(audio->willPlayBackgroundMusic());
+}
+
+TEST_F(MixerAudio, ManyEffectsGetDistinctIdsAndChannels) {
+    WavOptions options;
+    options.frames = 22050 * 2;  // long enough to overlap
+    TempDir dir;
+    std::string path = dir.file("long.wav");
+    writeFile(path, wavBytes(options));
+    audio->setEffectsVolume(0.0f);
+    std::set<unsigned> ids;
+    // More effects at once than the mixer starts with channels for.
+    for (int i = 0; i < 40; ++i) {
+        unsigned id = audio->playEffect(path, true);
+        EXPECT_NE(id, 0u);
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 40u);
+    for (unsigned id : ids) EXPECT_TRUE(audio->isEffectPlaying(id)) << id;
+    audio->stopEffect(*ids.begin());
+    EXPECT_FALSE(audio->isEffectPlaying(*ids.begin()));
+    // Unloading a sound that is playing on many channels stops them first.
+    audio->unloadEffect(path);
+    for (unsigned id : ids) EXPECT_FALSE(audio->isEffectPlaying(id)) << id;
+}
+
+TEST_F(MixerAudio, EndThenANewCallWorks) {
+    audio->playBackgroundMusic(fixture("tone.mp3"), true);
+    unsigned first = audio->playEffect(fixture("tone.mp3"), true);
+    AudioEngine::end();
+    AudioEngine* fresh = AudioEngine::getInstance();
+    ASSERT_EQ(fresh->getDeviceKind(), AudioEngine::DeviceKind::Mixer);
+    EXPECT_FALSE(fresh->isBackgroundMusicPlaying());
+    unsigned second = fresh->playEffect(fixture("tone.mp3"));
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(waitWhile([&] { return fresh->isEffectPlaying(second); }));
+}
+
+TEST_F(MixerAudio, MissingFilePlaysNothing) {
+    TempDir dir;
+    std::string broken = dir.file("broken.wav");
+    writeFile(broken, "RIFF garbage that is not a wave file");
+    for (const std::string& path : {dir.file("missing.mp3"), broken}) {
+        EXPECT_EQ(audio->playEffect(path), 0u) << path;
+        audio->preloadEffect(path);
+        audio->playBackgroundMusic(path, false);
+        EXPECT_FALSE(audio->isBackgroundMusicPlaying()) << path;
+        EXPECT_FALSE(audio->willPlayBackgroundMusic()) << path;
+    }
+}
