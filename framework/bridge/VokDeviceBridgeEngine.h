@@ -1,0 +1,100 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Node.h"
+#include "framework/bridge/VokDeviceBridgeRecordDelegate.h"
+
+namespace VokLib {
+
+// The one native entry to the device services of the app's Java layer (DeviceBridge and
+// NoiseManager), and the owner of the app's directory layout below the Java files
+// directories: documents E/Documents, caches E/Library/Caches, temporary
+// E/Library/Caches/tmp, preferences F/Library/Preferences. A node only for reference
+// counting; never added to a scene. GL thread only (the path caches are not locked).
+class VokDeviceBridgeEngine : public stage::Node, public VokDeviceBridgeRecordDelegate {
+public:
+    // The single engine, created on first use (reads the external files directory).
+    static VokDeviceBridgeEngine* sharedEngine();
+    ~VokDeviceBridgeEngine() override;
+
+    void openURL(const char* url);
+    bool openURI(const char* a, const char* b, const char* c);
+    bool canOpenURI(const char* a, const char* b);
+    // Character results live until the end of the frame.
+    const char* getAppVer();
+    const char* getUUID();
+    std::string getOSVer();
+    std::string getDeviceName();
+    std::string getPlatform();
+    int getNaturalOrientation();
+    bool checkNetworkConnect();
+    bool isExternalMediaMounted();
+    void enableNativeIndicator();
+    void disableNativeIndicator();
+    void showStatusBar();
+    void hideStatusBar();
+    void showMessage(const std::string& text);
+    // Whether the whole text matches the regular expression.
+    bool regexCheck(const char* pattern, const char* text);
+    // Length in characters (code points), not bytes.
+    int mbStrLen(const std::string& text);
+    std::string mbSubStr(const std::string& text, int start, int length);
+    // Writes a copy of src resized to size (truncated to whole pixels) to dst.
+    bool imageResize(const std::string& src, const std::string& dst, const stage::Size& size);
+    // Play length in seconds; -0.001 when Java cannot tell.
+    double getSoundTime(const std::string& path);
+    void shortVibrate();
+    void trackView(const std::string& view);
+    void trackEvent(const std::string& category, const std::string& action, const std::string& label, int value);
+    bool fileExists(const char* path);
+    // Removes the file, or the directory with everything in it.
+    bool deleteDirectoryOrFile(const char* path);
+    void callMediaScan(const std::string& path, const std::string& mimeType);
+    bool isCameraAvailable();
+    // Status bar height in design points for the current view.
+    int getStatusBarHeight();
+
+    // The recorder.
+    void recordInit();
+    void recordStep();
+    void recordStart();
+    void recordStop();
+    void recordEnd();
+    void setRecordFileName(const std::string& name);
+    void setRecordSoundRate(float rate);
+    float getRecordLevel();
+
+    // Directory layout; each directory is created when missing (no parents).
+    std::string getDocumentDirectoryPath();
+    std::string getPreferencePanesDirectoryPath();
+    std::string getCachesDirectoryPath();
+    std::string getTemporaryDirectoryPath();
+    // Empties the temporary directory (removes it and creates it again).
+    void cleanTemporaryDirectory();
+    std::string getPemmoGallaryHomeDirectoryPath();
+
+    // VokDeviceBridgeRecordDelegate: the queries ask Java; the setters only store.
+    bool isTalking() override;
+    bool isStart() override;
+    bool isRecord() override;
+    void setTalkFlg(bool flag) override;
+    void setStartFlg(bool flag) override;
+    void setRecordFlg(bool flag) override;
+
+private:
+    VokDeviceBridgeEngine();
+    // Creates the one directory when fileExists says it is missing; failures are ignored.
+    void createDirectoryIfMissing(const std::string& path);
+
+    std::string externalFilesDirPath;
+    std::string documentDirectoryPath;
+    std::string preferencePanesDirectoryPath;
+    std::string cachesDirectoryPath;
+    bool recordFlg = false;
+    bool startFlg = false;
+    bool talkFlg = false;
+};
+
+}  // namespace VokLib

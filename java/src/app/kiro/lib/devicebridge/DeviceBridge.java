@@ -1,0 +1,275 @@
+package app.kiro.lib.devicebridge;
+
+import app.kiro.stage.Settings;
+import app.kiro.stage.Trace;
+
+import java.awt.Desktop;
+import java.awt.GraphicsEnvironment;
+import java.awt.RenderingHints;
+import java.awt.image.BufferedImage;
+import java.io.File;
+import java.io.IOException;
+import java.net.NetworkInterface;
+import java.net.URI;
+import java.net.URISyntaxException;
+import java.nio.file.FileVisitResult;
+import java.nio.file.Files;
+import java.nio.file.LinkOption;
+import java.nio.file.Path;
+import java.nio.file.SimpleFileVisitor;
+import java.nio.file.attribute.BasicFileAttributes;
+import java.util.Enumeration;
+import java.util.Locale;
+import java.util.UUID;
+import java.util.regex.Pattern;
+import java.util.regex.PatternSyntaxException;
+import javax.imageio.ImageIO;
+
+/**
+ * The device services the native library reaches by static calls. On the desktop the
+ * files directories lie below the data directory setting, URLs go to the desktop's
+ * browser (or only to the trace), and the phone-only services (indicator, status bar,
+ * vibration, tracking) keep their state in {@link DeviceState}.
+ * Called on the GL thread.
+ */
+public final class DeviceBridge {
+    private DeviceBridge() {}
+
+    /** Opens an http(s) or mailto URL outside the app; every request goes to the trace. */
+    public static void openURL(String url) {
+        Trace.url(url);
+        DeviceState.recordUrl(url);
+        if (url == null || Settings.recordsUrls()) return;
+        URI uri = browsableUri(url);
+        if (uri == null) return;
+        try {
+            if (!GraphicsEnvironment.isHeadless() && Desktop.isDesktopSupported()
+                    && Desktop.getDesktop().isSupported(Desktop.Action.BROWSE)) {
+                Desktop.getDesktop().browse(uri);
+            } else {
+                // The URL is one argument of a fixed program, never a shell line.
+                new ProcessBuilder("xdg-open", uri.toString()).inheritIO().start();
+            }
+        } catch (IOException | RuntimeException e) {
+            // No browser on this machine: the request stays in the trace.
+        }
+    }
+
+    /**
+     * Only web and mail links leave the app: a file: or other local scheme from outside
+     * input must not make the desktop open local programs or files.
+     */
+    static URI browsableUri(String url) {
+        try {
+            URI uri = new URI(url.trim());
+            String scheme = uri.getScheme();
+            if (scheme == null) return null;
+            scheme = scheme.toLowerCase(Locale.ROOT);
+            if (scheme.equals("http") || scheme.equals("https")) return uri.getHost() == null ? null : uri;
+            if (scheme.equals("mailto")) return uri;
+            return null;
+        } catch (URISyntaxException e) {
+            return null;
+        }
+    }
+
+    /** Opens an app link: scheme, path and a fallback web URL; true when something opened. */
+    public static boolean openURI(String scheme, String path, String fallbackUrl) {
+        if (scheme != null && !scheme.isEmpty() && path != null) {
+            URI uri = browsableUri(scheme + "://" + path);
+            if (uri != null) {
+                openURL(uri.toString());
+                return true;
+            }
+        }
+        if (fallbackUrl != null && browsableUri(fallbackUrl) != null) {
+            openURL(fallbackUrl);
+            return true;
+        }
+        return false;
+    }
+
+    /** Whether an app link of the scheme can be opened (web and mail links can). */
+    public static boolean canOpenURI(String scheme, String path) {
+        if (scheme == null || scheme.isEmpty()) return false;
+        return browsableUri(scheme + "://" + (path == null || path.isEmpty() ? "localhost" : path)) != null;
+    }
+
+    /** The app's version name (kiro.appVersion / KIRO_APP_VERSION, else the jar's). */
+    public static String getVersionName() {
+        String fromJar = DeviceBridge.class.getPackage().getImplementationVersion();
+        return Settings.get("kiro.appVersion", "KIRO_APP_VERSION", fromJar != null ? fromJar : "1.0.0");
+    }
+
+    /** A fresh random UUID on every call. */
+    public static String getUUID() { return UUID.randomUUID().toString(); }
+
+    public static String getOSVer() { return System.getProperty("os.version", ""); }
+
+    public static String getDeviceName() {
+        return Settings.get("kiro.deviceName", "KIRO_DEVICE_NAME",
+                System.getProperty("os.name", "") + " " + System.getProperty("os.arch", ""));
+    }
+
+    public static String getPlatform() { return System.getProperty("os.name", ""); }
+
+    /** The screen's natural rotation: 0, a desktop screen is never turned. */
+    public static int getNaturalOrientation() { return 0; }
+
+    /** Whether a network interface other than loopback is up. */
+    public static boolean checkNetworkConnect() {
+        try {
+            Enumeration<NetworkInterface> all = NetworkInterface.getNetworkInterfaces();
+            while (all != null && all.hasMoreElements()) {
+                NetworkInterface nif = all.nextElement();
+                if (nif.isUp() && !nif.isLoopback()) return true;
+            }
+        } catch (IOException e) {
+            return false;
+        }
+        return false;
+    }
+
+    public static boolean isExternalMediaMounted() {
+        return Settings.hasExternalStorage();
+    }
+
+    public static void enableIndicator() { DeviceState.setIndicatorVisible(true); }
+
+    public static void disableIndicator() { DeviceState.setIndicatorVisible(false); }
+
+    public static void showStatusBar() { DeviceState.setStatusBarVisible(true); }
+
+    public static void hideStatusBar() { DeviceState.setStatusBarVisible(false); }
+
+    /** A short message: on the desktop it goes to the console. */
+    public static void showMessage(String text) {
+        DeviceState.setLastMessage(text);
+        System.err.println("kiro: " + (text == null ? "" : text));
+    }
+
+    /** Whether the whole text matches the regular expression (false for a bad pattern). */
+    public static boolean regexCheck(String pattern, String text) {
+        if (pattern == null || text == null) return false;
+        try {
+            return Pattern.compile(pattern).matcher(text).matches();
+        } catch (PatternSyntaxException e) {
+            return false;
+        }
+    }
+
+    /** Length in characters (code points). */
+    public static int mbStrLen(String text) {
+        return text == null ? 0 : text.codePointCount(0, text.length());
+    }
+
+    /**
+     * The characters (code points) from start, at most length of them; a negative length
+     * means up to the end. Out-of-range values are clamped.
+     */
+    public static String mbSubStr(String text, int start, int length) {
+        if (text == null) return "";
+        int count = text.codePointCount(0, text.length());
+        int from = Math.max(0, Math.min(start, count));
+        int to = length < 0 ? count : (int) Math.min((long) from + length, count);
+        int begin = text.offsetByCodePoints(0, from);
+        int end = text.offsetByCodePoints(begin, to - from);
+        return text.substring(begin, end);
+    }
+
+    /** Writes src resized to width x height to dst (format from dst's extension, else PNG). */
+    public static boolean imageResize(String src, String dst, int width, int height) {
+        if (src == null || dst == null || width <= 0 || height <= 0) return false;
+        try {
+            BufferedImage in = ImageIO.read(new File(src));
+            if (in == null) return false;
+            String format = formatOf(dst);
+            boolean alpha = in.getColorModel().hasAlpha() && !format.equals("jpg");
+            BufferedImage out = new BufferedImage(width, height, alpha ? BufferedImage.TYPE_INT_ARGB : BufferedImage.TYPE_INT_RGB);
+            java.awt.Graphics2D g = out.createGraphics();
+            g.setRenderingHint(RenderingHints.KEY_INTERPOLATION, RenderingHints.VALUE_INTERPOLATION_BILINEAR);
+            g.drawImage(in, 0, 0, width, height, null);
+            g.dispose();
+            return ImageIO.write(out, format, new File(dst));
+        } catch (IOException | RuntimeException e) {
+            return false;
+        }
+    }
+
+    private static String formatOf(String path) {
+        String lower = path.toLowerCase(Locale.ROOT);
+        if (lower.endsWith(".jpg") || lower.endsWith(".jpeg")) return "jpg";
+        return "png";
+    }
+
+    /** Play length of an mp3 or wav file in milliseconds (relative paths are assets); -1 if unknown. */
+    public static int getSoundTime(String path) {
+        if (path == null || path.isEmpty()) return -1;
+        File file = new File(path);
+        if (!file.isAbsolute()) file = new File(Settings.resourceRoot(), path);
+        long millis = SoundLength.millis(file);
+        return millis < 0 || millis > Integer.MAX_VALUE ? -1 : (int) millis;
+    }
+
+    /** A short vibration; the answer is the vibration's length in milliseconds. */
+    public static int shortVibrate() {
+        DeviceState.countVibration();
+        return 50;
+    }
+
+    public static void trackView(String view) { DeviceState.recordTracking("view", view); }
+
+    public static void trackEvent(String category, String action, String label, int value) {
+        DeviceState.recordTracking("event", category + "/" + action + "/" + label + "/" + value);
+    }
+
+    /** Whether a file or directory exists at the path. */
+    public static boolean isFileExists(String path) {
+        return path != null && !path.isEmpty() && new File(path).exists();
+    }
+
+    /** Removes the file, or the directory with everything in it; symbolic links are removed, not followed. */
+    public static boolean deleteDirectoryOrFile(String path) {
+        if (path == null || path.isEmpty()) return false;
+        Path root = new File(path).toPath();
+        if (!Files.exists(root, LinkOption.NOFOLLOW_LINKS)) return false;
+        try {
+            Files.walkFileTree(root, new SimpleFileVisitor<Path>() {
+                @Override
+                public FileVisitResult visitFile(Path file, BasicFileAttributes attrs) throws IOException {
+                    Files.delete(file);
+                    return FileVisitResult.CONTINUE;
+                }
+
+                @Override
+                public FileVisitResult postVisitDirectory(Path dir, IOException e) throws IOException {
+                    if (e != null) throw e;
+                    Files.delete(dir);
+                    return FileVisitResult.CONTINUE;
+                }
+            });
+            return true;
+        } catch (IOException | RuntimeException e) {
+            return false;
+        }
+    }
+
+    /** Makes a new file known to the media library: the desktop has none; 0 = done. */
+    public static int callMediaScan(String path, String mimeType) { return 0; }
+
+    /** The app's external files directory, created when missing; null without external storage. */
+    public static String getExternalFilesDir() {
+        if (!Settings.hasExternalStorage()) return null;
+        return ensureDirectory(new File(Settings.dataDirectory(), "external/files"));
+    }
+
+    /** The app's internal files directory, created when missing. */
+    public static String getFilesDir() {
+        return ensureDirectory(new File(Settings.dataDirectory(), "files"));
+    }
+
+    private static String ensureDirectory(File dir) {
+        dir.mkdirs();
+        return dir.getAbsolutePath();
+    }
+}

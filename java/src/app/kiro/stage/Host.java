@@ -1,0 +1,231 @@
+package app.kiro.stage;
+
+import java.io.IOException;
+import java.nio.file.Paths;
+import java.util.ArrayDeque;
+import java.util.List;
+import java.util.concurrent.ConcurrentLinkedQueue;
+
+/**
+ * The desktop host: loads the library, owns the GL thread (the thread that runs
+ * {@link #main}), creates the surface, calls the renderer entry, runs one engine frame
+ * per loop, forwards input and background/foreground, and runs the work other Java
+ * threads queue. "play" opens a window; "run --headless" runs on an offscreen surface
+ * with a fixed 1/60 s step, an input script and a trace.
+ */
+public final class Host {
+    private static final double STEP = 1.0 / 60.0;
+    private static final ConcurrentLinkedQueue<Runnable> queue = new ConcurrentLinkedQueue<>();
+
+    private final Options options;
+    private boolean background;
+    private long frame;
+
+    private Host(Options options) { this.options = options; }
+
+    /** Runs the work on the GL thread at the start of the next frame. Any thread. */
+    public static void queueEvent(Runnable work) { queue.add(work); }
+
+    public static void main(String[] args) {
+        Options options;
+        try {
+            options = Options.parse(args);
+        } catch (IllegalArgumentException e) {
+            System.err.println("kiro: " + e.getMessage());
+            System.err.println(Options.USAGE);
+            System.exit(2);
+            return;
+        }
+        Script script = new Script();
+        if (options.script != null) {
+            try {
+                script = Script.load(Paths.get(options.script));
+            } catch (Script.ScriptException e) {
+                System.err.println("kiro: " + e.getMessage());
+                System.exit(2);
+            } catch (IOException e) {
+                System.err.println("kiro: cannot read script " + options.script + ": " + e.getMessage());
+                System.exit(2);
+            }
+        }
+        int status;
+        try {
+            status = new Host(options).run(script);
+        } catch (IOException | RuntimeException e) {
+            System.err.println("kiro: " + e.getMessage());
+            status = 1;
+        }
+        System.exit(status);
+    }
+
+    private int run(Script script) throws IOException {
+        if (options.trace != null) Trace.open(options.trace);
+        NativeLibrary.load();
+        nativeStartTrace();
+        Surface.create(options.width, options.height, options.headless, "Kiro");
+        Renderer.nativeInit(Surface.getWidth(), Surface.getHeight());
+        Trace.lifecycle("surface");
+
+        long lastFrame = options.seconds >= 0 ? Math.round(options.seconds * 60.0)
+                : options.headless ? Math.max(script.lastFrame() + 60, 600) : Long.MAX_VALUE;
+        List<Script.Command> commands = script.commands();
+        int next = 0;
+        // Taps whose up is due one frame after their down.
+        ArrayDeque<Script.Command> tapsDown = new ArrayDeque<>();
+        long start = System.nanoTime();
+        long previous = start;
+        long due = start;
+        boolean quit = false;
+        int status = 0;
+        for (frame = 0; frame < lastFrame && !quit; frame++) {
+            Trace.setMillis(options.headless ? simulatedMillis() : (System.nanoTime() - start) / 1_000_000);
+            Runnable work;
+            while ((work = queue.poll()) != null) work.run();
+            quit = pollWindow();
+            while (!tapsDown.isEmpty()) touch(0, tapsDown.poll(), "up");
+            int first = next;
+            while (next < commands.size() && commands.get(next).frame <= frame) {
+                Script.Command c = commands.get(next++);
+                if (c.name.equals("tap")) {
+                    touch(0, c, "down");
+                    tapsDown.add(c);
+                } else if (!c.name.equals("shot") && !c.name.equals("dump")) {
+                    apply(c);
+                }
+            }
+
+            double dt = STEP;
+            if (!options.headless) {
+                long now = System.nanoTime();
+                dt = Math.min((now - previous) / 1e9, 0.25);
+                previous = now;
+            }
+            Renderer.nativeRender((float) dt);
+
+            // Shots and dumps show the frame just drawn.
+            for (int i = first; i < next; i++) {
+                Script.Command c = commands.get(i);
+                boolean written = true;
+                if (c.name.equals("shot")) written = nativeSaveScreenshot(c.file);
+                if (c.name.equals("dump")) written = nativeDumpScene(c.file);
+                if (!written) {
+                    System.err.println("kiro: script line " + c.line + ": cannot write " + c.file);
+                    status = 1;
+                }
+            }
+            Surface.swap();
+            if (Renderer.nativeHasEnded()) quit = true;
+            if (!options.headless) due = pace(due);
+        }
+        Trace.setMillis(options.headless ? simulatedMillis() : (System.nanoTime() - start) / 1_000_000);
+        Trace.emit("exit", "");
+        Trace.close();
+        Surface.destroy();
+        return status;
+    }
+
+    /** The runner's clock: 1/60 s a frame, whether or not the app is in the background. */
+    private long simulatedMillis() { return (frame * 1000 + 30) / 60; }
+
+    private void apply(Script.Command c) {
+        switch (c.name) {
+            case "down":
+            case "move":
+            case "up":
+                touch(c.id, c, c.name);
+                break;
+            case "background":
+                enterBackground();
+                break;
+            case "foreground":
+                enterForeground();
+                break;
+            case "surface-lost":
+                Surface.recreateContext();
+                Renderer.nativeInit(Surface.getWidth(), Surface.getHeight());
+                Trace.lifecycle("surface");
+                break;
+            default:
+                break;
+        }
+    }
+
+    /** A script touch in design points, sent as the frame pixels a finger would give. */
+    private static void touch(int id, Script.Command c, String phase) {
+        float[] px = nativeDesignToFrame(c.x, c.y);
+        int[] ids = {id};
+        float[] xs = {px[0]};
+        float[] ys = {px[1]};
+        if (phase.equals("down")) nativeTouchesBegin(ids, xs, ys);
+        else if (phase.equals("move")) nativeTouchesMove(ids, xs, ys);
+        else nativeTouchesEnd(ids, xs, ys);
+    }
+
+    private void enterBackground() {
+        if (background) return;
+        background = true;
+        Trace.lifecycle("background");
+        nativeOnPause();
+    }
+
+    private void enterForeground() {
+        if (!background) return;
+        background = false;
+        Trace.lifecycle("foreground");
+        nativeOnResume();
+    }
+
+    /** Forwards window events; true when the window was closed. */
+    private boolean pollWindow() {
+        float[] events = Surface.pollEvents();
+        boolean quit = false;
+        for (int i = 0; i + Surface.EVENT_SIZE <= events.length; i += Surface.EVENT_SIZE) {
+            int kind = (int) events[i];
+            int[] ids = {(int) events[i + 1]};
+            float[] xs = {events[i + 2]};
+            float[] ys = {events[i + 3]};
+            switch (kind) {
+                case Surface.TOUCH_BEGAN: nativeTouchesBegin(ids, xs, ys); break;
+                case Surface.TOUCH_MOVED: nativeTouchesMove(ids, xs, ys); break;
+                case Surface.TOUCH_ENDED: nativeTouchesEnd(ids, xs, ys); break;
+                case Surface.TOUCH_CANCELLED: nativeTouchesCancel(ids, xs, ys); break;
+                case Surface.RESIZED:
+                    Surface.updateSize();
+                    Renderer.nativeResize(Surface.getWidth(), Surface.getHeight());
+                    break;
+                case Surface.BACKGROUND: enterBackground(); break;
+                case Surface.FOREGROUND: enterForeground(); break;
+                case Surface.QUIT: quit = true; break;
+                default: break;
+            }
+        }
+        return quit;
+    }
+
+    /** Keeps a window at about 60 frames a second when the swap does not wait; the next due time. */
+    private static long pace(long due) {
+        due += (long) (STEP * 1e9);
+        long wait = due - System.nanoTime();
+        if (wait <= 0) return System.nanoTime();  // behind (busy machine, dragged window): do not race
+        try {
+            Thread.sleep(wait / 1_000_000, (int) (wait % 1_000_000));
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+        return due;
+    }
+
+    static native void nativeTouchesBegin(int[] ids, float[] xs, float[] ys);
+    static native void nativeTouchesMove(int[] ids, float[] xs, float[] ys);
+    static native void nativeTouchesEnd(int[] ids, float[] xs, float[] ys);
+    static native void nativeTouchesCancel(int[] ids, float[] xs, float[] ys);
+    /** The app goes to the background / comes back. */
+    static native void nativeOnPause();
+    static native void nativeOnResume();
+    /** Design points (origin bottom left) → frame pixels (origin top left). */
+    static native float[] nativeDesignToFrame(float x, float y);
+    static native boolean nativeSaveScreenshot(String path);
+    static native boolean nativeDumpScene(String path);
+    /** Makes the library report scenes and sounds to {@link Trace}. */
+    static native void nativeStartTrace();
+}

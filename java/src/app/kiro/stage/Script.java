@@ -1,0 +1,141 @@
+package app.kiro.stage;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
+
+/**
+ * A runner script: timed input, one command a line ("T tap X Y", "T down ID X Y",
+ * "T move ID X Y", "T up ID X Y" in design points, "T background", "T foreground",
+ * "T surface-lost", "T shot FILE.png", "T dump FILE.json"); "#" starts a comment.
+ */
+public final class Script {
+    /** One command; frame is the first runner frame at or after its time. */
+    public static final class Command {
+        public final long frame;
+        public final String name;
+        public final int id;
+        public final float x, y;
+        public final String file;
+        public final int line;
+
+        Command(long frame, String name, int id, float x, float y, String file, int line) {
+            this.frame = frame;
+            this.name = name;
+            this.id = id;
+            this.x = x;
+            this.y = y;
+            this.file = file;
+            this.line = line;
+        }
+    }
+
+    /** A line that is not a command; the message names the file and line. */
+    public static final class ScriptException extends Exception {
+        private static final long serialVersionUID = 1L;
+
+        ScriptException(String message) { super(message); }
+    }
+
+    private final List<Command> commands = new ArrayList<>();
+
+    public List<Command> commands() { return commands; }
+
+    /** The frame of the last command, or -1 for an empty script. */
+    public long lastFrame() {
+        long last = -1;
+        for (Command c : commands) last = Math.max(last, c.frame);
+        return last;
+    }
+
+    public static Script load(Path path) throws IOException, ScriptException {
+        return parse(Files.readAllLines(path, StandardCharsets.UTF_8), path.toString());
+    }
+
+    public static Script parse(List<String> lines, String name) throws ScriptException {
+        Script script = new Script();
+        for (int i = 0; i < lines.size(); i++) {
+            String text = lines.get(i);
+            int hash = text.indexOf('#');
+            if (hash >= 0) text = text.substring(0, hash);
+            text = text.trim();
+            if (text.isEmpty()) continue;
+            try {
+                script.commands.add(parseLine(text.split("\\s+"), i + 1));
+            } catch (IllegalArgumentException e) {
+                throw new ScriptException(name + ":" + (i + 1) + ": " + e.getMessage() + ": " + lines.get(i).trim());
+            }
+        }
+        // Commands of one frame keep their file order.
+        script.commands.sort((a, b) -> Long.compare(a.frame, b.frame));
+        return script;
+    }
+
+    private static Command parseLine(String[] w, int line) {
+        if (w.length < 2) throw new IllegalArgumentException("expected a time and a command");
+        double t = number(w[0], "time");
+        if (t < 0 || t > 1e7) throw new IllegalArgumentException("time out of range");
+        // The frame in which the runner's clock (1/60 s a frame) reaches t.
+        long frame = (long) Math.ceil(t * 60.0 - 1e-6);
+        String name = w[1].toLowerCase(Locale.ROOT);
+        switch (name) {
+            case "tap":
+                arity(w, 4);
+                return new Command(frame, name, 0, coordinate(w[2]), coordinate(w[3]), null, line);
+            case "down":
+            case "move":
+            case "up":
+                arity(w, 5);
+                return new Command(frame, name, touchId(w[2]), coordinate(w[3]), coordinate(w[4]), null, line);
+            case "background":
+            case "foreground":
+            case "surface-lost":
+                arity(w, 2);
+                return new Command(frame, name, 0, 0, 0, null, line);
+            case "shot":
+            case "dump":
+                arity(w, 3);
+                return new Command(frame, name, 0, 0, 0, w[2], line);
+            default:
+                throw new IllegalArgumentException("unknown command \"" + w[1] + "\"");
+        }
+    }
+
+    private static void arity(String[] w, int n) {
+        if (w.length != n) {
+            throw new IllegalArgumentException(w[1] + " takes " + (n - 2) + " argument" + (n == 3 ? "" : "s"));
+        }
+    }
+
+    private static double number(String s, String what) {
+        try {
+            double v = Double.parseDouble(s);
+            if (Double.isNaN(v) || Double.isInfinite(v)) throw new NumberFormatException();
+            // Hex floats and suffixes such as "1f" are not numbers of a script.
+            if (!s.matches("[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?")) throw new NumberFormatException();
+            return v;
+        } catch (NumberFormatException e) {
+            throw new IllegalArgumentException("bad " + what + " \"" + s + "\"");
+        }
+    }
+
+    private static float coordinate(String s) {
+        double v = number(s, "coordinate");
+        if (Math.abs(v) > 1e6) throw new IllegalArgumentException("coordinate out of range \"" + s + "\"");
+        return (float) v;
+    }
+
+    private static int touchId(String s) {
+        try {
+            int id = Integer.parseInt(s);
+            if (id < 0) throw new NumberFormatException();
+            return id;
+        } catch (NumberFormatException e) {
+            throw new IllegalArgumentException("bad touch id \"" + s + "\"");
+        }
+    }
+}

@@ -1,0 +1,89 @@
+package app.kiro.stage;
+
+import java.io.FileOutputStream;
+import java.io.IOException;
+import java.io.OutputStream;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
+
+/**
+ * The runner's trace: one JSON object a line, each with "t" (seconds since launch on the
+ * runner's clock, three decimals) and "ev". Events come from the host (lifecycle, exit),
+ * from the native library (scene, effect, music) and from the device bridge (url).
+ * Any thread may emit; the host sets the clock once per frame.
+ */
+public final class Trace {
+    private static PrintStream out;
+    private static long now;
+
+    private Trace() {}
+
+    /** Starts writing to the file, or to standard output for "-". */
+    public static synchronized void open(String path) throws IOException {
+        close();
+        if ("-".equals(path)) {
+            out = new PrintStream(new FileOutputStream(java.io.FileDescriptor.out), true, StandardCharsets.UTF_8);
+        } else {
+            OutputStream file = new FileOutputStream(path);
+            out = new PrintStream(file, true, StandardCharsets.UTF_8);
+        }
+    }
+
+    public static synchronized boolean isOpen() { return out != null; }
+
+    /** The runner's clock in milliseconds since launch; the host sets it every frame. */
+    public static synchronized void setMillis(long millis) { now = millis; }
+
+    public static synchronized String time() {
+        return String.format("%d.%03d", now / 1000, now % 1000);
+    }
+
+    /**
+     * Writes one event; fields is "" or a list of JSON members without braces
+     * ("\"path\":\"a.mp3\",\"id\":3"). Called by the native library for its events.
+     */
+    public static synchronized void emit(String ev, String fields) {
+        if (out == null) return;
+        StringBuilder line = new StringBuilder("{\"t\":").append(time()).append(",\"ev\":");
+        quote(line, ev);
+        if (fields != null && !fields.isEmpty()) line.append(',').append(fields);
+        out.println(line.append('}'));
+    }
+
+    /** The URL the Java layer was asked to open. */
+    public static void url(String url) {
+        StringBuilder fields = new StringBuilder("\"url\":");
+        quote(fields, url == null ? "" : url);
+        emit("url", fields.toString());
+    }
+
+    public static void lifecycle(String op) {
+        StringBuilder fields = new StringBuilder("\"op\":");
+        quote(fields, op);
+        emit("lifecycle", fields.toString());
+    }
+
+    public static synchronized void close() {
+        if (out != null && out != System.out) out.close();
+        out = null;
+    }
+
+    /** Appends text as a JSON string. */
+    public static void quote(StringBuilder b, String text) {
+        b.append('"');
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            switch (c) {
+                case '"': b.append("\\\""); break;
+                case '\\': b.append("\\\\"); break;
+                case '\n': b.append("\\n"); break;
+                case '\r': b.append("\\r"); break;
+                case '\t': b.append("\\t"); break;
+                default:
+                    if (c < 0x20) b.append(String.format("\\u%04x", (int) c));
+                    else b.append(c);
+            }
+        }
+        b.append('"');
+    }
+}

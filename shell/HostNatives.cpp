@@ -1,0 +1,144 @@
+// The natives of the desktop host's Java glue (app.kiro.stage.Surface and Host): the SDL
+// surface, input, background and foreground, and the runner's screenshots, dumps and trace.
+// All run on the host's GL thread.
+#include <jni.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "engine/jni/JniHelper.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/sdl/SdlSurface.h"
+#include "engine/render/Renderer.h"
+#include "shell/RunnerTrace.h"
+#include "shell/SceneDump.h"
+
+namespace {
+
+std::unique_ptr<stage::SdlSurface>& surface() {
+    static std::unique_ptr<stage::SdlSurface> instance;
+    return instance;
+}
+
+using TouchHandler = void (stage::GLView::*)(int, const int[], const float[], const float[]);
+
+void forwardTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys, TouchHandler handler) {
+    if (!ids || !xs || !ys) return;
+    const jsize n = std::min({env->GetArrayLength(ids), env->GetArrayLength(xs), env->GetArrayLength(ys)});
+    if (n <= 0) return;
+    std::vector<jint> idValues(n);
+    std::vector<jfloat> xValues(n), yValues(n);
+    env->GetIntArrayRegion(ids, 0, n, idValues.data());
+    env->GetFloatArrayRegion(xs, 0, n, xValues.data());
+    env->GetFloatArrayRegion(ys, 0, n, yValues.data());
+    if (stage::JniHelper::checkAndClearException(env)) return;
+    std::vector<int> plainIds(idValues.begin(), idValues.end());
+    (stage::GLView::getInstance()->*handler)(n, plainIds.data(), xValues.data(), yValues.data());
+}
+
+std::string toString(JNIEnv* env, jstring text) { return stage::JniHelper::jstring2string(env, text); }
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Surface_nativeCreate(JNIEnv* env, jclass, jint width, jint height,
+                                                                    jboolean headless, jstring title) {
+    surface() = std::make_unique<stage::SdlSurface>();
+    return surface()->create(width, height, headless == JNI_TRUE, toString(env, title)) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Surface_nativeRecreateContext(JNIEnv*, jclass) {
+    if (!surface()) return JNI_FALSE;
+    stage::Renderer::getInstance()->contextLost();
+    return surface()->recreateContext() ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Surface_nativeSwap(JNIEnv*, jclass) {
+    if (surface()) surface()->swap();
+}
+
+JNIEXPORT jfloatArray JNICALL Java_app_kiro_stage_Surface_nativePollEvents(JNIEnv* env, jclass) {
+    std::vector<stage::InputEvent> events;
+    if (surface()) surface()->pollEvents(events);
+    // Six floats an event: kind, id, x, y, width, height (kinds in InputEvent order).
+    std::vector<jfloat> packed;
+    packed.reserve(events.size() * 6);
+    for (const stage::InputEvent& e : events) {
+        packed.insert(packed.end(), {static_cast<jfloat>(static_cast<int>(e.type)), static_cast<jfloat>(e.id), e.x, e.y,
+                                     static_cast<jfloat>(e.width), static_cast<jfloat>(e.height)});
+    }
+    jfloatArray result = env->NewFloatArray(static_cast<jsize>(packed.size()));
+    if (!result) return nullptr;
+    env->SetFloatArrayRegion(result, 0, static_cast<jsize>(packed.size()), packed.data());
+    return result;
+}
+
+JNIEXPORT jint JNICALL Java_app_kiro_stage_Surface_nativeWidth(JNIEnv*, jclass) {
+    return surface() ? surface()->getWidth() : 0;
+}
+
+JNIEXPORT jint JNICALL Java_app_kiro_stage_Surface_nativeHeight(JNIEnv*, jclass) {
+    return surface() ? surface()->getHeight() : 0;
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Surface_nativeDestroy(JNIEnv*, jclass) {
+    if (surface()) stage::Renderer::getInstance()->contextLost();
+    surface().reset();
+}
+
+JNIEXPORT jstring JNICALL Java_app_kiro_stage_Surface_nativeError(JNIEnv* env, jclass) {
+    return stage::JniHelper::newStringUTF(env, surface() ? surface()->getError() : "no surface");
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeTouchesBegin(JNIEnv* env, jclass, jintArray ids, jfloatArray xs,
+                                                                   jfloatArray ys) {
+    forwardTouches(env, ids, xs, ys, &stage::GLView::handleTouchesBegin);
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeTouchesMove(JNIEnv* env, jclass, jintArray ids, jfloatArray xs,
+                                                                  jfloatArray ys) {
+    forwardTouches(env, ids, xs, ys, &stage::GLView::handleTouchesMove);
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeTouchesEnd(JNIEnv* env, jclass, jintArray ids, jfloatArray xs,
+                                                                 jfloatArray ys) {
+    forwardTouches(env, ids, xs, ys, &stage::GLView::handleTouchesEnd);
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeTouchesCancel(JNIEnv* env, jclass, jintArray ids,
+                                                                    jfloatArray xs, jfloatArray ys) {
+    forwardTouches(env, ids, xs, ys, &stage::GLView::handleTouchesCancel);
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeOnPause(JNIEnv*, jclass) {
+    // A finger held down does not come back up after the app returns.
+    stage::GLView::getInstance()->cancelAllTouches();
+    if (stage::Application* app = stage::Application::getInstance()) app->applicationDidEnterBackground();
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeOnResume(JNIEnv*, jclass) {
+    if (stage::Application* app = stage::Application::getInstance()) app->applicationWillEnterForeground();
+}
+
+JNIEXPORT jfloatArray JNICALL Java_app_kiro_stage_Host_nativeDesignToFrame(JNIEnv* env, jclass, jfloat x, jfloat y) {
+    const stage::Point frame = stage::GLView::getInstance()->convertDesignToFrame(stage::Point(x, y));
+    const jfloat values[2] = {frame.x, frame.y};
+    jfloatArray result = env->NewFloatArray(2);
+    if (result) env->SetFloatArrayRegion(result, 0, 2, values);
+    return result;
+}
+
+JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeSaveScreenshot(JNIEnv* env, jclass, jstring path) {
+    return stage::Renderer::getInstance()->saveScreenshot(toString(env, path)) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeDumpScene(JNIEnv* env, jclass, jstring path) {
+    return kiro::SceneDump::writeRunningScene(toString(env, path)) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeStartTrace(JNIEnv*, jclass) { kiro::RunnerTrace::start(); }
+
+}  // extern "C"

@@ -1,0 +1,82 @@
+#include "shell/LibraryEntry.h"
+
+#include <jni.h>
+
+#include "engine/core/Director.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/jni/JniHelper.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+
+namespace kiro {
+
+// The game's delegate (shell/DefaultApplicationFactory.cpp); weak so that a library
+// built without the game still links and takes its delegate from the factory hook.
+stage::Application* createDefaultApplication() __attribute__((weak));
+
+namespace {
+
+ApplicationFactory& applicationFactory() {
+    static ApplicationFactory factory;
+    return factory;
+}
+
+}  // namespace
+
+void setApplicationFactory(ApplicationFactory factory) { applicationFactory() = std::move(factory); }
+
+void rendererInit(int width, int height) {
+    stage::Director* director = stage::Director::getInstance();
+    if (director->getOpenGLView()) {
+        // A new GL context: every GL object is gone, the scenes are not.
+        stage::Renderer* renderer = stage::Renderer::getInstance();
+        renderer->invalidateStateCache();
+        renderer->reloadShaders();
+        stage::TextureCache::getInstance()->reloadAllTextures();
+        stage::NotificationCenter::getInstance()->postNotification("event_come_to_foreground");
+        director->setGLDefaultValues();
+        return;
+    }
+    // Exactly one delegate, even when a failed launch never attached the view.
+    if (stage::Application::getInstance()) return;
+    stage::GLView::getInstance()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    stage::Application* app = nullptr;
+    if (applicationFactory()) {
+        app = applicationFactory()();
+    } else if (createDefaultApplication) {
+        app = createDefaultApplication();
+    }
+    // The delegate lives for the whole process.
+    if (app) app->run();
+}
+
+}  // namespace kiro
+
+extern "C" {
+
+JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    stage::JniHelper::setJavaVM(vm);
+    return JNI_VERSION_1_4;
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Renderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {
+    kiro::rendererInit(width, height);
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Renderer_nativeRender(JNIEnv*, jclass, jfloat dt) {
+    stage::Director::getInstance()->mainLoop(dt);
+}
+
+JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Renderer_nativeHasEnded(JNIEnv*, jclass) {
+    return stage::Director::getInstance()->hasEnded() ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Renderer_nativeResize(JNIEnv*, jclass, jint width, jint height) {
+    if (width > 0 && height > 0) {
+        stage::GLView::getInstance()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    }
+}
+
+}  // extern "C"

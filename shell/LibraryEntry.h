@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+namespace stage {
+class Application;
+}
+
+// The library's entry points: JNI_OnLoad (hands the VM to the engine) and the renderer
+// entry that the Java renderer calls each time its GL surface is created.
+namespace kiro {
+
+// Makes the application delegate the renderer entry creates on its first call. The
+// default makes the game's AppDelegate; tests and small hosts register their own.
+// Call before the first surface is created. GL thread.
+using ApplicationFactory = std::function<stage::Application*()>;
+void setApplicationFactory(ApplicationFactory factory);
+
+// The renderer entry (surface size in pixels). First call: sets the view's frame size,
+// creates the application delegate and runs it. Later calls (a new GL context): restore
+// the GL state, shaders and textures and post "event_come_to_foreground". GL thread.
+void rendererInit(int width, int height);
+
+}  // namespace kiro

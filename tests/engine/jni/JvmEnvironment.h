@@ -1,0 +1,44 @@
+#pragma once
+
+#include <jni.h>
+
+#include <cstdlib>
+#include <string>
+
+// A real JVM in the test process, created once by a global test environment: the
+// project's jar (and the test jar, if the executable defines KIRO_TEST_JAR) on the class
+// path, -Xcheck:jni, a fresh temporary data directory, URLs recorded instead of opened.
+// The JVM then loads libkiro.so with System.load, so JNI_OnLoad runs as on a device.
+// Link with kiro_jvm_test_support (tests/engine/jni/CMakeLists.txt).
+namespace kirotest {
+
+class Jvm {
+public:
+    static JavaVM* vm();
+    static JNIEnv* env();
+    // The data directory the Java layer uses (kiro.dataDir), removed at exit.
+    static const std::string& dataDirectory();
+    // A new empty temporary directory, removed at exit.
+    static std::string makeTempDirectory();
+};
+
+// Points the Java package root setting somewhere else while it lives.
+class ScopedPackageRoot {
+public:
+    explicit ScopedPackageRoot(const char* root) {
+        const char* old = std::getenv("KIRO_JAVA_PACKAGE");
+        hadOld_ = old != nullptr;
+        if (old) old_ = old;
+        setenv("KIRO_JAVA_PACKAGE", root, 1);
+    }
+    ~ScopedPackageRoot() {
+        if (hadOld_) setenv("KIRO_JAVA_PACKAGE", old_.c_str(), 1);
+        else unsetenv("KIRO_JAVA_PACKAGE");
+    }
+
+private:
+    bool hadOld_ = false;
+    std::string old_;
+};
+
+}  // namespace kirotest
