@@ -1,0 +1,139 @@
+// Engine CPU cost per frame for 40 sprites on two textures at 640 x 960, beside a
+// plain SDL_Renderer program drawing the same sprites in the same run.
+//
+// Measured: the thread CPU time of Director::mainLoop (scheduler and actions,
+// visit, quad batching, GL submission). GL rasterisation is not: glFinish runs
+// after the measurement so llvmpipe's queue never backs up into the next frame.
+#include <GLES2/gl2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/BenchScene.h"
+#include "engine/FrameStats.h"
+#include "engine/SdlRendererPeer.h"
+#include "engine/action/RepeatForever.h"
+#include "engine/action/RotateBy.h"
+#include "engine/core/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/sdl/SdlSurface.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+struct EngineResult {
+    bool ok = false;
+    std::string error;
+    bench::FrameStats cpu;
+    unsigned drawCalls = 0;
+    unsigned quads = 0;
+};
+
+EngineResult runEngine(int warmupFrames, int frames, const char* shotPath) {
+    using namespace stage;
+    EngineResult result;
+    SdlSurface surface;
+    if (!surface.create(bench::kFrameWidth, bench::kFrameHeight, true)) {
+        result.error = surface.getError();
+        return result;
+    }
+    GLView* view = GLView::getInstance();
+    view->setFrameSize(bench::kFrameWidth, bench::kFrameHeight);
+    view->setDesignResolutionSize(bench::kDesignWidth, bench::kDesignHeight,
+                                  ResolutionPolicy::ShowAll);
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    director->setContentScaleFactor(2);
+    director->setGLDefaultValues();
+
+    Texture2D* textures[2];
+    for (int t = 0; t < 2; ++t) {
+        std::vector<unsigned char> px = bench::benchTexturePixels(t);
+        Image* image = Image::create();
+        image->initWithRawData(px.data(), bench::kTexturePixels, bench::kTexturePixels, false);
+        textures[t] = TextureCache::getInstance()->addImage(image, "bench-texture-" +
+                                                                       std::to_string(t));
+    }
+    Scene* scene = Scene::create();
+    for (const bench::BenchSprite& s : bench::benchSprites()) {
+        Sprite* sprite = Sprite::createWithTexture(textures[s.texture]);
+        sprite->setPosition(Point(s.x, s.y));
+        sprite->setColor(Color3B(s.r, s.g, s.b));
+        sprite->setOpacity(s.opacity);
+        sprite->runAction(RepeatForever::create(RotateBy::create(1.0f, s.degreesPerSecond)));
+        scene->addChild(sprite);
+    }
+    director->runWithScene(scene);
+
+    std::vector<double> samples;
+    const float dt = 1.0f / 60;
+    for (int frame = 0; frame < warmupFrames + frames; ++frame) {
+        double start = bench::threadCpuMs();
+        director->mainLoop(dt);
+        double elapsed = bench::threadCpuMs() - start;
+        glFinish();
+        surface.swap();
+        if (frame >= warmupFrames) samples.push_back(elapsed);
+    }
+    result.drawCalls = Renderer::getInstance()->getDrawCalls();
+    // The last frame is still in the back buffer only before the swap; draw one more.
+    if (shotPath) {
+        director->mainLoop(dt);
+        Renderer::getInstance()->saveScreenshot(shotPath);
+    }
+    result.quads = Renderer::getInstance()->getQuadCount();
+    result.cpu = bench::summarise(samples);
+    result.ok = true;
+    director->purge();
+    TextureCache::getInstance()->removeAllTextures();
+    Renderer::getInstance()->contextLost();  // the surface and its context go now
+    surface.destroy();
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // engine_frame_bench [frames] [screenshot.png]
+    int frames = argc > 1 ? std::atoi(argv[1]) : 3000;
+    const char* shot = argc > 2 ? argv[2] : nullptr;
+    if (frames <= 0) frames = 3000;
+    const int warmup = 120;
+    const int runs = bench::textureRuns(bench::benchSprites());
+
+    EngineResult engine = runEngine(warmup, frames, shot);
+    if (!engine.ok) {
+        std::fprintf(stderr, "engine run failed: %s\n", engine.error.c_str());
+        return 1;
+    }
+    bench::PeerResult peer = bench::runSdlRendererPeer(warmup, frames);
+
+    std::printf("scene: 40 sprites, 2 textures, %dx%d frame, %d frames after %d warm-up\n",
+                bench::kFrameWidth, bench::kFrameHeight, frames, warmup);
+    std::printf("engine CPU per frame (update, visit, batching, submission): "
+                "median %.4f ms, mean %.4f ms, p95 %.4f ms\n",
+                engine.cpu.median, engine.cpu.mean, engine.cpu.p95);
+    std::printf("engine draw calls per frame: %u (texture runs: %d, quads: %u)\n",
+                engine.drawCalls, runs, engine.quads);
+    if (peer.ok) {
+        std::printf("SDL_Renderer (%s) CPU per frame, same sprites: "
+                    "median %.4f ms, mean %.4f ms, p95 %.4f ms\n",
+                    peer.driver.c_str(), peer.cpu.median, peer.cpu.mean, peer.cpu.p95);
+        std::printf("ratio engine / SDL_Renderer (median): %.2f\n",
+                    peer.cpu.median > 0 ? engine.cpu.median / peer.cpu.median : 0.0);
+    } else {
+        std::printf("SDL_Renderer peer failed: %s\n", peer.error.c_str());
+    }
+    bool withinTarget = engine.cpu.median <= 0.5;
+    bool callsMatch = engine.drawCalls == unsigned(runs);
+    std::printf("target median <= 0.5 ms: %s; draw calls = texture runs: %s\n",
+                withinTarget ? "met" : "MISSED", callsMatch ? "yes" : "NO");
+    return withinTarget && callsMatch ? 0 : 2;
+}

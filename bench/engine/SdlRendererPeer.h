@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "engine/FrameStats.h"
+
+namespace bench {
+
+struct PeerResult {
+    bool ok = false;
+    std::string error;
+    std::string driver;
+    FrameStats cpu;
+};
+
+// Draws the benchmark scene with SDL_Renderer (its GLES 2 driver) for the given
+// frames and measures the CPU time of update + queueing + submission per frame.
+PeerResult runSdlRendererPeer(int warmupFrames, int frames);
+
+}  // namespace bench
