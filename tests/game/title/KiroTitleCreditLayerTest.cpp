@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/Array.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/Sprite.h"
+#include "game/menu/KiroMenuLayer.h"
+#include "game/play/KiroMainLayer.h"
+#include "game/title/KiroTitleCreditLayer.h"
+#include "game/title/SceneStage.h"
+
+namespace {
+
+using kirotest::SceneStage;
+
+const char* const kClick = "Kiro/sounds/kiro_buttonclick.mp3";
+
+// Button centres on the screen (design points).
+const stage::Point kLv[3] = {stage::Point(73, 108), stage::Point(162, 108), stage::Point(251, 108)};
+const stage::Point kHelp(77, 462);
+const stage::Point kFA(160, 98);
+const stage::Point kBanner(160, 43);
+// The help-back button sits at x = 340 on the layer, 20 once the help page is on screen.
+const stage::Point kHelpBackOnScreen(20, 460);
+
+class TitleTest : public SceneStage {
+protected:
+    KiroTitleCreditLayer* title() { return currentLayer<KiroTitleCreditLayer>(); }
+    // Past the entry sequence: the menus are shown at 3.3 s and fully in at 4.1 s.
+    void startNormalTitleAndWait() {
+        start(KiroTitleCreditLayer::scene());
+        runUntil(4.2f);
+    }
+    int clicks() const { return static_cast<int>(effectTimes(kClick).size()); }
+};
+
+TEST_F(TitleTest, EntrySequencePlaysJingleThenTitleCallAndShowsMenusAt3_3s) {
+    start(KiroTitleCreditLayer::scene());
+    runUntil(4.2f);
+    std::vector<float> jingle = effectTimes("kiro_tc_jingle.mp3");
+    std::vector<float> call = effectTimes("kiro_tc_titlecall.mp3");
+    ASSERT_EQ(jingle.size(), 1u);
+    ASSERT_EQ(call.size(), 1u);
+    EXPECT_NEAR(call[0] - jingle[0], 1.8f, kFrame * 1.5f);
+    // The title has no music of its own.
+    EXPECT_EQ(countMusic(stage::AudioEvent::MusicOp::Play), 0);
+}
+
+TEST_F(TitleTest, NothingReactsDuringTheFirst3_3Seconds) {
+    start(KiroTitleCreditLayer::scene());
+    KiroTitleCreditLayer* layer = title();
+    // Each tap takes two frames: the last round ends before 3.3 s.
+    for (float t : {0.2f, 1.0f, 2.0f, 3.1f}) {
+        runUntil(t);
+        for (const stage::Point& p : {kLv[0], kLv[1], kLv[2], kHelp, kBanner}) tap(p.x, p.y);
+    }
+    ASSERT_LT(now(), 3.3f);
+    runUntil(3.25f);
+    tap(kHelp.x, kHelp.y);
+    runUntil(3.4f);
+    EXPECT_EQ(clicks(), 0);
+    EXPECT_FALSE(layer->isBusy());
+    EXPECT_EQ(layer->getPosition(), stage::Point(0, 0));
+    EXPECT_EQ(layer->getLevel(), 0);
+    EXPECT_EQ(stage::Director::getInstance()->getNextScene(), nullptr);
+    EXPECT_EQ(title(), layer);
+
+    // Once the menus show, a tap is taken even while they are still fading in.
+    tap(kHelp.x, kHelp.y);
+    EXPECT_EQ(clicks(), 1);
+}
+
+TEST_F(TitleTest, MenusAreHiddenUntil3_3sThenFadeIn) {
+    start(KiroTitleCreditLayer::scene());
+    const float entry = 0;  // the stage time of the first frame, when the title entered
+    KiroTitleCreditLayer* layer = title();
+    std::vector<stage::Menu*> menus;
+    for (stage::Node* child : layer->getChildren()) {
+        if (auto* menu = dynamic_cast<stage::Menu*>(child)) menus.push_back(menu);
+    }
+    ASSERT_EQ(menus.size(), 2u) << "common menu and start menu";
+    runUntil(entry + 3.25f);
+    for (stage::Menu* menu : menus) EXPECT_FALSE(menu->isVisible());
+    runUntil(entry + 3.35f);
+    for (stage::Menu* menu : menus) {
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_LT(menu->getOpacity(), 255);
+    }
+    runUntil(entry + 4.15f);
+    for (stage::Menu* menu : menus) EXPECT_EQ(menu->getOpacity(), 255);
+}
+
+TEST_F(TitleTest, DotsPulseOneSecondApartAfterTheTitleCall) {
+    start(KiroTitleCreditLayer::scene());
+    const float entry = 0;
+    KiroTitleCreditLayer* layer = title();
+    std::vector<stage::Sprite*> dots;
+    for (stage::Node* child : layer->getChildren()) {
+        if (child->getZOrder() == 5) dots.push_back(static_cast<stage::Sprite*>(child));
+    }
+    ASSERT_EQ(dots.size(), 7u);
+    runUntil(entry + 1.7f);
+    for (stage::Sprite* dot : dots) EXPECT_FALSE(dot->isVisible());
+    // Dot i holds full size from 0.1 to 0.15 s into its pulse, which starts 1.8 + i s
+    // after entry and again every 7.3 s; look in the middle of the hold.
+    for (float cycle : {0.0f, 7.3f}) {
+        for (int i = 0; i < 7; ++i) {
+            runUntil(entry + 1.8f + cycle + static_cast<float>(i) + 0.125f);
+            for (int j = 0; j < 7; ++j) {
+                EXPECT_TRUE(dots[j]->isVisible());
+                if (j == i) {
+                    EXPECT_FLOAT_EQ(dots[j]->getScale(), 1.0f) << "dot " << j << " cycle " << cycle;
+                } else {
+                    EXPECT_FLOAT_EQ(dots[j]->getScale(), 0.5f) << "dot " << j << " while " << i << " pulses";
+                }
+            }
+        }
+    }
+}
+
+TEST_F(TitleTest, Lv2ThenLv1WithinTheGuardPlaysOneClickAndOpensLevelZero) {
+    startNormalTitleAndWait();
+    const float tapTime = now();
+    tap(kLv[1].x, kLv[1].y);
+    runFor(0.3f);
+    tap(kLv[0].x, kLv[0].y);
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_EQ(title()->getLevel(), 0);
+
+    // The menu enters when the 0.5 s fade starts, 0.8 s after the first tap, and the
+    // title's sounds are unloaded just before.
+    runUntil(tapTime + 0.75f);
+    EXPECT_EQ(currentLayer<KiroMenuLayer>(), nullptr);
+    runUntil(tapTime + 0.9f);
+    auto* menu = currentLayer<KiroMenuLayer>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getLevel(), 0);
+    EXPECT_EQ(menu->getFixedLevel(), -1);
+    for (const char* sound : {"kiro_buttonclick.mp3", "kiro_tc_jingle.mp3", "kiro_tc_titlecall.mp3"})
+        EXPECT_EQ(countSounds(stage::AudioEvent::Kind::EffectUnload, sound), 1) << sound;
+    EXPECT_EQ(clicks(), 1);
+}
+
+TEST_F(TitleTest, StartButtonsPassLevelAndFixedLevelToTheMenu) {
+    struct Case {
+        int fixedLevel;  // -1: normal title
+        stage::Point button;
+        int level, menuFixedLevel;
+    };
+    const Case cases[] = {
+        {-1, kLv[0], 0, -1},
+        {-1, kLv[1], 1, -1},
+        {-1, kLv[2], 2, -1},
+        {5, kFA, 5, 5},
+        {0, kFA, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fixed " << c.fixedLevel << " level " << c.level);
+        start(c.fixedLevel < 0 ? KiroTitleCreditLayer::scene() : KiroTitleCreditLayer::sceneWithLevel(c.fixedLevel));
+        runFor(4.2f);
+        ASSERT_NE(title(), nullptr);
+        EXPECT_EQ(title()->getFixedLevel(), c.fixedLevel);
+        tap(c.button.x, c.button.y);
+        runFor(1.0f);
+        auto* menu = currentLayer<KiroMenuLayer>();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->getLevel(), c.level);
+        EXPECT_EQ(menu->getFixedLevel(), c.menuFixedLevel);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(TitleTest, FixedLevelTitleHasOnlyTheStartButton) {
+    start(KiroTitleCreditLayer::sceneWithLevel(5));
+    runFor(4.2f);
+    for (const stage::Point& p : {kLv[0], kLv[2]}) tap(p.x, p.y);
+    EXPECT_EQ(clicks(), 0);
+    EXPECT_EQ(title()->getLevel(), 5);
+}
+
+TEST_F(TitleTest, HelpTwiceMovesTheLayerOnceAndHelpBackReturns) {
+    startNormalTitleAndWait();
+    tap(kHelp.x, kHelp.y);
+    runFor(0.1f);
+    tap(kHelp.x, kHelp.y);
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_TRUE(title()->isBusy());
+    runFor(0.5f);
+    EXPECT_FLOAT_EQ(title()->getPosition().x, -320);
+    EXPECT_FALSE(title()->isBusy());
+
+    // The level buttons are off screen now; the help-back button is where the help was.
+    tap(kHelpBackOnScreen.x, kHelpBackOnScreen.y);
+    EXPECT_EQ(clicks(), 2);
+    runFor(0.55f);
+    EXPECT_FLOAT_EQ(title()->getPosition().x, 0);
+    EXPECT_FALSE(title()->isBusy());
+}
+
+TEST_F(TitleTest, NoOtherButtonReactsDuringTheHelpSlide) {
+    startNormalTitleAndWait();
+    tap(kHelp.x, kHelp.y);
+    runFor(0.2f);
+    // Mid-slide Lv3 is still on screen; tap where it is now.
+    stage::Point lv3 = title()->convertToWorldSpace(kLv[2]);
+    ASSERT_GT(lv3.x, 41);
+    tap(lv3.x, lv3.y);
+    runFor(1.0f);
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_EQ(currentLayer<KiroMenuLayer>(), nullptr);
+}
+
+TEST_F(TitleTest, BannerIgnoresASecondTapUntilItsHalfSecondHasPassed) {
+    startNormalTitleAndWait();
+    const float tapTime = now();
+    tap(kBanner.x, kBanner.y);
+    EXPECT_EQ(clicks(), 1);
+    runFor(0.2f);
+    tap(kBanner.x, kBanner.y);
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_TRUE(title()->isBusy());
+    runUntil(tapTime + 0.5f + kFrame);
+    EXPECT_FALSE(title()->isBusy());
+    // From then on buttons react again.
+    tap(kHelp.x, kHelp.y);
+    EXPECT_EQ(clicks(), 2);
+}
+
+TEST_F(TitleTest, SkipTitleStartsThePictureOfARandomCategory) {
+    struct Case {
+        int level;
+        std::vector<int> firstCodes;  // first item of each category of the level
+        std::vector<int> categories;
+    };
+    const Case cases[] = {
+        {0, {0, 5, 10}, {1, 2, 3}},
+        {2, {30, 40}, {7, 8}},
+        {5, {10}, {3}},
+        {10, {40}, {8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        for (int round = 0; round < 4; ++round) {
+            stage::Scene* scene = KiroTitleCreditLayer::sceneWithLevelSkipTitle(c.level);
+            ASSERT_NE(scene, nullptr);
+            auto* play = dynamic_cast<KiroMainLayer*>(scene->getChildren().front());
+            ASSERT_NE(play, nullptr);
+            size_t k = 0;
+            while (k < c.categories.size() && c.categories[k] != play->getCategoryId()) ++k;
+            ASSERT_LT(k, c.categories.size()) << "category " << play->getCategoryId();
+            EXPECT_EQ(play->getItemCode(), c.firstCodes[k]);
+            EXPECT_EQ(play->getLevel(), c.level);
+            EXPECT_EQ(play->getFixedLevel(), c.level);
+            stage::AutoreleasePool::current().drain();
+        }
+    }
+}
+
+TEST_F(TitleTest, SkipTitleWithALevelWithoutCategoriesGivesTheNormalTitle) {
+    for (int level : {-1, 11, 1000}) {
+        stage::Scene* scene = KiroTitleCreditLayer::sceneWithLevelSkipTitle(level);
+        ASSERT_NE(scene, nullptr) << level;
+        auto* layer = dynamic_cast<KiroTitleCreditLayer*>(scene->getChildren().front());
+        ASSERT_NE(layer, nullptr) << level;
+        EXPECT_EQ(layer->getFixedLevel(), -1);
+        stage::AutoreleasePool::current().drain();
+    }
+    // And it runs: its level buttons open the menu of level 0.
+    start(KiroTitleCreditLayer::sceneWithLevelSkipTitle(11));
+    runFor(4.2f);
+    tap(kLv[0].x, kLv[0].y);
+    runFor(1.0f);
+    ASSERT_NE(currentLayer<KiroMenuLayer>(), nullptr);
+    EXPECT_EQ(currentLayer<KiroMenuLayer>()->getLevel(), 0);
+}
+
+}  // namespace
