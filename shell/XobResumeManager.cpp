@@ -23,6 +23,7 @@ XobResumeManager::XobResumeManager() : funcs_(stage::Array::create()) {
 XobResumeManager::~XobResumeManager() {
     // Give back the extra reference addFunc took for every registration.
     std::vector<stage::Ref*> registered(funcs_->begin(), funcs_->end());
+    funcs_->removeAllObjects();
     funcs_->release();
     for (stage::Ref* func : registered) func->release();
 }

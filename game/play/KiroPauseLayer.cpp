@@ -76,6 +76,9 @@ bool KiroPauseLayer::init() {
 
     stage::Menu* menu = stage::Menu::create({closeButton, yesButton, noButton, blocker});
     menu->setPosition(0, 0);
+    // A menu tries its front-most item first; behind the buttons the blocker gets
+    // only the touches that miss them.
+    menu->reorderChild(blocker, -1);
 
     addChild(dim);
     addChild(back);
