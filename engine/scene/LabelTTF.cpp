@@ -16,12 +16,38 @@ namespace stage {
 
 namespace {
 
+// The file fontconfig picks for a pattern such as "Helvetica" or "sans-serif".
+std::string match(const std::string& name) {
+    std::string file;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+    if (!pattern) return file;
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* path = nullptr;
+    if (found && FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch && path)
+        file = reinterpret_cast<const char*>(path);
+    if (found) FcPatternDestroy(found);
+    FcPatternDestroy(pattern);
+    return file;
+}
+
 // FreeType and the faces it opened, kept for the whole process. GL thread only.
 struct FontLibrary {
     FT_Library library = nullptr;
     bool tried = false;
     std::map<std::string, std::string> fileForName;  // font name -> font file ("" = none)
     std::map<std::string, FT_Face> faces;            // font file -> face
+    bool fontconfigStarted = false;
+
+    ~FontLibrary() {
+        for (auto& entry : faces)
+            if (entry.second) FT_Done_Face(entry.second);
+        if (library) FT_Done_FreeType(library);
+        // Lets fontconfig free its configuration too (leak checkers notice otherwise).
+        if (fontconfigStarted) FcFini();
+    }
 
     FT_Face faceFor(const std::string& fontName) {
         if (!tried) {
@@ -47,20 +73,9 @@ struct FontLibrary {
         std::string file;
         if (fontName.find('/') != std::string::npos) {
             file = fontName;
-        } else if (FcInit()) {
-            FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(
-                fontName.empty() ? "sans-serif" : fontName.c_str()));
-            if (pattern) {
-                FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-                FcDefaultSubstitute(pattern);
-                FcResult result = FcResultNoMatch;
-                FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-                FcChar8* path = nullptr;
-                if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-                    file = reinterpret_cast<const char*>(path);
-                if (match) FcPatternDestroy(match);
-                FcPatternDestroy(pattern);
-            }
+        } else {
+            if (!fontconfigStarted) fontconfigStarted = FcInit();
+            if (fontconfigStarted) file = match(fontName.empty() ? "sans-serif" : fontName);
         }
         fileForName[fontName] = file;
         return file;
