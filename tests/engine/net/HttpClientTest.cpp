@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <httplib.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+#include <openssl/x509.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/HttpRequest.h"
+#include "engine/net/HttpResponse.h"
+
+using stage::HttpClient;
+using stage::HttpRequest;
+using stage::HttpResponse;
+
+namespace {
+
+// What a target saw in its call-back.
+struct Delivery {
+    std::thread::id thread;
+    HttpClient* client = nullptr;
+    bool succeed = false;
+    long code = 0;
+    std::string body;
+    std::string header;
+    std::string error;
+    std::string tag;
+};
+
+class Receiver : public stage::Ref {
+public:
+    void onResponse(HttpClient* client, HttpResponse* response) {
+        Delivery d;
+        d.thread = std::this_thread::get_id();
+        d.client = client;
+        d.succeed = response->isSucceed();
+        d.code = response->getResponseCode();
+        d.body.assign(response->getResponseData()->begin(), response->getResponseData()->end());
+        d.header.assign(response->getResponseHeader()->begin(),
+                        response->getResponseHeader()->end());
+        d.error = response->getErrorBuffer();
+        d.tag = response->getHttpRequest()->getTag();
+        deliveries.push_back(d);
+    }
+    std::vector<Delivery> deliveries;
+};
+
+// A real HTTP server on 127.0.0.1, on its own thread for the length of a test.
+class LocalServer {
+public:
+    explicit LocalServer(httplib::Server& server) : server_(server) {
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LocalServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path, const char* scheme = "http") const {
+        return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    httplib::Server& server_;
+    int port_;
+    std::thread thread_;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("X-Test", "yes");
+            res.set_content("hello body", "text/plain");
+        });
+        auto echo = [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.method + " " + req.path + " " + req.get_header_value("X-Kiro") +
+                                " [" + req.body + "]",
+                            "text/plain");
+        };
+        server.Post("/echo", echo);
+        server.Put("/echo", echo);
+        server.Delete("/echo", echo);
+        server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(slowMutex);
+            slowWake.wait_for(lock, std::chrono::seconds(20), [this] { return slowRelease; });
+            res.set_content("late", "text/plain");
+        });
+        local = std::make_unique<LocalServer>(server);
+        receiver = new Receiver();
+    }
+    void TearDown() override {
+        HttpClient::destroyInstance();
+        {
+            std::lock_guard<std::mutex> lock(slowMutex);
+            slowRelease = true;
+        }
+        slowWake.notify_all();
+        local.reset();
+        EXPECT_EQ(receiver->getReferenceCount(), 1u) << "the client kept the target";
+        receiver->release();
+        stage::AutoreleasePool::current().drain();
+    }
+
+    HttpRequest* makeRequest(HttpRequest::Type type, const std::string& url,
+                             const std::string& tag = "") {
+        auto* request = new HttpRequest();
+        request->setRequestType(type);
+        request->setUrl(url);
+        request->setTag(tag);
+        request->setResponseCallback(receiver, STAGE_HTTPRESPONSE(Receiver::onResponse));
+        return request;
+    }
+    // Sends, drops our reference, and ticks the scheduler on this (the GL) thread
+    // until that many responses have arrived; bounded by the wall clock because the
+    // transfer is real.
+    void sendAll(const std::vector<HttpRequest*>& requests) {
+        for (HttpRequest* request : requests) {
+            HttpClient::getInstance()->send(request);
+            request->release();
+        }
+        pumpUntil(requests.size());
+    }
+    void pumpUntil(size_t deliveries) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (receiver->deliveries.size() < deliveries &&
+               std::chrono::steady_clock::now() < deadline) {
+            stage::Director::getInstance()->getScheduler()->update(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(receiver->deliveries.size(), deliveries);
+    }
+
+    httplib::Server server;
+    std::unique_ptr<LocalServer> local;
+    Receiver* receiver = nullptr;
+    std::mutex slowMutex;
+    std::condition_variable slowWake;
+    bool slowRelease = false;
+};
+
+// A listening socket whose accept queue is full: further connection attempts get no
+// answer at all, so a connect can only end by its timeout.
+class SilentListener {
+public:
+    SilentListener() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(fd_, 0);
+        socklen_t length = sizeof address;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        for (int i = 0; i < 3; ++i) {  // fill the queue; the later ones hang as well
+            int client = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            fillers_.push_back(client);
+        }
+    }
+    ~SilentListener() {
+        for (int fd : fillers_) close(fd);
+        close(fd_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    int fd_;
+    int port_;
+    std::vector<int> fillers_;
+};
+
+}  // namespace
+
+TEST_F(HttpClientTest, OkWithBodyOnTheGlThread) {
+    HttpRequest* request = makeRequest(HttpRequest::Type::Get, local->url("/hello"), "greeting");
+    EXPECT_EQ(receiver->getReferenceCount(), 2u);  // the request holds its target
+    sendAll({request});
+    const Delivery& d = receiver->deliveries[0];
+    EXPECT_EQ(d.thread, std::this_thread::get_id());
+    EXPECT_EQ(d.client, HttpClient::getInstance());
+    EXPECT_TRUE(d.succeed);
+    EXPECT_EQ(d.code, 200);
+    EXPECT_EQ(d.body, "hello body");
+    EXPECT_NE(d.header.find("X-Test: yes"), std::string::npos);
+    EXPECT_EQ(d.tag, "greeting");
+    EXPECT_EQ(d.error, "");
+    EXPECT_EQ(receiver->getReferenceCount(), 1u);  // released after delivery
+}
+
+TEST_F(HttpClientTest, MethodsHeadersAndBodiesInSendingOrder) {
+    struct Case {
+        HttpRequest::Type type;
+        std::string body;
+        std::string answer;
+    } cases[] = {
+        {HttpRequest::Type::Post, "a=1&b=2", "POST /echo kiro [a=1&b=2]"},
+        {HttpRequest::Type::Put, std::string("bin\0ary", 7), std::string("PUT /echo kiro [bin\0ary]", 24)},
+        {HttpRequest::Type::Delete, "", "DELETE /echo kiro []"},
+        {HttpRequest::Type::Post, "", "POST /echo kiro []"},
+    };
+    std::vector<HttpRequest*> requests;
+    int index = 0;
+    for (const Case& c : cases) {
+        HttpRequest* request = makeRequest(c.type, local->url("/echo"), std::to_string(index++));
+        request->setHeaders({"X-Kiro: kiro", "Content-Type: application/octet-stream"});
+        request->setRequestData(c.body.data(), c.body.size());
+        requests.push_back(request);
+    }
+    sendAll(requests);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Delivery& d = receiver->deliveries[i];
+        EXPECT_EQ(d.tag, std::to_string(i));  // one at a time, in the order sent
+        EXPECT_EQ(d.code, 200) << i;
+        EXPECT_EQ(d.body, cases[i].answer) << i;
+        EXPECT_EQ(d.thread, std::this_thread::get_id());
+    }
+}
+
+TEST_F(HttpClientTest, NotFoundIsAFailureWithItsStatus) {
+    sendAll({makeRequest(HttpRequest::Type::Get, local->url("/missing"))});
+    const Delivery& d = receiver->deliveries[0];
+    EXPECT_FALSE(d.succeed);
+    EXPECT_EQ(d.code, 404);
+    EXPECT_NE(d.error, "");
+}
+
+TEST_F(HttpClientTest, ConnectTimeout) {
+    SilentListener silent;
+    HttpClient::getInstance()->setTimeoutForConnect(1);
+    EXPECT_EQ(HttpClient::getInstance()->getTimeoutForConnect(), 1);
+    sendAll({makeRequest(HttpRequest::Type::Get, silent.url())});
+    const Delivery& d = receiver->deliveries[0];
+    EXPECT_FALSE(d.succeed);
+    EXPECT_EQ(d.code, -1);
+    // libcurl: "Failed to connect to … after 1001 ms: Timeout was reached".
+    EXPECT_NE(d.error.find("Timeout"), std::string::npos) << d.error;
+}
+
+TEST_F(HttpClientTest, ReadTimeout) {
+    HttpClient::getInstance()->setTimeoutForRead(1);
+    sendAll({makeRequest(HttpRequest::Type::Get, local->url("/slow"))});
+    const Delivery& d = receiver->deliveries[0];
+    EXPECT_FALSE(d.succeed);
+    EXPECT_EQ(d.code, -1);
+    EXPECT_NE(d.error.find("too slow"), std::string::npos) << d.error;
+    EXPECT_EQ(d.body, "");
+}
+
+TEST_F(HttpClientTest, OnlyWebUrlsAreFetched) {
+    std::vector<HttpRequest*> requests = {
+        makeRequest(HttpRequest::Type::Get, "file:///etc/hostname", "file"),
+        makeRequest(HttpRequest::Type::Get, "not a url", "garbage"),
+        makeRequest(HttpRequest::Type::Unknown, local->url("/hello"), "untyped"),
+    };
+    sendAll(requests);
+    for (const Delivery& d : receiver->deliveries) {
+        EXPECT_FALSE(d.succeed) << d.tag;
+        EXPECT_EQ(d.code, -1) << d.tag;
+        EXPECT_EQ(d.body, "") << d.tag;
+        EXPECT_NE(d.error, "") << d.tag;
+    }
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientDropsPendingWorkWithoutCalls) {
+    for (const char* path : {"/slow", "/hello"}) {
+        HttpRequest* request = makeRequest(HttpRequest::Type::Get, local->url(path));
+        HttpClient::getInstance()->send(request);
+        request->release();  // the client holds the request (and so the receiver) now
+    }
+    stage::Director::getInstance()->getScheduler()->update(1.0f / 60);
+    HttpClient::destroyInstance();  // aborts the slow transfer, drops the queued one
+    for (int i = 0; i < 10; ++i) stage::Director::getInstance()->getScheduler()->update(1.0f / 60);
+    EXPECT_TRUE(receiver->deliveries.empty());
+    // TearDown checks that both requests let go of the receiver.
+}
+
+namespace {
+
+// A self-signed certificate for 127.0.0.1, made in memory and written to files for
+// the TLS server. No CA on this machine signed it, so clients must refuse it.
+bool makeSelfSignedCertificate(const std::string& certPath, const std::string& keyPath) {
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    if (!key) return false;
+    X509* cert = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    X509_sign(cert, key, EVP_sha256());
+    FILE* certFile = fopen(certPath.c_str(), "w");
+    FILE* keyFile = fopen(keyPath.c_str(), "w");
+    bool ok = certFile && keyFile && PEM_write_X509(certFile, cert) &&
+              PEM_write_PrivateKey(keyFile, key, nullptr, nullptr, 0, nullptr, nullptr);
+    if (certFile) fclose(certFile);
+    if (keyFile) fclose(keyFile);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return ok;
+}
+
+}  // namespace
+
+TEST_F(HttpClientTest, UntrustedCertificateIsRefused) {
+    char pattern[] = "/tmp/kiro-tls-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    std::string certPath = dir + "/cert.pem", keyPath = dir + "/key.pem";
+    ASSERT_TRUE(makeSelfSignedCertificate(certPath, keyPath));
+    bool served = false;
+    {
+        httplib::SSLServer tls(certPath.c_str(), keyPath.c_str());
+        ASSERT_TRUE(tls.is_valid());
+        tls.Get("/secret", [&](const httplib::Request&, httplib::Response& res) {
+            served = true;
+            res.set_content("secret", "text/plain");
+        });
+        LocalServer running(tls);
+        sendAll({makeRequest(HttpRequest::Type::Get, running.url("/secret", "https"))});
+    }
+    const Delivery& d = receiver->deliveries[0];
+    EXPECT_FALSE(d.succeed);
+    EXPECT_EQ(d.code, -1);
+    EXPECT_EQ(d.body, "");
+    EXPECT_FALSE(served);
+    EXPECT_NE(d.error.find("certificate"), std::string::npos) << d.error;
+    unlink(certPath.c_str());
+    unlink(keyPath.c_str());
+    rmdir(dir.c_str());
+}

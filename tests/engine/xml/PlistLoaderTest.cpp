@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "engine/base/Array.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Dictionary.h"
+#include "engine/base/String.h"
+#include "engine/xml/PlistLoader.h"
+
+using stage::Array;
+using stage::Dictionary;
+using stage::PlistLoader;
+using stage::String;
+
+namespace {
+
+const char kNewsList[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<array>
+	<dict>
+		<key>app_code</key>
+		<string>kiro &amp; friends</string>
+		<key>news_number</key>
+		<integer> 12 </integer>
+		<key>ratio</key>
+		<real>0.75</real>
+		<key>is_appstore</key>
+		<true/>
+		<key>hidden</key>
+		<false/>
+		<key>when</key>
+		<date>2026-12-23T10:00:00Z</date>
+		<key>blob</key>
+		<data>
+		SGVs
+		bG8=
+		</data>
+		<key>empty</key>
+		<string></string>
+		<key>nested</key>
+		<array><string>a</string><array/><dict/></array>
+	</dict>
+	<string>second</string>
+</array>
+</plist>
+)";
+
+class PlistLoaderTest : public ::testing::Test {
+protected:
+    void TearDown() override { stage::AutoreleasePool::current().drain(); }
+};
+
+std::string text(Dictionary* d, const char* key) {
+    auto* s = dynamic_cast<String*>(d->objectForKey(key));
+    return s ? s->getString() : std::string("<absent>");
+}
+
+}  // namespace
+
+TEST_F(PlistLoaderTest, ReadsEveryKindIntoContainersAndStrings) {
+    Array* list = PlistLoader::arrayWithContentsOfData(kNewsList, sizeof kNewsList - 1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2u);
+    auto* entry = dynamic_cast<Dictionary*>(list->objectAtIndex(0));
+    ASSERT_NE(entry, nullptr);
+    const std::vector<std::string> keys = {"app_code", "news_number", "ratio", "is_appstore",
+                                           "hidden",   "when",        "blob",  "empty", "nested"};
+    EXPECT_EQ(entry->allKeys(), keys);  // document order
+    EXPECT_EQ(text(entry, "app_code"), "kiro & friends");
+    EXPECT_EQ(text(entry, "news_number"), "12");
+    EXPECT_EQ(entry->get<String>("news_number")->intValue(), 12);
+    EXPECT_EQ(text(entry, "ratio"), "0.75");
+    EXPECT_EQ(text(entry, "is_appstore"), "true");
+    EXPECT_TRUE(entry->get<String>("is_appstore")->boolValue());
+    EXPECT_EQ(text(entry, "hidden"), "false");
+    EXPECT_FALSE(entry->get<String>("hidden")->boolValue());
+    EXPECT_EQ(text(entry, "when"), "2026-12-23T10:00:00Z");
+    EXPECT_EQ(text(entry, "blob"), "SGVsbG8=");
+    EXPECT_EQ(text(entry, "empty"), "");
+    auto* nested = dynamic_cast<Array*>(entry->objectForKey("nested"));
+    ASSERT_NE(nested, nullptr);
+    ASSERT_EQ(nested->count(), 3u);
+    EXPECT_NE(dynamic_cast<Array*>(nested->objectAtIndex(1)), nullptr);
+    EXPECT_NE(dynamic_cast<Dictionary*>(nested->objectAtIndex(2)), nullptr);
+    EXPECT_EQ(dynamic_cast<String*>(list->objectAtIndex(1))->getString(), "second");
+}
+
+TEST_F(PlistLoaderTest, RootKindMustMatch) {
+    const std::string dict = "<plist><dict><key>k</key><string>v</string></dict></plist>";
+    EXPECT_EQ(PlistLoader::arrayWithContentsOfData(dict.data(), dict.size()), nullptr);
+    Dictionary* d = PlistLoader::dictionaryWithContentsOfData(dict.data(), dict.size());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(text(d, "k"), "v");
+    EXPECT_EQ(PlistLoader::dictionaryWithContentsOfData(kNewsList, sizeof kNewsList - 1), nullptr);
+    // A bare root without the plist wrapper is read as well.
+    const std::string bare = "<array><integer>1</integer></array>";
+    EXPECT_NE(PlistLoader::arrayWithContentsOfData(bare.data(), bare.size()), nullptr);
+}
+
+TEST_F(PlistLoaderTest, DamagedDocumentsGiveNull) {
+    const char* cases[] = {
+        "",
+        "<plist><array><string>cut off",
+        "<plist><dict><string>value without key</string></dict></plist>",
+        "<plist><dict><key>a</key><key>b</key><string>v</string></dict></plist>",
+        "<plist><dict><key>dangling</key></dict></plist>",
+        "<plist><array><unknown/></array></plist>",
+        "<plist><array><string><b>markup</b></string></array></plist>",
+        "<plist><array>stray text</array></plist>",
+        "<plist><array/><array/></plist>",
+        "<plist><string>only a leaf</string></plist>",
+    };
+    for (const char* xml : cases) {
+        EXPECT_EQ(PlistLoader::arrayWithContentsOfData(xml, std::strlen(xml)), nullptr) << xml;
+        EXPECT_EQ(PlistLoader::dictionaryWithContentsOfData(xml, std::strlen(xml)), nullptr) << xml;
+    }
+}
+
+TEST_F(PlistLoaderTest, ReadsFiles) {
+    char pattern[] = "/tmp/kiro-plist-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    std::string file = dir + "/news.plist";
+    std::ofstream(file) << kNewsList;
+    Array* list = PlistLoader::arrayWithContentsOfFile(file);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 2u);
+    EXPECT_EQ(PlistLoader::arrayWithContentsOfFile(dir + "/missing.plist"), nullptr);
+    unlink(file.c_str());
+    rmdir(dir.c_str());
+}
