@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/jni/JvmEnvironment.h"
+#include "engine/platform/GLView.h"
+#include "framework/util/VokSoundManager.h"
+#include "game/play/KiroSoundManager.h"
+#include "game/play/SoundFiles.h"
+#include "shell/AppBridge.h"
+#include "shell/AppDataStore.h"
+#include "shell/JavaBridgeCall.h"
+#include "shell/PemmoXCommonUtil.h"
+
+// The shell against the real Java layer: app.kiro.xobsupport.AppBridge in a real JVM,
+// with a real offscreen GL surface whose size Java reports.
+namespace {
+
+const char* kAppBridge = "xobsupport/AppBridge";
+
+int javaOrientation() {
+    return kiro::JavaBridgeCall(kAppBridge, "getOrientation", "()I").callInt(-1);
+}
+// Another party turning the device behind the store's back.
+void turnFromJava(int mask) {
+    kiro::JavaBridgeCall(kAppBridge, "changeOrientation", "(I)I").callInt(-1, mask);
+}
+
+class AppBridgeJvmTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The host's surface: Java measures it and answers getSurfaceFrameSize from it.
+        kiro::JavaBridgeCall("stage/Surface", "create", "(IIZLjava/lang/String;)V")
+            .callVoid(720, 1280, true, "kiro-shell-test");
+    }
+    void SetUp() override { AppDataStore::purgeInstance(); }
+    void TearDown() override {
+        AppDataStore::purgeInstance();
+        stage::AutoreleasePool::current().drain();
+    }
+};
+
+}  // namespace
+
+TEST_F(AppBridgeJvmTest, SurfaceSizeComesFromJava) {
+    EXPECT_STREQ(getSurfaceFrameSizeJNI(), "720:1280");
+    EXPECT_EQ(AppBridge::getSurfaceFrameSize(), stage::Size(720, 1280));
+}
+
+TEST_F(AppBridgeJvmTest, SetOrientationCallsJavaOnlyWhenItChanges) {
+    AppDataStore* store = AppDataStore::instance();
+    turnFromJava(7);
+    store->setOrientation(0);  // fresh store: Java is told
+    EXPECT_EQ(javaOrientation(), 0);
+    EXPECT_EQ(stage::GLView::getInstance()->getFrameSize(), stage::Size(720, 1280));
+    EXPECT_EQ(stage::GLView::getInstance()->getDesignResolutionSize(), stage::Size(320, 480));
+
+    turnFromJava(7);
+    store->setOrientation(0);  // unchanged: Java is not called, so it keeps the 7
+    EXPECT_EQ(javaOrientation(), 7);
+
+    store->setOrientation(2);
+    EXPECT_EQ(javaOrientation(), 2);
+    EXPECT_EQ(stage::GLView::getInstance()->getDesignResolutionSize(), stage::Size(480, 320));
+    EXPECT_FLOAT_EQ(stage::Director::getInstance()->getContentScaleFactor(), 2.0f);
+}
+
+TEST_F(AppBridgeJvmTest, LaunchFitsTheMeasuredSurface) {
+    AppDataStore::instance()->setOrientation(0);
+    EXPECT_EQ(PemmoXCommonUtil::changeMultireso3rdForKiro(1), stage::Point(0, 44));
+    EXPECT_EQ(stage::GLView::getInstance()->getDesignResolutionSize(), stage::Size(320, 568));
+}
+
+TEST_F(AppBridgeJvmTest, MissingJavaClassStillAppliesTheDesignSize) {
+    kirotest::ScopedPackageRoot nowhere("org.nowhere");
+    stage::GLView::getInstance()->setFrameSize(640, 960);
+    AppBridge::changeOrientation(4);
+    EXPECT_EQ(stage::GLView::getInstance()->getFrameSize(), stage::Size(0, 0));
+    EXPECT_EQ(stage::GLView::getInstance()->getDesignResolutionSize(), stage::Size(480, 320));
+    EXPECT_STREQ(getSurfaceFrameSizeJNI(), "");
+}
+
+TEST_F(AppBridgeJvmTest, FrameworkSoundManagerReportsRealLengths) {
+    stage::AudioEngine::setDeviceKind(stage::AudioEngine::DeviceKind::Simulated);
+    const std::string sound = kiro::test::writeSilentWav("length.wav", 1.5);
+    EXPECT_NEAR(VokSoundManager::instance()->playEffectReturnLength(sound), 1.5f, 0.01f);
+    EXPECT_NEAR(VokSoundManager::instance()->playEffectOne(sound), 1.5f, 0.01f);
+    // The game's manager never asks: its lengths are always 0.
+    EXPECT_FLOAT_EQ(KiroSoundManager::instance()->playEffectReturnLength(sound), 0.0f);
+    VokSoundManager::purgeInstance();
+    KiroSoundManager::purgeInstance();
+}
