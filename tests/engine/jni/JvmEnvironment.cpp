@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <jni.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include <filesystem>
 #include <stdexcept>
@@ -31,9 +35,53 @@ std::string tempDirectory() {
     return buffer.data();
 }
 
+bool bindInto(const std::string& root, const std::string& dir) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(dir, error)) return true;  // not on this system
+    const std::string target = root + dir;
+    std::filesystem::create_directories(target, error);
+    return mount(dir.c_str(), target.c_str(), nullptr, MS_BIND | MS_REC, nullptr) == 0;
+}
+
+bool writeFile(const char* path, const std::string& text) {
+    std::ofstream out(path);
+    out << text;
+    return static_cast<bool>(out.flush());
+}
+
+// Makes root the process's "/" in a private mount namespace (a user namespace too when
+// not run as root), with the system folders, the checkout and the build bound in.
+bool enterFakeRoot(const std::string& root) {
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (uid != 0) {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+        if (!writeFile("/proc/self/setgroups", "deny") ||
+            !writeFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !writeFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+            return false;
+        }
+    } else if (unshare(CLONE_NEWNS) != 0) {
+        return false;
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    const std::string binaryDir = std::filesystem::path(KIRO_LIBRARY).parent_path().string();
+    for (const std::string& dir : std::vector<std::string>{"/usr", "/lib", "/lib64", "/lib32", "/bin", "/sbin", "/etc", "/proc", "/dev", "/sys",
+                                  std::string(KIRO_SOURCE_DIR), binaryDir}) {
+        if (!bindInto(root, dir)) return false;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(root + "/tmp", error);
+    return chroot(root.c_str()) == 0 && chdir("/") == 0;
+}
+
 class JvmEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        // Before the JVM: a process with threads cannot enter a new user namespace.
+        if (const char* fakeRoot = std::getenv("KIRO_FAKE_ROOT")) {
+            if (!enterFakeRoot(fakeRoot)) std::_Exit(kNoFakeRoot);
+        }
         gDataDirectory = tempDirectory();
         setenv("KIRO_DATA_DIR", gDataDirectory.c_str(), 1);
         unsetenv("KIRO_JAVA_PACKAGE");

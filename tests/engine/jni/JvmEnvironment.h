@@ -9,8 +9,14 @@
 // project's jar (and the test jar, if the executable defines KIRO_TEST_JAR) on the class
 // path, -Xcheck:jni, a fresh temporary data directory, URLs recorded instead of opened.
 // The JVM then loads libkiro.so with System.load, so JNI_OnLoad runs as on a device.
-// Link with kiro_jvm_test_support (tests/engine/jni/CMakeLists.txt).
+// With KIRO_FAKE_ROOT=dir the process first makes dir its root directory (a private mount
+// namespace with the system folders bound in), so tests may write below "/" safely.
+// Build such a test with kiro_add_jvm_test (tests/engine/jni/JvmTest.cmake).
 namespace kirotest {
+
+// Exit status of a test process that was asked to run inside a fake root
+// (KIRO_FAKE_ROOT=dir) but could not enter one.
+constexpr int kNoFakeRoot = 77;
 
 class Jvm {
 public:

@@ -38,37 +38,99 @@ final class SoundLength {
         }
     }
 
-    /** Sums the samples of every MPEG audio frame after an ID3v2 tag. */
+    /**
+     * The length of MPEG audio after an ID3v2 tag: from the Xing/Info tag (less the
+     * encoder delay and padding a LAME tag records) or a VBRI tag, else by walking the
+     * frames. The same rules as the engine's simulated audio device, so both agree.
+     */
     static long mpegMillis(byte[] data) {
         int pos = 0;
         if (data.length >= 10 && data[0] == 'I' && data[1] == 'D' && data[2] == '3') {
             int size = ((data[6] & 0x7F) << 21) | ((data[7] & 0x7F) << 14) | ((data[8] & 0x7F) << 7) | (data[9] & 0x7F);
             pos = 10 + size + ((data[5] & 0x10) != 0 ? 10 : 0);
         }
-        double seconds = 0;
-        boolean first = true;
-        int frames = 0;
+        // The first frame is a header followed by another of the same rate (or the end).
+        int first = -1;
+        for (; pos + 4 <= data.length; pos++) {
+            int length = frameLength(header(data, pos));
+            if (length <= 0) continue;
+            int next = pos + length;
+            if (next == data.length || (next + 4 <= data.length && frameLength(header(data, next)) > 0
+                    && rate(header(data, next)) == rate(header(data, pos)))) {
+                first = pos;
+                break;
+            }
+        }
+        if (first < 0) return -1;
+        int h = header(data, first);
+        int rate = rate(h);
+        int samplesPerFrame = samplesPerFrame(h);
+        int frameBytes = Math.min(frameLength(h), data.length - first);
+        boolean mpeg1 = ((h >>> 19) & 3) == 3;
+        boolean mono = ((h >>> 6) & 3) == 3;
+        int xing = 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+        if (xing + 8 <= frameBytes && (tagAt(data, first + xing, "Xing") || tagAt(data, first + xing, "Info"))) {
+            int flags = be32(data, first + xing + 4);
+            int field = xing + 8;
+            if ((flags & 1) != 0 && field + 4 <= frameBytes) {
+                long samples = (be32(data, first + field) & 0xFFFFFFFFL) * samplesPerFrame;
+                field += 4;
+                if ((flags & 2) != 0) field += 4;
+                if ((flags & 4) != 0) field += 100;
+                if ((flags & 8) != 0) field += 4;
+                if (field + 24 <= frameBytes && tagAt(data, first + field, "LAME")) {
+                    int p = first + field + 21;
+                    long delay = ((data[p] & 0xFF) << 4) | ((data[p + 1] & 0xFF) >> 4);
+                    long padding = ((data[p + 1] & 0x0F) << 8) | (data[p + 2] & 0xFF);
+                    if (delay + padding < samples) samples -= delay + padding;
+                }
+                return Math.round(samples * 1000.0 / rate);
+            }
+        }
+        if (36 + 18 <= frameBytes && tagAt(data, first + 36, "VBRI")) {
+            long frames = be32(data, first + 36 + 14) & 0xFFFFFFFFL;
+            return Math.round(frames * samplesPerFrame * 1000.0 / rate);
+        }
+        long samples = 0;
+        pos = first;
         while (pos + 4 <= data.length) {
-            int header = ((data[pos] & 0xFF) << 24) | ((data[pos + 1] & 0xFF) << 16)
-                    | ((data[pos + 2] & 0xFF) << 8) | (data[pos + 3] & 0xFF);
-            int length = frameLength(header);
-            if (length <= 0) {
-                pos++;  // not a frame start: resynchronise
-                continue;
+            int current = header(data, pos);
+            int length = frameLength(current);
+            if (length <= 0) break;
+            if (pos + length > data.length) {
+                // A cut-off last frame still decodes partly.
+                samples += (long) samplesPerFrame(current) * (data.length - pos) / length;
+                break;
             }
-            int version = (header >>> 19) & 3;  // 3 = MPEG-1, 2 = MPEG-2, 0 = MPEG-2.5
-            int layer = 4 - ((header >>> 17) & 3);
-            int rate = SAMPLE_RATES[(header >>> 10) & 3] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
-            int samples = layer == 1 ? 384 : layer == 2 || version == 3 ? 1152 : 576;
-            // The first frame of an encoder's Xing/Info header carries no sound.
-            if (!(first && hasInfoTag(data, pos, length))) {
-                seconds += (double) samples / rate;
-                frames++;
-            }
-            first = false;
+            samples += samplesPerFrame(current);
             pos += length;
         }
-        return frames == 0 ? -1 : Math.round(seconds * 1000.0);
+        return Math.round(samples * 1000.0 / rate);
+    }
+
+    private static int header(byte[] d, int p) {
+        return ((d[p] & 0xFF) << 24) | ((d[p + 1] & 0xFF) << 16) | ((d[p + 2] & 0xFF) << 8) | (d[p + 3] & 0xFF);
+    }
+
+    private static int be32(byte[] d, int p) { return p + 4 <= d.length ? header(d, p) : 0; }
+
+    private static boolean tagAt(byte[] d, int p, String tag) {
+        if (p + 4 > d.length) return false;
+        for (int i = 0; i < 4; i++) {
+            if (d[p + i] != tag.charAt(i)) return false;
+        }
+        return true;
+    }
+
+    private static int rate(int header) {
+        int version = (header >>> 19) & 3;  // 3 = MPEG-1, 2 = MPEG-2, 0 = MPEG-2.5
+        return SAMPLE_RATES[(header >>> 10) & 3] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+    }
+
+    private static int samplesPerFrame(int header) {
+        int version = (header >>> 19) & 3;
+        int layer = 4 - ((header >>> 17) & 3);
+        return layer == 1 ? 384 : layer == 2 || version == 3 ? 1152 : 576;
     }
 
     private static int frameLength(int header) {
@@ -86,16 +148,5 @@ final class SoundLength {
         if (layer == 1) return (12 * bitrate / rate + padding) * 4;
         if (layer == 3 && version != 3) return 72 * bitrate / rate + padding;
         return 144 * bitrate / rate + padding;
-    }
-
-    private static boolean hasInfoTag(byte[] data, int pos, int length) {
-        int end = Math.min(data.length - 4, pos + Math.min(length, 64));
-        for (int i = pos + 4; i < end; i++) {
-            if ((data[i] == 'X' && data[i + 1] == 'i' && data[i + 2] == 'n' && data[i + 3] == 'g')
-                    || (data[i] == 'I' && data[i + 1] == 'n' && data[i + 2] == 'f' && data[i + 3] == 'o')) {
-                return true;
-            }
-        }
-        return false;
     }
 }

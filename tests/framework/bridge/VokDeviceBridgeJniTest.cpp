@@ -1,0 +1,336 @@
+#include "framework/bridge/VokDeviceBridgeJni.h"
+
+#include <gtest/gtest.h>
+#include <sys/utsname.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "engine/audio/simulated/SoundLength.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/jni/JniHelper.h"
+#include "engine/jni/JvmEnvironment.h"
+#include "engine/render/Image.h"
+#include "framework/bridge/BridgeTestSupport.h"
+
+namespace fs = std::filesystem;
+using kirotest::ScopedPackageRoot;
+
+namespace kirotest {
+
+namespace {
+jclass findClass(JNIEnv* env, const char* classPath) {
+    jclass cls = env->FindClass(classPath);
+    if (!cls) env->ExceptionClear();
+    return cls;
+}
+}  // namespace
+
+void setStaticBoolean(const char* classPath, const char* field, bool value) {
+    JNIEnv* env = stage::JniHelper::getEnv();
+    jclass cls = findClass(env, classPath);
+    ASSERT_NE(cls, nullptr) << classPath;
+    env->SetStaticBooleanField(cls, env->GetStaticFieldID(cls, field, "Z"), value ? JNI_TRUE : JNI_FALSE);
+    env->DeleteLocalRef(cls);
+}
+
+int getStaticInt(const char* classPath, const char* field) {
+    JNIEnv* env = stage::JniHelper::getEnv();
+    jclass cls = findClass(env, classPath);
+    if (!cls) return -1;
+    int value = env->GetStaticIntField(cls, env->GetStaticFieldID(cls, field, "I"));
+    env->DeleteLocalRef(cls);
+    return value;
+}
+
+void setStaticInt(const char* classPath, const char* field, int value) {
+    JNIEnv* env = stage::JniHelper::getEnv();
+    jclass cls = findClass(env, classPath);
+    ASSERT_NE(cls, nullptr) << classPath;
+    env->SetStaticIntField(cls, env->GetStaticFieldID(cls, field, "I"), value);
+    env->DeleteLocalRef(cls);
+}
+
+}  // namespace kirotest
+
+namespace {
+
+std::string text(bool b) { return b ? "true" : "false"; }
+std::string text(int i) { return std::to_string(i); }
+std::string text(float f) { return std::to_string(f); }
+std::string text(const char* s) { return s ? std::string("'") + s + "'" : "null"; }
+
+// Every wrapper, what the recording bridge logs for it, what it answers there and the
+// fallback when the Java method is missing or throws.
+struct WrapperCase {
+    const char* name;
+    std::function<std::string()> call;
+    const char* recorded;
+    std::string recordingAnswer;
+    std::string fallback;
+};
+
+const std::vector<WrapperCase>& wrapperCases() {
+    static const std::vector<WrapperCase> cases = {
+        {"openURLJNI", [] { openURLJNI("https://a.example/x"); return std::string(); }, "openURL(https://a.example/x)", "", ""},
+        {"openURIJNI", [] { return text(openURIJNI("s", "p", "u")); }, "openURI(s,p,u)", "true", "false"},
+        {"canOpenURIJNI", [] { return text(canOpenURIJNI("s", "p")); }, "canOpenURI(s,p)", "true", "false"},
+        {"getVersionNameJNI", [] { return text(getVersionNameJNI()); }, "getVersionName()", "'answer-getVersionName'", "''"},
+        {"getUUIDJNI", [] { return text(getUUIDJNI()); }, "getUUID()", "'answer-getUUID'", "''"},
+        {"getOSVerJNI", [] { return text(getOSVerJNI()); }, "getOSVer()", "'answer-getOSVer'", "''"},
+        {"getDeviceNameJNI", [] { return text(getDeviceNameJNI()); }, "getDeviceName()", "'answer-getDeviceName'", "''"},
+        {"getPlatformJNI", [] { return text(getPlatformJNI()); }, "getPlatform()", "'answer-getPlatform'", "''"},
+        {"getNaturalOrientationJNI", [] { return text(getNaturalOrientationJNI()); }, "getNaturalOrientation()", "7", "-1"},
+        {"checkNetworkConnectJNI", [] { return text(checkNetworkConnectJNI()); }, "checkNetworkConnect()", "true", "false"},
+        {"isExternalMediaMountedJNI", [] { return text(isExternalMediaMountedJNI()); }, "isExternalMediaMounted()", "true", "false"},
+        {"enableNativeIndicatorJNI", [] { enableNativeIndicatorJNI(); return std::string(); }, "enableIndicator()", "", ""},
+        {"disableNativeIndicatorJNI", [] { disableNativeIndicatorJNI(); return std::string(); }, "disableIndicator()", "", ""},
+        {"showStatusBarJNI", [] { showStatusBarJNI(); return std::string(); }, "showStatusBar()", "", ""},
+        {"hideStatusBarJNI", [] { hideStatusBarJNI(); return std::string(); }, "hideStatusBar()", "", ""},
+        {"showMessageJNI", [] { showMessageJNI("hi"); return std::string(); }, "showMessage(hi)", "", ""},
+        {"regexCheckJNI", [] { return text(regexCheckJNI(".*.png", "a.png")); }, "regexCheck(.*.png,a.png)", "true", "false"},
+        {"mbStrLenJNI", [] { return text(mbStrLenJNI("abc")); }, "mbStrLen(abc)", "7", "0"},
+        {"mbSubStrJNI", [] { return text(mbSubStrJNI("abc", -2, 9)); }, "mbSubStr(abc,-2,9)", "'answer-mbSubStr'", "''"},
+        {"imageResizeJNI", [] { return text(imageResizeJNI("a.png", "b.png", 10, 20)); }, "imageResize(a.png,b.png,10,20)", "true", "false"},
+        {"getSoundTimeJNI", [] { return text(getSoundTimeJNI("se/a.mp3")); }, "getSoundTime(se/a.mp3)", "7", "-1"},
+        {"shortVibrateJNI", [] { shortVibrateJNI(); return std::string(); }, "shortVibrate()", "", ""},
+        {"trackViewJNI", [] { trackViewJNI("title"); return std::string(); }, "trackView(title)", "", ""},
+        {"trackEventJNI", [] { trackEventJNI("c", "a", "l", 3); return std::string(); }, "trackEvent(c,a,l,3)", "", ""},
+        {"isFileExistsJNI", [] { return text(isFileExistsJNI("/x")); }, "isFileExists(/x)", "true", "false"},
+        {"deleteDirectoryOrFileJNI", [] { return text(deleteDirectoryOrFileJNI("/x")); }, "deleteDirectoryOrFile(/x)", "true", "false"},
+        {"callMediaScanJni", [] { callMediaScanJni("/x.png", "image/png"); return std::string(); }, "callMediaScan(/x.png,image/png)", "", ""},
+        {"getExternalFilesDirJNI", [] { return text(getExternalFilesDirJNI()); }, "getExternalFilesDir()", "'answer-getExternalFilesDir'", "''"},
+        {"getFilesDirJNI", [] { return text(getFilesDirJNI()); }, "getFilesDir()", "'answer-getFilesDir'", "''"},
+        {"recordStartJNI", [] { recordStartJNI(); return std::string(); }, "recordStart()", "", ""},
+        {"recordStopJNI", [] { recordStopJNI(); return std::string(); }, "recordStop()", "", ""},
+        {"recordEndJNI", [] { recordEndJNI(); return std::string(); }, "recordEnd()", "", ""},
+        {"setRecordFileNameJNI", [] { setRecordFileNameJNI("r.wav"); return std::string(); }, "setRecordFileName(r.wav)", "", ""},
+        {"setRecordSoundRateJNI", [] { setRecordSoundRateJNI(0.25f); return std::string(); }, "setRecordSoundRate(0.25)", "", ""},
+        {"getRecordLevelJNI", [] { return text(getRecordLevelJNI()); }, "getRecordLevel()", text(0.5f), text(0.0f)},
+        {"isTalkingJNI", [] { return text(isTalkingJNI()); }, "isTalking()", "true", "false"},
+        {"isStartJNI", [] { return text(isStartJNI()); }, "isStart()", "true", "false"},
+        {"isRecordJNI", [] { return text(isRecordJNI()); }, "isRecord()", "true", "false"},
+    };
+    return cases;
+}
+
+class BridgeWrappers : public ::testing::Test {
+protected:
+    void TearDown() override { stage::AutoreleasePool::current().drain(); }
+    JNIEnv* env() { return stage::JniHelper::getEnv(); }
+};
+
+}  // namespace
+
+TEST_F(BridgeWrappers, EveryWrapperReachesItsJavaMethodWithItsArguments) {
+    ScopedPackageRoot root("kirotest.recording");
+    for (const WrapperCase& c : wrapperCases()) {
+        const int before = kirotest::recordedCallCount();
+        EXPECT_EQ(c.call(), c.recordingAnswer) << c.name;
+        EXPECT_EQ(kirotest::recordedCallCount(), before + 1) << c.name << " calls Java once";
+        EXPECT_EQ(kirotest::lastRecordedCall(), c.recorded) << c.name;
+        EXPECT_FALSE(env()->ExceptionCheck()) << c.name;
+    }
+}
+
+TEST_F(BridgeWrappers, MissingJavaClassGivesEveryFallback) {
+    ScopedPackageRoot root("kirotest.nosuchpackage");
+    for (const WrapperCase& c : wrapperCases()) {
+        EXPECT_EQ(c.call(), c.fallback) << c.name;
+        EXPECT_FALSE(env()->ExceptionCheck()) << c.name;
+    }
+}
+
+TEST_F(BridgeWrappers, ThrowingJavaMethodGivesTheFallbackAndNoPendingException) {
+    ScopedPackageRoot root("kirotest.throwing");
+    for (const WrapperCase& c : wrapperCases()) {
+        EXPECT_EQ(c.call(), c.fallback) << c.name;
+        EXPECT_FALSE(env()->ExceptionCheck()) << c.name;
+    }
+    // The bridge still works afterwards.
+    ScopedPackageRoot real("app.kiro");
+    EXPECT_EQ(std::string(getUUIDJNI()).size(), 36u);
+}
+
+TEST_F(BridgeWrappers, NullJavaStringIsEmptyText) {
+    ScopedPackageRoot root("kirotest.recording");
+    kirotest::setStaticBoolean("kirotest/recording/Log", "answerNull", true);
+    for (const WrapperCase& c : wrapperCases()) {
+        if (c.recordingAnswer.rfind("'answer-", 0) == 0) {
+            EXPECT_EQ(c.call(), "''") << c.name;
+        }
+    }
+    kirotest::setStaticBoolean("kirotest/recording/Log", "answerNull", false);
+}
+
+TEST_F(BridgeWrappers, TextResultIsAnAutoreleasedEngineString) {
+    ScopedPackageRoot root("kirotest.recording");
+    stage::AutoreleasePool& pool = stage::AutoreleasePool::current();
+    pool.drain();
+    const char* uuid = getUUIDJNI();
+    EXPECT_STREQ(uuid, "answer-getUUID");
+    ASSERT_EQ(pool.size(), 1u);  // the string that holds the characters, until the frame ends
+    pool.drain();
+    EXPECT_EQ(pool.size(), 0u);
+}
+
+TEST_F(BridgeWrappers, NonAsciiAndSupplementaryCharactersSurviveBothWays) {
+    ScopedPackageRoot root("app.kiro");
+    // a, 😀 (outside the BMP: a surrogate pair in Java), é, 中
+    const char* text = "a\xF0\x9F\x98\x80\xC3\xA9\xE4\xB8\xAD";
+    EXPECT_EQ(mbStrLenJNI(text), 4);
+    EXPECT_STREQ(mbSubStrJNI(text, 1, 2), "\xF0\x9F\x98\x80\xC3\xA9");
+    EXPECT_STREQ(mbSubStrJNI(text, 3, 10), "\xE4\xB8\xAD");
+    EXPECT_TRUE(regexCheckJNI(".\xF0\x9F\x98\x80..", text));  // one dot per character
+    showMessageJNI(text);
+    EXPECT_EQ(kirotest::javaString("app/kiro/lib/devicebridge/DeviceState", "getLastMessage"), text);
+}
+
+TEST_F(BridgeWrappers, DesktopAnswersOfTheAppsBridge) {
+    ScopedPackageRoot root("app.kiro");
+    const char* state = "app/kiro/lib/devicebridge/DeviceState";
+    std::set<std::string> uuids;
+    for (int i = 0; i < 5; ++i) uuids.insert(getUUIDJNI());
+    EXPECT_EQ(uuids.size(), 5u) << "a fresh UUID on every call";
+    EXPECT_EQ(uuids.begin()->size(), 36u);
+
+    utsname names{};
+    uname(&names);
+    EXPECT_EQ(std::string(getOSVerJNI()), names.release);
+    EXPECT_EQ(std::string(getPlatformJNI()), "Linux");
+    EXPECT_STRNE(getDeviceNameJNI(), "");
+    EXPECT_STRNE(getVersionNameJNI(), "");
+    EXPECT_EQ(getNaturalOrientationJNI(), 0);
+    EXPECT_TRUE(isExternalMediaMountedJNI());
+
+    struct Regex {
+        const char* pattern;
+        const char* text;
+        bool matches;
+    } regexes[] = {
+        {".*.png", "thumb.png", true},
+        {".*.png", "thumb.png.tmp", false},  // the whole text must match
+        {"a+", "caa", false},
+        {"(", "(", false},                   // bad pattern
+        {"", "", true},
+    };
+    for (const Regex& r : regexes) EXPECT_EQ(regexCheckJNI(r.pattern, r.text), r.matches) << r.pattern << " " << r.text;
+    EXPECT_FALSE(regexCheckJNI(nullptr, "x"));
+
+    EXPECT_STREQ(mbSubStrJNI("abcdef", 2, -1), "cdef");
+    EXPECT_STREQ(mbSubStrJNI("abc", 5, 2), "");
+    EXPECT_EQ(mbStrLenJNI(""), 0);
+
+    enableNativeIndicatorJNI();
+    EXPECT_TRUE(kirotest::javaBoolean(state, "isIndicatorVisible"));
+    disableNativeIndicatorJNI();
+    EXPECT_FALSE(kirotest::javaBoolean(state, "isIndicatorVisible"));
+    hideStatusBarJNI();
+    EXPECT_FALSE(kirotest::javaBoolean(state, "isStatusBarVisible"));
+    showStatusBarJNI();
+    EXPECT_TRUE(kirotest::javaBoolean(state, "isStatusBarVisible"));
+    const int vibrations = kirotest::javaInt(state, "getVibrationCount");
+    shortVibrateJNI();
+    EXPECT_EQ(kirotest::javaInt(state, "getVibrationCount"), vibrations + 1);
+    trackEventJNI("menu", "tap", "lv1", 2);
+    EXPECT_EQ(kirotest::javaString(state, "getLastTracking"), "event:menu/tap/lv1/2");
+    trackViewJNI("title");
+    EXPECT_EQ(kirotest::javaString(state, "getLastTracking"), "view:title");
+    // Recorded, not opened: the tests run with kiro.openUrl=record.
+    openURLJNI("https://partner.example.com/?a=1&b=2");
+    EXPECT_EQ(kirotest::javaString(state, "getLastUrl"), "https://partner.example.com/?a=1&b=2");
+
+    EXPECT_EQ(std::string(getExternalFilesDirJNI()), kirotest::Jvm::dataDirectory() + "/external/files");
+    EXPECT_EQ(std::string(getFilesDirJNI()), kirotest::Jvm::dataDirectory() + "/files");
+    EXPECT_TRUE(fs::is_directory(getExternalFilesDirJNI()));
+    EXPECT_TRUE(fs::is_directory(getFilesDirJNI()));
+
+    // No microphone on a build machine: the recorder stays off, cleanly.
+    setRecordFileNameJNI((kirotest::Jvm::dataDirectory() + "/r.wav").c_str());
+    recordStartJNI();
+    if (!isRecordJNI()) {
+        EXPECT_FALSE(isStartJNI());
+        EXPECT_FALSE(isTalkingJNI());
+        EXPECT_EQ(getRecordLevelJNI(), 0.0f);
+    }
+    recordStopJNI();
+    recordEndJNI();
+    EXPECT_FALSE(isRecordJNI());
+}
+
+TEST_F(BridgeWrappers, FilesAreCheckedAndDeletedOnDisk) {
+    ScopedPackageRoot root("app.kiro");
+    const fs::path dir = kirotest::Jvm::makeTempDirectory();
+    const fs::path tree = dir / "tree";
+    fs::create_directories(tree / "a" / "b");
+    std::ofstream(tree / "a" / "b" / "f.txt") << "x";
+    std::ofstream(tree / "g.txt") << "y";
+    const fs::path outside = dir / "keep";
+    fs::create_directories(outside);
+    std::ofstream(outside / "k.txt") << "k";
+    fs::create_directory_symlink(outside, tree / "link");
+
+    EXPECT_TRUE(isFileExistsJNI(tree.c_str()));
+    EXPECT_TRUE(isFileExistsJNI((tree / "g.txt").c_str()));
+    EXPECT_FALSE(isFileExistsJNI((tree / "none").c_str()));
+    EXPECT_FALSE(isFileExistsJNI(""));
+
+    EXPECT_TRUE(deleteDirectoryOrFileJNI((tree / "g.txt").c_str()));
+    EXPECT_FALSE(fs::exists(tree / "g.txt"));
+    EXPECT_TRUE(deleteDirectoryOrFileJNI(tree.c_str()));
+    EXPECT_FALSE(fs::exists(tree));
+    EXPECT_TRUE(fs::exists(outside / "k.txt")) << "a link in the tree is removed, not followed";
+    EXPECT_FALSE(deleteDirectoryOrFileJNI(tree.c_str()));
+    EXPECT_FALSE(deleteDirectoryOrFileJNI(nullptr));
+}
+
+TEST_F(BridgeWrappers, SoundTimeIsTheFilesRealLength) {
+    ScopedPackageRoot root("app.kiro");
+    const fs::path dir = kirotest::Jvm::makeTempDirectory();
+    // Half a second of 16-bit mono silence at 22050 Hz.
+    const uint32_t frames = 11025, rate = 22050, bytes = frames * 2;
+    std::ofstream wav(dir / "half.wav", std::ios::binary);
+    auto u32 = [&](uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
+    wav.write("RIFF", 4); u32(36 + bytes); wav.write("WAVEfmt ", 8); u32(16); u16(1); u16(1);
+    u32(rate); u32(rate * 2); u16(2); u16(16); wav.write("data", 4); u32(bytes);
+    wav << std::string(bytes, '\0');
+    wav.close();
+    EXPECT_EQ(getSoundTimeJNI((dir / "half.wav").c_str()), 500);
+
+    for (const char* name : {"tone.mp3", "tone-cbr.mp3"}) {
+        const std::string path = std::string(KIRO_SOURCE_DIR) + "/tests/engine/audio/fixtures/" + name;
+        // The same length the engine's simulated audio plays it for.
+        EXPECT_EQ(getSoundTimeJNI(path.c_str()), static_cast<int>(std::lround(stage::SoundLength::ofFile(path) * 1000)))
+            << name;
+    }
+    std::ofstream(dir / "noise.mp3") << "not a sound at all";
+    EXPECT_EQ(getSoundTimeJNI((dir / "noise.mp3").c_str()), -1);
+    EXPECT_EQ(getSoundTimeJNI((dir / "missing.mp3").c_str()), -1);
+}
+
+TEST_F(BridgeWrappers, ImageResizeWritesTheResizedCopy) {
+    ScopedPackageRoot root("app.kiro");
+    const fs::path dir = kirotest::Jvm::makeTempDirectory();
+    std::vector<unsigned char> rgba(40 * 20 * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 200;
+        rgba[i + 3] = 255;
+    }
+    stage::Image* source = stage::Image::create();
+    ASSERT_TRUE(source->initWithRawData(rgba.data(), 40, 20, false));
+    ASSERT_TRUE(source->saveToFile((dir / "src.png").string()));
+
+    ASSERT_TRUE(imageResizeJNI((dir / "src.png").c_str(), (dir / "dst.png").c_str(), 10, 5));
+    stage::Image* result = stage::Image::create();
+    ASSERT_TRUE(result->initWithFile((dir / "dst.png").string()));
+    EXPECT_EQ(result->getWidth(), 10);
+    EXPECT_EQ(result->getHeight(), 5);
+    EXPECT_NEAR(result->getData()[0], 200, 2);
+
+    EXPECT_FALSE(imageResizeJNI((dir / "missing.png").c_str(), (dir / "out.png").c_str(), 10, 5));
+    EXPECT_FALSE(imageResizeJNI((dir / "src.png").c_str(), (dir / "out.png").c_str(), 0, 5));
+    EXPECT_FALSE(fs::exists(dir / "out.png"));
+}
