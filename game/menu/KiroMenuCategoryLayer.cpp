@@ -220,10 +220,13 @@ void KiroMenuCategoryLayer::_tapMenuItem(int index) {
     if (tapLocked_) return;
     auto* item = index >= 0 ? items_->at<KiroMenuItem>(static_cast<size_t>(index)) : nullptr;
     if (!item) return;
+    // Once the menu is on its way to the title, a thumbnail opens nothing.
+    KiroMenuLayer* menu = _menuLayer();
+    if (menu && !menu->beginLeaving()) return;
     tapLocked_ = true;
 
     KiroSoundManager::instance()->playEffect(KiroUtil::getResourcesPathByLocal("Kiro/sounds/", "kiro_buttonclick.mp3"));
-    if (KiroMenuLayer* menu = _menuLayer()) menu->stopTheme();
+    if (menu) menu->stopTheme();
     // Sprites on screen keep their textures; nothing else of the menu is needed again.
     TextureCache::getInstance()->removeAllTextures();
 

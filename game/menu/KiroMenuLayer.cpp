@@ -230,12 +230,17 @@ void KiroMenuLayer::_unlockMove() { isLockMove_ = false; }
 
 void KiroMenuLayer::tapAnotherLevelButton(Ref*) {
     // Works during a page slide too: it does not look at lock move.
-    if (busy_) return;
-    busy_ = true;
+    if (!beginLeaving()) return;
     KiroSoundManager::instance()->playEffect(clickPath());
     stopTheme();
     runAction(Sequence::create(
         {DelayTime::create(0.5f), CallFunc::create(this, STAGE_CALLFUNC(KiroMenuLayer::_changeSceneCallback))}));
+}
+
+bool KiroMenuLayer::beginLeaving() {
+    if (busy_) return false;
+    busy_ = true;
+    return true;
 }
 
 void KiroMenuLayer::_changeSceneCallback() {

@@ -32,6 +32,10 @@ public:
     void stopTheme();
     // Unloads the menu's click effect (before the scene is replaced).
     void unLoadSounds();
+    // Marks the menu as being left (for another screen) and returns true, or returns
+    // false when it already is: a thumbnail and the another-level button then cannot
+    // both replace the scene.
+    bool beginLeaving();
     int getLevel() const { return level_; }
     int getFixedLevel() const { return fixedLevel_; }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/menu/KiroMenuCategoryLayer.h"
 #include "game/menu/KiroMenuLayer.h"
+#include "game/play/KiroMainLayer.h"
 #include "game/title/KiroTitleCreditLayer.h"
 #include "game/title/SceneStage.h"
 
@@ -210,6 +211,30 @@ TEST_F(MenuTest, AnotherLevelWorksDuringAPageSlide) {
     EXPECT_EQ(clicks(), 2);
     runFor(0.6f);
     EXPECT_NE(currentLayer<KiroTitleCreditLayer>(), nullptr);
+}
+
+TEST_F(MenuTest, AThumbnailAndTheAnotherLevelButtonCannotBothLeave) {
+    // Thumbnail first: the picture opens and stays; the button does nothing.
+    openMenu(0);
+    tap(86, 341);
+    runFor(0.1f);
+    tap(kAnotherLevel.x, kAnotherLevel.y);
+    EXPECT_EQ(clicks(), 1);
+    runFor(2.0f);
+    EXPECT_NE(currentLayer<KiroMainLayer>(), nullptr);
+    TearDown();
+    SetUp();
+
+    // The button first: the title comes; the thumbnail opens nothing.
+    openMenu(0);
+    tap(kAnotherLevel.x, kAnotherLevel.y);
+    runFor(0.1f);
+    tap(86, 341);
+    EXPECT_FALSE(page(0)->isTapLocked());
+    EXPECT_EQ(clicks(), 1);
+    runFor(2.0f);
+    EXPECT_NE(currentLayer<KiroTitleCreditLayer>(), nullptr);
+    EXPECT_EQ(countSounds(stage::AudioEvent::Kind::EffectUnload, "kiro_buttonclick.mp3"), 1);
 }
 
 TEST_F(MenuTest, ThemeLoopsAtHalfVolumeAndIsNotRestartedOnReEntry) {

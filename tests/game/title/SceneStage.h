@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "game/play/KiroSoundManager.h"
+#include "shell/AppDataStore.h"
 
 namespace kirotest {
 
@@ -51,6 +52,10 @@ protected:
         stage::FileUtils::getInstance()->setResourceRoot(std::string(KIRO_SOURCE_DIR) + "/Resources/");
         stage::AudioEngine::setDeviceKind(stage::AudioEngine::DeviceKind::Simulated);
         stage::AudioEngine::setObserver([this](const stage::AudioEvent& e) { sounds_.push_back({now(), e}); });
+        // Screens ask for portrait when they are built; the first request fits the view to
+        // the surface size that Java reports, and there is no Java here. Make that first
+        // request now, so that the frame set below stays.
+        AppDataStore::instance()->setOrientation(0);
         stage::GLView* view = stage::GLView::getInstance();
         view->setFrameSize(640, 960);
         view->setDesignResolutionSize(320, 480, stage::ResolutionPolicy::ShowAll);
