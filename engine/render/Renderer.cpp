@@ -154,7 +154,10 @@ void Renderer::contextLost() {
 
 void Renderer::reloadShaders() {
     vertices_.clear();
-    if (glReady_) {
+    // Only the renderer makes programs, so a program name that the current context
+    // does not know means our objects died with an old context: forget them rather
+    // than delete names that the new context may have handed to someone else.
+    if (glReady_ && program_ && glIsProgram(program_)) {
         glDeleteProgram(program_);
         GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
         glDeleteBuffers(2, buffers);
@@ -162,6 +165,9 @@ void Renderer::reloadShaders() {
         glDeleteTextures(1, &texture);
         glReady_ = false;
         program_ = vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
+        invalidateStateCache();
+    } else if (glReady_) {
+        contextLost();
     }
     ensureGL();
 }

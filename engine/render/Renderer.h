@@ -58,11 +58,13 @@ public:
     // Clears the current target (flushes first).
     void clear(float r, float g, float b, float a);
 
-    // Rebuilds the shader programs and the vertex buffers (after a context loss).
+    // Rebuilds the shader program, buffers and the renderer's own texture. Objects of
+    // a lost context are forgotten, never deleted (see contextLost()).
     void reloadShaders();
     // Forgets every cached GL binding so the next draw sets them again.
     void invalidateStateCache();
-    // The GL context went away: forget GL object names without deleting them.
+    // The GL context went away: forget GL object names without deleting them. Called
+    // by reloadShaders() when it finds its program gone.
     void contextLost();
 
     // Reads the whole frame back (top row first, straight alpha); autoreleased,

@@ -98,12 +98,11 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::reloadAllTextures() {
-    // Every GL name of the old context is gone: forget them all before any new
-    // object is made, so nothing deletes a name the new context has handed out.
-    Renderer* renderer = Renderer::getInstance();
-    renderer->contextLost();
+    // Every texture's GL name belongs to the old context: forget them all before any
+    // new object is made, so nothing deletes a name the new context has handed out.
+    // The renderer tells for itself whether its own objects are still alive.
     Texture2D::forgetAllGLObjects();
-    renderer->reloadShaders();
+    Renderer::getInstance()->reloadShaders();
     Texture2D::reloadAll();
 }
 

@@ -68,6 +68,7 @@ bool RenderTexture::createFramebuffer() {
         return false;
     }
     framebuffer_ = fbo;
+    attachedTexture_ = texture_->getName();
     contextGeneration_ = renderer->getContextGeneration();
     return true;
 }
@@ -75,10 +76,16 @@ bool RenderTexture::createFramebuffer() {
 void RenderTexture::bindTarget() {
     Renderer* renderer = Renderer::getInstance();
     if (contextGeneration_ != renderer->getContextGeneration()) {
-        // The context was lost: the texture came back blank through the reload;
-        // its framebuffer must be made anew.
+        // The context was lost: the framebuffer went with it (the texture comes back
+        // blank through the texture reload).
         framebuffer_ = 0;
         if (!texture_->getName()) texture_->reload();
+        createFramebuffer();
+    } else if (texture_->getName() != attachedTexture_) {
+        // The texture was re-made in this context: attach the new one.
+        GLuint fbo = framebuffer_;
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        framebuffer_ = 0;
         createFramebuffer();
     }
     const Size& size = getContentSize();

@@ -40,6 +40,7 @@ private:
     unsigned framebuffer_ = 0;
     int pixelsWide_ = 0, pixelsHigh_ = 0;
     unsigned contextGeneration_ = 0;  // the renderer's, when the framebuffer was made
+    unsigned attachedTexture_ = 0;    // GL name of the texture the framebuffer draws into
     bool begun_ = false;
 };
 

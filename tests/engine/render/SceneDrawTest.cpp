@@ -173,13 +173,26 @@ TEST_F(SceneDrawTest, RenderTextureWorksAgainAfterContextLoss) {
     Texture2D* texture = sprite->getTexture();
     drawInto(rt, sprite, 0, 0, 0, 1);
 
-    ASSERT_TRUE(surface().recreateContext()) << surface().getError();
-    TextureCache::getInstance()->reloadAllTextures();
-    EXPECT_NE(texture->getName(), 0u);
-    Image* image = drawInto(rt, sprite, 1, 0, 0, 1);
-    ASSERT_NE(image, nullptr);
-    EXPECT_TRUE(colorNear(at(image, 8, 8), Color4B(255, 255, 0, 255)));
-    EXPECT_TRUE(colorNear(at(image, 8, 15), Color4B(255, 255, 0, 255)));
+    // After a real loss, and after a reload in a living context (new texture names).
+    for (bool lose : {true, false}) {
+        SCOPED_TRACE(lose ? "context lost" : "context kept");
+        if (lose) {
+            ASSERT_TRUE(surface().recreateContext()) << surface().getError();
+        }
+        TextureCache::getInstance()->reloadAllTextures();
+        EXPECT_NE(texture->getName(), 0u);
+        Image* image = drawInto(rt, sprite, 1, 0, 0, 1);
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(colorNear(at(image, 8, 8), Color4B(255, 255, 0, 255)));
+        EXPECT_TRUE(colorNear(at(image, 8, 15), Color4B(255, 255, 0, 255)));
+        // The render texture's sprite shows the new content on the frame.
+        Renderer* r = Renderer::getInstance();
+        r->beginFrame();
+        rt->setPosition(Point(8, 8));
+        rt->visit(*r, AffineTransform::identity(), 255);
+        r->endFrame();
+        EXPECT_TRUE(colorNear(framePixel(frame(), 8, 8), Color4B(255, 255, 0, 255)));
+    }
 }
 
 // Columns and rows of an image that hold any visible pixel.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLTestSurface.h"
 #include "engine/render/TestImages.h"
@@ -142,25 +143,39 @@ TEST_F(TextureTest, PixelsComeBackAfterContextLossAndReload) {
                                                        Color4B(0, 255, 0, 255));
     Image* image = Image::create();
     ASSERT_TRUE(image->initWithRawData(green.data(), 2, 2, false));
-    Texture2D* loose = new Texture2D();
+    RefPtr<Texture2D> loose(new Texture2D());
+    loose->release();  // the RefPtr holds the only reference
     ASSERT_TRUE(loose->initWithImage(image, Texture2D::PixelFormat::RGBA4444));
 
-    ASSERT_TRUE(surface().recreateContext()) << surface().getError();
-    cache->reloadAllTextures();
-
-    Image* f = drawFullFrame(cached);
-    EXPECT_TRUE(colorNear(framePixel(f, 3, 32), Color4B(255, 0, 0, 255)));
-    EXPECT_TRUE(colorNear(framePixel(f, 60, 32), Color4B(0, 0, 255, 255)));
-    f = drawFullFrame(loose);
-    EXPECT_TRUE(colorNear(framePixel(f, 32, 32), Color4B(0, 255, 0, 255)));
-    EXPECT_EQ(loose->getPixelFormat(), Texture2D::PixelFormat::RGBA4444);
-    // Untextured quads use the renderer's own texture, rebuilt too.
     Renderer* r = Renderer::getInstance();
-    r->beginFrame();
-    r->drawSolidQuad(rectQuad(0, 0, kWidth, kHeight, Color4B(255, 255, 255, 255)));
-    r->endFrame();
-    EXPECT_TRUE(colorNear(framePixel(frame(), 32, 32), Color4B(255, 255, 255, 255)));
-    loose->release();
+    // The ways a host recovers: the texture reload alone, or first the renderer's
+    // state and shaders and then the textures (the app's surface-created entry).
+    struct Recovery {
+        const char* name;
+        bool shadersFirst;
+    };
+    for (const Recovery& recovery : {Recovery{"textures only", false},
+                                     Recovery{"state, shaders, then textures", true}}) {
+        SCOPED_TRACE(recovery.name);
+        ASSERT_TRUE(surface().recreateContext()) << surface().getError();
+        if (recovery.shadersFirst) {
+            r->invalidateStateCache();
+            r->reloadShaders();
+        }
+        cache->reloadAllTextures();
+
+        Image* f = drawFullFrame(cached);
+        EXPECT_TRUE(colorNear(framePixel(f, 3, 32), Color4B(255, 0, 0, 255)));
+        EXPECT_TRUE(colorNear(framePixel(f, 60, 32), Color4B(0, 0, 255, 255)));
+        f = drawFullFrame(loose.get());
+        EXPECT_TRUE(colorNear(framePixel(f, 32, 32), Color4B(0, 255, 0, 255)));
+        EXPECT_EQ(loose->getPixelFormat(), Texture2D::PixelFormat::RGBA4444);
+        // Untextured quads use the renderer's own texture, rebuilt too.
+        r->beginFrame();
+        r->drawSolidQuad(rectQuad(0, 0, kWidth, kHeight, Color4B(255, 255, 255, 255)));
+        r->endFrame();
+        EXPECT_TRUE(colorNear(framePixel(frame(), 32, 32), Color4B(255, 255, 255, 255)));
+    }
 }
 
 TEST_F(TextureTest, ContentSizeIsPixelsOverContentScale) {
