@@ -99,6 +99,14 @@ TEST(SAXParser, BillionLaughsFailsEarly) {
     EXPECT_FALSE(parse(xml, recorder));
     // Fully expanded it would be 3 GB of text; the parser stops after a few megabytes.
     EXPECT_LT(recorder.textBytes, 16u * 1024 * 1024);
+
+    // Ordinary use of an internal entity stays well inside the limits.
+    std::string modest = "<!DOCTYPE d [<!ENTITY note \"" + std::string(100, 'n') + "\">]><d>";
+    for (int i = 0; i < 1000; ++i) modest += "&note;";
+    modest += "</d>";
+    Recorder accepted;
+    EXPECT_TRUE(parse(modest, accepted));
+    EXPECT_EQ(accepted.textBytes, 100u * 1000);
 }
 
 TEST(SAXParser, ParsesFilesThroughFileUtils) {
