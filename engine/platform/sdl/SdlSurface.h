@@ -25,7 +25,8 @@ public:
     void swap();
     // Appends the pending events (mouse as finger 0, resize, minimise, close).
     void pollEvents(std::vector<InputEvent>& out);
-    // Destroys the GL context and creates a new one (every GL object is lost).
+    // Destroys the GL context and creates a new one (every GL object is lost; then
+    // call TextureCache::getInstance()->reloadAllTextures() to rebuild them).
     bool recreateContext();
     // Destroys the context only; recreateContext() makes a new one.
     void destroyContext();
