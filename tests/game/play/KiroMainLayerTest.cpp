@@ -23,6 +23,8 @@
 #include "game/play/PlayDriver.h"
 #include "game/play/PlayTestSupport.h"
 #include "game/title/KiroTitleCreditLayer.h"
+#include "engine/render/Texture2D.h"
+#include "shell/LibraryEntry.h"
 
 using kiro::test::PlayDriver;
 
@@ -519,6 +521,27 @@ TEST_F(PlayFlowTest, HomeButtonEndsTheSoundsWithoutLeaving) {
     EXPECT_EQ(KiroSoundManager::instance()->getCurrentMusicPath(), "");
     EXPECT_EQ(driver->runningLayerClass(), "KiroMainLayer");
     EXPECT_TRUE(layer->isButtonLocked());
+}
+
+TEST_F(PlayFlowTest, NewGLContextMidGameKeepsThePictureWhereItWas) {
+    KiroMainLayer* layer = open(2);
+    driver->runUntil(5.5);
+    for (unsigned i = 0; i < 3; ++i) {
+        tapDot(layer, i);
+        driver->runFor(0.9);
+    }
+    // The surface loses its context; the renderer entry runs again with the view set.
+    ASSERT_TRUE(surface().recreateContext());
+    kiro::rendererInit(640, 960);
+    driver->runFor(0.5);
+    EXPECT_EQ(playLayer(), layer);
+    EXPECT_EQ(layer->getNextIndex(), 3u);
+    EXPECT_EQ(timesOf("effect kiro_ma_boundstart.mp3").size(), 4u);  // no new entry sequence
+    if (stage::Texture2D* texture = layer->getPicture()->getTexture()) {
+        EXPECT_NE(texture->getName(), 0u);  // rebuilt in the new context
+    }
+    tapDot(layer, 3);
+    EXPECT_EQ(effectFiles("kiro_ma_dot").back(), "kiro_ma_dot04.mp3");
 }
 
 TEST_F(PlayFlowTest, UnknownItemCodeBuildsNoScene) {
