@@ -63,8 +63,8 @@ public final class Host {
         NativeLibrary.load();
         nativeStartTrace();
         Surface.create(options.width, options.height, options.headless, "Kiro");
-        Renderer.nativeInit(Surface.getWidth(), Surface.getHeight());
         Trace.lifecycle("surface");
+        Renderer.nativeInit(Surface.getWidth(), Surface.getHeight());
 
         long lastFrame = options.seconds >= 0 ? Math.round(options.seconds * 60.0)
                 : options.headless ? Math.max(script.lastFrame() + 60, 600) : Long.MAX_VALUE;
@@ -142,8 +142,8 @@ public final class Host {
                 break;
             case "surface-lost":
                 Surface.recreateContext();
-                Renderer.nativeInit(Surface.getWidth(), Surface.getHeight());
                 Trace.lifecycle("surface");
+                Renderer.nativeInit(Surface.getWidth(), Surface.getHeight());
                 break;
             default:
                 break;

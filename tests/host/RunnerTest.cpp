@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/render/Image.h"
+#include "host/ScenarioRunner.h"
+
+namespace fs = std::filesystem;
+using kirotest::RunResult;
+using kirotest::ScenarioRunner;
+using kirotest::TraceEvent;
+
+namespace {
+
+ScenarioRunner testApp() {
+    ScenarioRunner runner;
+    runner.library(KIRO_TESTAPP_LIBRARY);
+    return runner;
+}
+
+std::vector<std::string> effectPaths(const RunResult& run) {
+    std::vector<std::string> paths;
+    for (const TraceEvent& e : run.events("effect")) paths.push_back(e.text("path"));
+    return paths;
+}
+
+int count(const std::vector<std::string>& items, const std::string& item) {
+    return static_cast<int>(std::count(items.begin(), items.end(), item));
+}
+
+// Reads a pixel of a screenshot (top row first).
+stage::Color4B pixel(const fs::path& png, int x, int y, int* width = nullptr, int* height = nullptr) {
+    stage::Image* image = stage::Image::create();
+    if (!image->initWithFile(png.string())) return stage::Color4B(0, 0, 0, 0);
+    if (width) *width = image->getWidth();
+    if (height) *height = image->getHeight();
+    const unsigned char* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
+    return stage::Color4B(p[0], p[1], p[2], p[3]);
+}
+
+}  // namespace
+
+TEST(Runner, ScriptedTapReachesTheLayerInDesignPoints) {
+    RunResult run = testApp().seconds(1).script("0.5 tap 160 240\n").run();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.badTraceLine, "");
+    const TraceEvent* down = run.first("effect", "path", "down/0/160/240");
+    ASSERT_NE(down, nullptr) << "the tap's down reached the layer";
+    EXPECT_DOUBLE_EQ(down->t, 0.5);
+    const TraceEvent* up = run.first("effect", "path", "up/0/160/240");
+    ASSERT_NE(up, nullptr);
+    EXPECT_DOUBLE_EQ(up->t, 0.517) << "one frame after the down";
+    const TraceEvent* next = run.first("scene", "layer", "TappedLayer");
+    ASSERT_NE(next, nullptr);
+    EXPECT_GE(next->t, up->t);  // the replacement enters at the start of the next frame drawn
+    ASSERT_FALSE(run.trace.empty());
+    EXPECT_EQ(run.trace.back().ev, "exit");
+    EXPECT_DOUBLE_EQ(run.trace.back().t, 1.0);
+}
+
+TEST(Runner, FingersByIdAndTheFrameSize) {
+    // A frame twice as wide as the design area: letterboxed, the design points still match.
+    RunResult run = testApp()
+                        .frame(1280, 960)
+                        .seconds(0.5)
+                        .script("# two fingers\n0.1 down 3 10 20\n0.1 down 4 300 460\n"
+                                "0.2 move 3 15.4 25.6\n0.3 up 4 300 460\n0.3 up 3 15 26\n")
+                        .run();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::vector<std::string> paths = effectPaths(run);
+    for (const char* expected : {"down/3/10/20", "down/4/300/460", "move/3/15/26", "up/4/300/460", "up/3/15/26"}) {
+        EXPECT_EQ(count(paths, expected), 1) << expected;
+    }
+    EXPECT_NE(run.first("scene", "layer", "TappedLayer"), nullptr);
+}
+
+TEST(Runner, WritesDumpAndScreenshot) {
+    RunResult run = testApp().seconds(1).script("0.5 dump tree.json\n0.5 shot frame.png\n").run();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    picojson::value tree = run.json("tree.json");
+    ASSERT_TRUE(tree.is<picojson::object>()) << "dump is JSON";
+    EXPECT_EQ(tree.get("class").to_str(), "Scene");
+    const picojson::value& layer = tree.get("children").get(0);
+    EXPECT_EQ(layer.get("class").to_str(), "TapLayer");
+    const picojson::value& red = layer.get("children").get(0);
+    EXPECT_EQ(red.get("class").to_str(), "ColorLayer");
+    EXPECT_EQ(red.get("tag").get<double>(), 7);
+    EXPECT_EQ(red.get("z").get<double>(), 1);
+    EXPECT_EQ(red.get("size").get(0).get<double>(), 320);
+    EXPECT_EQ(red.get("size").get(1).get<double>(), 480);
+    for (const char* key : {"x", "y", "scaleX", "scaleY", "rotation", "opacity", "visible", "anchor"}) {
+        EXPECT_TRUE(red.contains(key)) << key;
+    }
+
+    int width = 0, height = 0;
+    stage::Color4B centre = pixel(run.path("frame.png"), 320, 480, &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 960);
+    EXPECT_EQ(centre.r, 255);
+    EXPECT_EQ(centre.g, 0);
+    EXPECT_EQ(centre.b, 0);
+}
+
+TEST(Runner, BackgroundForegroundAndSurfaceLoss) {
+    RunResult run = testApp()
+                        .seconds(4)
+                        .script("1 background\n2.5 foreground\n3 surface-lost\n3.5 shot after.png\n")
+                        .run();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    std::vector<std::pair<double, std::string>> lifecycle;
+    for (const TraceEvent& e : run.events("lifecycle")) lifecycle.emplace_back(e.t, e.text("op"));
+    const std::vector<std::pair<double, std::string>> expected = {
+        {0.0, "surface"}, {1.0, "background"}, {2.5, "foreground"}, {3.0, "surface"}};
+    EXPECT_EQ(lifecycle, expected) << "the clock counts on in the background";
+    EXPECT_EQ(count(effectPaths(run), "launch"), 1) << "a second surface makes no second delegate";
+    EXPECT_EQ(run.events("scene").size(), 1u);
+    // After the context was re-created, the frame is drawn again.
+    stage::Color4B centre = pixel(run.path("after.png"), 320, 480);
+    EXPECT_EQ(centre.r, 255);
+    EXPECT_EQ(centre.a, 255);
+}
+
+TEST(Runner, MalformedScriptLineIsAnErrorNamingTheLine) {
+    const char* bad[] = {
+        "abc tap 1 2", "1 tap 1", "1 tap 1 2 3", "1 jump", "1 down x 1 2", "1 down -1 1 2",
+        "1 shot", "-1 tap 1 2", "1 tap 1e 2", "1 background now", "1", "nan tap 1 2",
+    };
+    for (const char* line : bad) {
+        RunResult run = testApp().seconds(1).script(std::string("# fine\n0.5 tap 1 2\n") + line + "\n").run();
+        EXPECT_EQ(run.exitCode, 2) << line;
+        EXPECT_NE(run.errors.find("script.txt:3"), std::string::npos) << line << " → " << run.errors;
+        EXPECT_NE(run.errors.find(line), std::string::npos) << run.errors;
+        EXPECT_TRUE(run.trace.empty()) << "nothing runs";
+    }
+}
+
+TEST(Runner, BadOptionsAreErrors) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frame", "640"}, {"--frame", "0x0"}, {"--seconds", "soon"}, {"--bogus"}, {"--trace"},
+    };
+    for (const auto& args : bad) {
+        ScenarioRunner runner = testApp();
+        for (const std::string& a : args) runner.argument(a);
+        RunResult run = runner.run();
+        EXPECT_EQ(run.exitCode, 2) << args[0];
+        EXPECT_NE(run.errors.find("kiro:"), std::string::npos) << args[0];
+    }
+    RunResult missing = testApp().scriptFile("/nonexistent/script.txt").run();
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.errors.find("/nonexistent/script.txt"), std::string::npos);
+}
+
+TEST(Runner, TraceToStandardOutput) {
+    RunResult run = testApp().seconds(0.1).argument("--trace").argument("-").run();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.output.find("{\"t\":0.000,\"ev\":\"lifecycle\",\"op\":\"surface\"}"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("{\"t\":0.100,\"ev\":\"exit\"}"), std::string::npos) << run.output;
+}

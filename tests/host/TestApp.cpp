@@ -1,0 +1,98 @@
+// A small app for the runner's own tests, built into libkiro_testapp.so in place of the
+// game: a red full-screen layer that reports every touch as an effect path
+// ("down/<id>/<x>/<y>" in design points) and, once every finger is up, moves to a second
+// scene. Each launch plays the effect "launch", so the trace shows how many delegates ran.
+#include <cmath>
+#include <string>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/Touch.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GLView.h"
+#include "engine/scene/ColorLayer.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "shell/LibraryEntry.h"
+
+namespace {
+
+std::string touchPath(const char* phase, stage::Touch* touch) {
+    const stage::Point p = touch->getLocation();
+    return std::string(phase) + "/" + std::to_string(touch->getID()) + "/" + std::to_string(std::lround(p.x)) + "/" +
+           std::to_string(std::lround(p.y));
+}
+
+class TappedLayer : public stage::Layer {
+public:
+    static stage::Scene* scene() {
+        stage::Scene* scene = stage::Scene::create();
+        auto* layer = new TappedLayer();
+        layer->init();
+        layer->autorelease();
+        layer->addChild(stage::ColorLayer::create(stage::Color4B(0, 0, 255, 255)));
+        scene->addChild(layer);
+        return scene;
+    }
+};
+
+class TapLayer : public stage::Layer {
+public:
+    static stage::Scene* scene() {
+        stage::Scene* scene = stage::Scene::create();
+        auto* layer = new TapLayer();
+        layer->init();
+        layer->autorelease();
+        layer->setTouchEnabled(true);
+        stage::ColorLayer* red = stage::ColorLayer::create(stage::Color4B(255, 0, 0, 255));
+        red->setTag(7);
+        layer->addChild(red, 1);
+        scene->addChild(layer);
+        return scene;
+    }
+
+    void touchesBegan(const stage::TouchList& touches) override { report("down", touches, 1); }
+    void touchesMoved(const stage::TouchList& touches) override { report("move", touches, 0); }
+    void touchesEnded(const stage::TouchList& touches) override {
+        report("up", touches, -1);
+        if (down_ == 0) stage::Director::getInstance()->replaceScene(TappedLayer::scene());
+    }
+
+private:
+    void report(const char* phase, const stage::TouchList& touches, int change) {
+        for (stage::Touch* touch : touches) {
+            stage::AudioEngine::getInstance()->playEffect(touchPath(phase, touch));
+            down_ += change;
+        }
+    }
+    int down_ = 0;
+};
+
+class TestApp : public stage::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        stage::Director* director = stage::Director::getInstance();
+        director->setOpenGLView(stage::GLView::getInstance());
+        stage::GLView::getInstance()->setDesignResolutionSize(320, 480, stage::ResolutionPolicy::ShowAll);
+        director->setContentScaleFactor(2.0f);
+        stage::AudioEngine::getInstance()->playEffect("launch");
+        director->runWithScene(TapLayer::scene());
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        stage::Director::getInstance()->stopAnimation();
+        stage::Director::getInstance()->pause();
+    }
+    void applicationWillEnterForeground() override {
+        stage::Director::getInstance()->resume();
+        stage::Director::getInstance()->startAnimation();
+    }
+};
+
+// Registered when the JVM loads this library, before the host creates its surface.
+const bool registered = [] {
+    kiro::setApplicationFactory([] { return new TestApp(); });
+    return true;
+}();
+
+}  // namespace
