@@ -6,6 +6,8 @@
 #include <set>
 #include <thread>
 
+#include <SDL_mixer.h>
+
 #include "AudioFixtures.h"
 #include "engine/audio/AudioEngine.h"
 
@@ -98,11 +100,15 @@ TEST_F(MixerAudio, ManyEffectsGetDistinctIdsAndChannels) {
 
 TEST_F(MixerAudio, EndThenANewCallWorks) {
     audio->playBackgroundMusic(fixture("tone.mp3"), true);
+    audio->setBackgroundMusicVolume(0.25f);
     unsigned first = audio->playEffect(fixture("tone.mp3"), true);
     AudioEngine::end();
     AudioEngine* fresh = AudioEngine::getInstance();
     ASSERT_EQ(fresh->getDeviceKind(), AudioEngine::DeviceKind::Mixer);
     EXPECT_FALSE(fresh->isBackgroundMusicPlaying());
+    // What the engine reports is what the mixer does.
+    EXPECT_FLOAT_EQ(fresh->getBackgroundMusicVolume(), 1.0f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
     unsigned second = fresh->playEffect(fixture("tone.mp3"));
     EXPECT_NE(second, 0u);
     EXPECT_NE(second, first);
