@@ -9,12 +9,9 @@
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "shell/AppDelegate.h"
 
 namespace kiro {
-
-// The game's delegate (shell/DefaultApplicationFactory.cpp); weak so that a library
-// built without the game still links and takes its delegate from the factory hook.
-stage::Application* createDefaultApplication() __attribute__((weak));
 
 namespace {
 
@@ -45,8 +42,8 @@ void rendererInit(int width, int height) {
     stage::Application* app = nullptr;
     if (applicationFactory()) {
         app = applicationFactory()();
-    } else if (createDefaultApplication) {
-        app = createDefaultApplication();
+    } else {
+        app = new AppDelegate();
     }
     // The delegate lives for the whole process.
     if (app) app->run();
