@@ -9,10 +9,10 @@ namespace bench {
 // (640 x 960 pixels at content scale 2), the first half on texture 0 and the
 // second half on texture 1, each turning, tinted and partly transparent.
 struct BenchSprite {
-    int texture;              // 0 or 1
-    float x, y;               // centre, design points (origin bottom left)
-    float degreesPerSecond;   // clockwise
-    unsigned char r, g, b;    // tint
+    int texture;             // 0 or 1
+    float x, y;              // centre, design points (origin bottom left)
+    float degreesPerSecond;  // clockwise
+    unsigned char r, g, b;   // tint
     unsigned char opacity;
 };
 

@@ -58,8 +58,8 @@ EngineResult runEngine(int warmupFrames, int frames, const char* shotPath) {
         std::vector<unsigned char> px = bench::benchTexturePixels(t);
         Image* image = Image::create();
         image->initWithRawData(px.data(), bench::kTexturePixels, bench::kTexturePixels, false);
-        textures[t] = TextureCache::getInstance()->addImage(image, "bench-texture-" +
-                                                                       std::to_string(t));
+        textures[t] =
+            TextureCache::getInstance()->addImage(image, "bench-texture-" + std::to_string(t));
     }
     Scene* scene = Scene::create();
     for (const bench::BenchSprite& s : bench::benchSprites()) {
@@ -117,15 +117,17 @@ int main(int argc, char** argv) {
 
     std::printf("scene: 40 sprites, 2 textures, %dx%d frame, %d frames after %d warm-up\n",
                 bench::kFrameWidth, bench::kFrameHeight, frames, warmup);
-    std::printf("engine CPU per frame (update, visit, batching, submission): "
-                "median %.4f ms, mean %.4f ms, p95 %.4f ms\n",
-                engine.cpu.median, engine.cpu.mean, engine.cpu.p95);
-    std::printf("engine draw calls per frame: %u (texture runs: %d, quads: %u)\n",
-                engine.drawCalls, runs, engine.quads);
+    std::printf(
+        "engine CPU per frame (update, visit, batching, submission): "
+        "median %.4f ms, mean %.4f ms, p95 %.4f ms\n",
+        engine.cpu.median, engine.cpu.mean, engine.cpu.p95);
+    std::printf("engine draw calls per frame: %u (texture runs: %d, quads: %u)\n", engine.drawCalls,
+                runs, engine.quads);
     if (peer.ok) {
-        std::printf("SDL_Renderer (%s) CPU per frame, same sprites: "
-                    "median %.4f ms, mean %.4f ms, p95 %.4f ms\n",
-                    peer.driver.c_str(), peer.cpu.median, peer.cpu.mean, peer.cpu.p95);
+        std::printf(
+            "SDL_Renderer (%s) CPU per frame, same sprites: "
+            "median %.4f ms, mean %.4f ms, p95 %.4f ms\n",
+            peer.driver.c_str(), peer.cpu.median, peer.cpu.mean, peer.cpu.p95);
         std::printf("ratio engine / SDL_Renderer (median): %.2f\n",
                     peer.cpu.median > 0 ? engine.cpu.median / peer.cpu.median : 0.0);
     } else {

@@ -36,8 +36,8 @@ PeerResult runSdlRendererPeer(int warmupFrames, int frames) {
     SDL_Texture* textures[2] = {nullptr, nullptr};
     for (int t = 0; t < 2; ++t) {
         std::vector<unsigned char> px = benchTexturePixels(t);
-        textures[t] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
-                                        SDL_TEXTUREACCESS_STATIC, kTexturePixels, kTexturePixels);
+        textures[t] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                        kTexturePixels, kTexturePixels);
         SDL_UpdateTexture(textures[t], nullptr, px.data(), kTexturePixels * 4);
         SDL_SetTextureBlendMode(textures[t], SDL_BLENDMODE_BLEND);
     }
@@ -61,8 +61,7 @@ PeerResult runSdlRendererPeer(int warmupFrames, int frames) {
             // SDL's y runs down from the top.
             SDL_FRect dst{s.x * pixelsPerPoint - size / 2,
                           (kDesignHeight - s.y) * pixelsPerPoint - size / 2, size, size};
-            SDL_RenderCopyExF(renderer, texture, nullptr, &dst, angles[i], nullptr,
-                              SDL_FLIP_NONE);
+            SDL_RenderCopyExF(renderer, texture, nullptr, &dst, angles[i], nullptr, SDL_FLIP_NONE);
         }
         SDL_RenderFlush(renderer);  // submit the queued commands to GL
         double elapsed = threadCpuMs() - start;

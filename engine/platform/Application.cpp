@@ -6,20 +6,28 @@ namespace {
 Application* gInstance = nullptr;
 }
 
-Application::Application() { gInstance = this; }
+Application::Application() {
+    gInstance = this;
+}
 
 Application::~Application() {
     if (gInstance == this) gInstance = nullptr;
 }
 
-Application* Application::getInstance() { return gInstance; }
+Application* Application::getInstance() {
+    return gInstance;
+}
 
-bool Application::applicationDidFinishLaunching() { return true; }
+bool Application::applicationDidFinishLaunching() {
+    return true;
+}
 
 void Application::applicationDidEnterBackground() {}
 
 void Application::applicationWillEnterForeground() {}
 
-int Application::run() { return applicationDidFinishLaunching() ? 0 : 1; }
+int Application::run() {
+    return applicationDidFinishLaunching() ? 0 : 1;
+}
 
 }  // namespace stage

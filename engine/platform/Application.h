@@ -5,7 +5,7 @@ namespace stage {
 // Base of the app delegate. Exactly one is created; it registers itself as the
 // instance. GL thread only.
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     // The application created (null before one exists).
@@ -21,7 +21,7 @@ public:
     // Starts the app: calls applicationDidFinishLaunching(); 0 on success, 1 otherwise.
     int run();
 
-private:
+  private:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 };

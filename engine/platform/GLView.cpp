@@ -36,8 +36,8 @@ void GLView::updateFit() {
         return;
     }
     // Show all: the smaller ratio fits the whole design area; the rest is letterbox.
-    float scale = std::min(frameSize_.width / designSize_.width,
-                           frameSize_.height / designSize_.height);
+    float scale =
+        std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
     scaleX_ = scaleY_ = scale;
     float w = designSize_.width * scale;
     float h = designSize_.height * scale;
@@ -130,10 +130,18 @@ void GLView::dispatch(Phase phase, const std::vector<Touch*>& touches) {
     TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
     if (!dispatcher) return;
     switch (phase) {
-    case Phase::Began: dispatcher->touchesBegan(touches); break;
-    case Phase::Moved: dispatcher->touchesMoved(touches); break;
-    case Phase::Ended: dispatcher->touchesEnded(touches); break;
-    case Phase::Cancelled: dispatcher->touchesCancelled(touches); break;
+        case Phase::Began:
+            dispatcher->touchesBegan(touches);
+            break;
+        case Phase::Moved:
+            dispatcher->touchesMoved(touches);
+            break;
+        case Phase::Ended:
+            dispatcher->touchesEnded(touches);
+            break;
+        case Phase::Cancelled:
+            dispatcher->touchesCancelled(touches);
+            break;
     }
 }
 

@@ -18,7 +18,7 @@ enum class ResolutionPolicy {
 // and its show-all fit, and the conversion of touches from frame pixels (origin
 // top left) to design points (origin bottom left). Needs no GL. GL thread only.
 class GLView {
-public:
+  public:
     static GLView* getInstance();
 
     // Frame (surface) size in pixels; refits the design resolution.
@@ -54,13 +54,12 @@ public:
     // Cancels every touch still down (going to the background, surface lost).
     void cancelAllTouches();
 
-private:
+  private:
     GLView() = default;
     ~GLView();
     void updateFit();
     enum class Phase { Began, Moved, Ended, Cancelled };
-    void handleTouches(Phase phase, int count, const int ids[], const float xs[],
-                       const float ys[]);
+    void handleTouches(Phase phase, int count, const int ids[], const float xs[], const float ys[]);
 
     Size frameSize_;
     Size designSize_;

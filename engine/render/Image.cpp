@@ -2,12 +2,12 @@
 
 #include <spng.h>
 
-#include "engine/platform/FileUtils.h"
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "engine/platform/FileUtils.h"
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>

@@ -13,7 +13,7 @@ namespace stage {
 // through libjpeg) are premultiplied on load; raw data keeps the form it is given
 // in. Any thread (an Image touches no GL).
 class Image : public Ref {
-public:
+  public:
     // A new empty image, autoreleased.
     static Image* create();
     Image() = default;
@@ -38,7 +38,7 @@ public:
     // Writes a PNG with straight alpha; false on failure.
     bool saveToFile(const std::string& pngPath) const;
 
-private:
+  private:
     bool decodePng(const unsigned char* data, size_t size);
     bool decodeJpeg(const unsigned char* data, size_t size);
     void clearPixels();

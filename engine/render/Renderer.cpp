@@ -97,7 +97,9 @@ Renderer* Renderer::getInstance() {
     return renderer;
 }
 
-Renderer::Renderer() { vertices_.reserve(256 * 4); }
+Renderer::Renderer() {
+    vertices_.reserve(256 * 4);
+}
 
 bool Renderer::ensureGL() {
     if (glReady_) return true;
@@ -213,14 +215,18 @@ void Renderer::beginFrame() {
     applyTarget();
 }
 
-void Renderer::endFrame() { flush(); }
+void Renderer::endFrame() {
+    flush();
+}
 
 void Renderer::drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc& blend) {
     if (!texture || !texture->getName()) return;
     queue(texture->getName(), quad, blend);
 }
 
-void Renderer::drawSolidQuad(const Quad& quad) { drawSolidQuad(quad, BlendFunc()); }
+void Renderer::drawSolidQuad(const Quad& quad) {
+    drawSolidQuad(quad, BlendFunc());
+}
 
 void Renderer::drawSolidQuad(const Quad& quad, const BlendFunc& blend) {
     if (!ensureGL()) return;

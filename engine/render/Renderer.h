@@ -28,7 +28,7 @@ struct Quad {
 // as long as texture and blend function stay the same. GL thread only; every call
 // needs a current GL context.
 class Renderer {
-public:
+  public:
     static Renderer* getInstance();
 
     // Starts a frame: binds the default framebuffer, sets the show-all viewport of
@@ -76,7 +76,7 @@ public:
     // textures) compare it to know when to rebuild them.
     unsigned getContextGeneration() const { return contextGeneration_; }
 
-private:
+  private:
     Renderer();
     bool ensureGL();
     void applyTarget();
@@ -87,7 +87,9 @@ private:
         int viewportX = 0, viewportY = 0, viewportW = 0, viewportH = 0;
         float pointsWide = 0, pointsHigh = 0;
     };
-    const Target& currentTarget() const { return targets_.empty() ? frameTarget_ : targets_.back(); }
+    const Target& currentTarget() const {
+        return targets_.empty() ? frameTarget_ : targets_.back();
+    }
 
     // GL objects of the current context (0 = not made yet).
     bool glReady_ = false;

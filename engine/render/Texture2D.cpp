@@ -33,9 +33,13 @@ std::vector<unsigned short> toRgba4444(const unsigned char* rgba, size_t pixels)
 
 }  // namespace
 
-void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { gDefaultFormat = format; }
+void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) {
+    gDefaultFormat = format;
+}
 
-Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return gDefaultFormat; }
+Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat() {
+    return gDefaultFormat;
+}
 
 float Texture2D::contentScaleFactor() {
     float scale = Director::getInstance()->getContentScaleFactor();
@@ -48,7 +52,9 @@ Texture2D* Texture2D::create() {
     return texture;
 }
 
-Texture2D::Texture2D() { registry().push_back(this); }
+Texture2D::Texture2D() {
+    registry().push_back(this);
+}
 
 Texture2D::~Texture2D() {
     auto& textures = registry();
@@ -59,7 +65,9 @@ Texture2D::~Texture2D() {
     }
 }
 
-bool Texture2D::initWithImage(Image* image) { return initWithImage(image, gDefaultFormat); }
+bool Texture2D::initWithImage(Image* image) {
+    return initWithImage(image, gDefaultFormat);
+}
 
 bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     if (!image || !image->getData()) return false;
@@ -83,8 +91,7 @@ bool Texture2D::initWithFile(const std::string& path) {
     if (!image.initWithFile(path)) return false;
     image_.reset();
     blank_ = false;
-    if (!upload(image.getData(), image.getWidth(), image.getHeight(), gDefaultFormat))
-        return false;
+    if (!upload(image.getData(), image.getWidth(), image.getHeight(), gDefaultFormat)) return false;
     path_ = path;
     return true;
 }
@@ -119,8 +126,7 @@ bool Texture2D::upload(const unsigned char* rgba, int width, int height, PixelFo
                      GL_UNSIGNED_SHORT_4_4_4_4, packed.data());
     } else {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     rgba);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
     name_ = name;
     pixelsWide_ = width;
@@ -181,7 +187,9 @@ bool Texture2D::reload() {
     return false;
 }
 
-std::vector<Texture2D*> Texture2D::liveTextures() { return registry(); }
+std::vector<Texture2D*> Texture2D::liveTextures() {
+    return registry();
+}
 
 void Texture2D::forgetAllGLObjects() {
     for (Texture2D* texture : registry()) texture->forgetGLObject();

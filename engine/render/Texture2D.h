@@ -15,7 +15,7 @@ class Image;
 // so that reload() can rebuild the GL object after the context was lost. Every
 // live texture is in a registry that reloadAll() walks. GL thread only.
 class Texture2D : public Ref {
-public:
+  public:
     enum class PixelFormat { RGBA8888, RGBA4444 };
 
     // Format used by textures created from now on (RGBA8888 at start).
@@ -65,7 +65,7 @@ public:
     // reload() on every live texture; returns how many succeeded.
     static int reloadAll();
 
-private:
+  private:
     bool upload(const unsigned char* premultipliedRgba, int width, int height, PixelFormat format);
     void applyFilter();
 

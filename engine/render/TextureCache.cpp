@@ -21,7 +21,9 @@ void TextureCache::destroyInstance() {
     gCache = nullptr;
 }
 
-TextureCache::~TextureCache() { removeAllTextures(); }
+TextureCache::~TextureCache() {
+    removeAllTextures();
+}
 
 std::string TextureCache::keyFor(const std::string& path) const {
     return FileUtils::getInstance()->fullPathForFilename(path);

@@ -11,7 +11,7 @@ class Image;
 // Textures by key (the full path through FileUtils). The cache retains its
 // textures; removing one leaves it alive for the sprites that hold it. GL thread only.
 class TextureCache {
-public:
+  public:
     static TextureCache* getInstance();
     // Drops every cached texture and the cache itself.
     static void destroyInstance();
@@ -32,7 +32,7 @@ public:
     void reloadAllTextures();
     size_t getTextureCount() const { return textures_.size(); }
 
-private:
+  private:
     TextureCache() = default;
     ~TextureCache();
     std::string keyFor(const std::string& path) const;

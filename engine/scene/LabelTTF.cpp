@@ -97,10 +97,14 @@ std::vector<char32_t> decodeUtf8(const std::string& text) {
         int extra = 0;
         char32_t cp = c;
         if (c >= 0x80) {
-            if ((c >> 5) == 0x6) extra = 1, cp = c & 0x1f;
-            else if ((c >> 4) == 0xe) extra = 2, cp = c & 0x0f;
-            else if ((c >> 3) == 0x1e) extra = 3, cp = c & 0x07;
-            else extra = -1;
+            if ((c >> 5) == 0x6)
+                extra = 1, cp = c & 0x1f;
+            else if ((c >> 4) == 0xe)
+                extra = 2, cp = c & 0x0f;
+            else if ((c >> 3) == 0x1e)
+                extra = 3, cp = c & 0x07;
+            else
+                extra = -1;
         }
         bool ok = extra >= 0 && i + extra < n;
         for (int k = 1; ok && k <= extra; ++k) {
@@ -230,8 +234,8 @@ bool LabelTTF::renderText() {
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
     const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
     const int descender = static_cast<int>(face->size->metrics.descender >> 6);  // negative
-    const int lineHeight = std::max(static_cast<int>(face->size->metrics.height >> 6),
-                                    ascender - descender);
+    const int lineHeight =
+        std::max(static_cast<int>(face->size->metrics.height >> 6), ascender - descender);
 
     const int boxW = static_cast<int>(std::ceil(dimensions_.width * scale));
     const int boxH = static_cast<int>(std::ceil(dimensions_.height * scale));

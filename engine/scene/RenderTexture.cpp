@@ -58,8 +58,8 @@ bool RenderTexture::createFramebuffer() {
     glGenFramebuffers(1, &fbo);
     if (!fbo) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                           texture_->getName(), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->getName(),
+                           0);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     // Whatever was bound before is the renderer's to restore on its next target change.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -10,14 +10,14 @@ struct InputEvent {
         TouchMoved,
         TouchEnded,
         TouchCancelled,
-        Resized,      // width/height: the new drawable size in pixels
-        Background,   // window minimised or hidden
-        Foreground,   // window restored or shown
-        Quit,         // window closed
+        Resized,     // width/height: the new drawable size in pixels
+        Background,  // window minimised or hidden
+        Foreground,  // window restored or shown
+        Quit,        // window closed
     };
     Type type = Type::Quit;
-    int id = 0;           // touch id (the mouse is finger 0)
-    float x = 0, y = 0;   // touch position in frame pixels
+    int id = 0;          // touch id (the mouse is finger 0)
+    float x = 0, y = 0;  // touch position in frame pixels
     int width = 0, height = 0;
 };
 

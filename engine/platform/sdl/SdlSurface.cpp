@@ -4,7 +4,9 @@
 
 namespace stage {
 
-SdlSurface::~SdlSurface() { destroy(); }
+SdlSurface::~SdlSurface() {
+    destroy();
+}
 
 bool SdlSurface::create(int width, int height, bool headless, const std::string& title) {
     destroy();
@@ -93,53 +95,53 @@ void SdlSurface::pollEvents(std::vector<InputEvent>& out) {
     while (SDL_PollEvent(&event)) {
         InputEvent e;
         switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN:
-            if (event.button.button != SDL_BUTTON_LEFT || mouseDown_) continue;
-            mouseDown_ = true;
-            e.type = InputEvent::Type::TouchBegan;
-            e.x = event.button.x * sx, e.y = event.button.y * sy;
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button != SDL_BUTTON_LEFT || !mouseDown_) continue;
-            mouseDown_ = false;
-            e.type = InputEvent::Type::TouchEnded;
-            e.x = event.button.x * sx, e.y = event.button.y * sy;
-            break;
-        case SDL_MOUSEMOTION:
-            if (!mouseDown_) continue;
-            e.type = InputEvent::Type::TouchMoved;
-            e.x = event.motion.x * sx, e.y = event.motion.y * sy;
-            break;
-        case SDL_WINDOWEVENT:
-            switch (event.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                e.type = InputEvent::Type::Resized;
-                e.width = getWidth(), e.height = getHeight();
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button != SDL_BUTTON_LEFT || mouseDown_) continue;
+                mouseDown_ = true;
+                e.type = InputEvent::Type::TouchBegan;
+                e.x = event.button.x * sx, e.y = event.button.y * sy;
                 break;
-            case SDL_WINDOWEVENT_MINIMIZED:
-                e.type = InputEvent::Type::Background;
-                break;
-            case SDL_WINDOWEVENT_RESTORED:
-                e.type = InputEvent::Type::Foreground;
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                // A finger that can no longer be lifted inside the window is cancelled.
-                if (!mouseDown_) continue;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button != SDL_BUTTON_LEFT || !mouseDown_) continue;
                 mouseDown_ = false;
-                e.type = InputEvent::Type::TouchCancelled;
+                e.type = InputEvent::Type::TouchEnded;
+                e.x = event.button.x * sx, e.y = event.button.y * sy;
                 break;
-            case SDL_WINDOWEVENT_CLOSE:
+            case SDL_MOUSEMOTION:
+                if (!mouseDown_) continue;
+                e.type = InputEvent::Type::TouchMoved;
+                e.x = event.motion.x * sx, e.y = event.motion.y * sy;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        e.type = InputEvent::Type::Resized;
+                        e.width = getWidth(), e.height = getHeight();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        e.type = InputEvent::Type::Background;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        e.type = InputEvent::Type::Foreground;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        // A finger that can no longer be lifted inside the window is cancelled.
+                        if (!mouseDown_) continue;
+                        mouseDown_ = false;
+                        e.type = InputEvent::Type::TouchCancelled;
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        e.type = InputEvent::Type::Quit;
+                        break;
+                    default:
+                        continue;
+                }
+                break;
+            case SDL_QUIT:
                 e.type = InputEvent::Type::Quit;
                 break;
             default:
                 continue;
-            }
-            break;
-        case SDL_QUIT:
-            e.type = InputEvent::Type::Quit;
-            break;
-        default:
-            continue;
         }
         out.push_back(e);
     }

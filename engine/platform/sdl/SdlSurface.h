@@ -11,7 +11,7 @@ namespace stage {
 // when headless (SDL_VIDEODRIVER=offscreen). Owns SDL's video subsystem while it
 // exists. The thread that calls create() is the GL thread; call everything there.
 class SdlSurface {
-public:
+  public:
     SdlSurface() = default;
     ~SdlSurface();
 
@@ -38,7 +38,7 @@ public:
     int getHeight() const;
     const std::string& getError() const { return error_; }
 
-private:
+  private:
     SdlSurface(const SdlSurface&) = delete;
     SdlSurface& operator=(const SdlSurface&) = delete;
     bool createContext();

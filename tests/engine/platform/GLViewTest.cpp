@@ -16,7 +16,7 @@ TEST(GLViewTest, ShowAllFitsTheDesignSpaceIntoEachFrame) {
     struct Case {
         float frameW, frameH;
         float scale;
-        Rect viewport;                          // frame pixels, origin bottom left
+        Rect viewport;                               // frame pixels, origin bottom left
         Point topLeftOfDesign, bottomRightOfDesign;  // frame pixels, origin top left
     };
     const Case cases[] = {
@@ -35,8 +35,8 @@ TEST(GLViewTest, ShowAllFitsTheDesignSpaceIntoEachFrame) {
         EXPECT_FLOAT_EQ(view->getScaleX(), c.scale);
         EXPECT_FLOAT_EQ(view->getScaleY(), c.scale);
         const Rect& vp = view->getViewPortRect();
-        EXPECT_TRUE(vp.equals(c.viewport)) << vp.origin.x << "," << vp.origin.y << " "
-                                           << vp.size.width << "x" << vp.size.height;
+        EXPECT_TRUE(vp.equals(c.viewport))
+            << vp.origin.x << "," << vp.origin.y << " " << vp.size.width << "x" << vp.size.height;
         EXPECT_EQ(view->getVisibleSize(), Size(320, 480));
         EXPECT_EQ(view->getVisibleOrigin(), Point(0, 0));
         EXPECT_EQ(view->getFrameSize(), Size(c.frameW, c.frameH));
@@ -44,8 +44,8 @@ TEST(GLViewTest, ShowAllFitsTheDesignSpaceIntoEachFrame) {
         expectPoint(view->convertFrameToDesign(c.topLeftOfDesign), Point(0, 480), "top left");
         expectPoint(view->convertFrameToDesign(c.bottomRightOfDesign), Point(320, 0),
                     "bottom right");
-        expectPoint(view->convertFrameToDesign(Point(c.frameW / 2, c.frameH / 2)),
-                    Point(160, 240), "centre");
+        expectPoint(view->convertFrameToDesign(Point(c.frameW / 2, c.frameH / 2)), Point(160, 240),
+                    "centre");
         // A point in design space goes to the frame and back unchanged.
         Point p(37.5f, 401.25f);
         expectPoint(view->convertFrameToDesign(view->convertDesignToFrame(p)), p, "round trip");

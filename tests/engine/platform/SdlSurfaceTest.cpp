@@ -81,7 +81,7 @@ TEST(SdlSurfaceTest, MouseBecomesFingerZeroAndWindowEventsAreTranslated) {
         e.window.event = event;
         SDL_PushEvent(&e);
     };
-    push(SDL_MOUSEMOTION, 5, 5);                   // hover: no finger
+    push(SDL_MOUSEMOTION, 5, 5);                          // hover: no finger
     push(SDL_MOUSEBUTTONDOWN, 10, 20, SDL_BUTTON_RIGHT);  // only the left button touches
     push(SDL_MOUSEBUTTONDOWN, 10, 20);
     push(SDL_MOUSEMOTION, 15, 25);
@@ -102,9 +102,9 @@ TEST(SdlSurfaceTest, MouseBecomesFingerZeroAndWindowEventsAreTranslated) {
         float x, y;
     };
     const std::vector<Expected> expected = {
-        {T::TouchBegan, 10, 20}, {T::TouchMoved, 15, 25}, {T::TouchEnded, 16, 26},
+        {T::TouchBegan, 10, 20}, {T::TouchMoved, 15, 25},   {T::TouchEnded, 16, 26},
         {T::TouchBegan, 40, 40}, {T::TouchCancelled, 0, 0}, {T::Background, 0, 0},
-        {T::Foreground, 0, 0},   {T::Resized, 0, 0},       {T::Quit, 0, 0},
+        {T::Foreground, 0, 0},   {T::Resized, 0, 0},        {T::Quit, 0, 0},
     };
     ASSERT_EQ(events.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {

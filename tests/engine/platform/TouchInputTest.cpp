@@ -15,7 +15,7 @@ namespace stage::test {
 namespace {
 
 class RecordingLayer : public Layer {
-public:
+  public:
     static RecordingLayer* create() {
         auto* layer = new RecordingLayer();
         layer->init();
@@ -34,7 +34,7 @@ public:
     void touchesEnded(const TouchList& t) override { record('e', t); }
     void touchesCancelled(const TouchList& t) override { record('c', t); }
 
-private:
+  private:
     void record(char phase, const TouchList& touches) {
         for (Touch* t : touches) seen.push_back({phase, t->getID(), t->getLocation()});
     }
@@ -55,8 +55,8 @@ TEST(TouchInputTest, FramePixelTouchesReachALayerInDesignPoints) {
     ASSERT_TRUE(layer->isRunning());
 
     const int id[] = {5};
-    const float downX[] = {360}, downY[] = {640};   // centre of the frame
-    const float moveX[] = {0}, moveY[] = {100};     // top-left corner of the design area
+    const float downX[] = {360}, downY[] = {640};  // centre of the frame
+    const float moveX[] = {0}, moveY[] = {100};    // top-left corner of the design area
     view->handleTouchesBegin(1, id, downX, downY);
     view->handleTouchesMove(1, id, moveX, moveY);
     view->handleTouchesEnd(1, id, moveX, moveY);
@@ -78,7 +78,7 @@ TEST(TouchInputTest, FramePixelTouchesReachALayerInDesignPoints) {
 }
 
 class CountingApp : public Application {
-public:
+  public:
     explicit CountingApp(bool result) : result_(result) {}
     bool applicationDidFinishLaunching() override {
         ++launches;
@@ -86,7 +86,7 @@ public:
     }
     int launches = 0;
 
-private:
+  private:
     bool result_;
 };
 

@@ -14,7 +14,7 @@ namespace stage::test {
 // tests of one executable. The view is set to a frame of the surface's size with a
 // design resolution of the same size unless a test changes it.
 class GLTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 64;
 

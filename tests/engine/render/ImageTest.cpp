@@ -12,8 +12,8 @@ namespace {
 
 TEST(ImageTest, PngRoundTripPremultipliesOnLoadAndSavesStraight) {
     // Left half: half-transparent red; right half: opaque blue.
-    std::string path = writePng("roundtrip.png", 4, 2, Color4B(255, 0, 0, 128),
-                                Color4B(0, 0, 255, 255));
+    std::string path =
+        writePng("roundtrip.png", 4, 2, Color4B(255, 0, 0, 128), Color4B(0, 0, 255, 255));
     Image loaded;
     ASSERT_TRUE(loaded.initWithFile(path));
     EXPECT_EQ(loaded.getWidth(), 4);
@@ -45,8 +45,8 @@ TEST(ImageTest, JpegDecodesAsOpaqueRgb) {
 }
 
 TEST(ImageTest, MissingOrDamagedDataFailsCleanly) {
-    std::vector<unsigned char> png = readFile(
-        writePng("good.png", 8, 8, Color4B(1, 2, 3, 255), Color4B(4, 5, 6, 255)));
+    std::vector<unsigned char> png =
+        readFile(writePng("good.png", 8, 8, Color4B(1, 2, 3, 255), Color4B(4, 5, 6, 255)));
     std::vector<unsigned char> jpeg = encodeJpeg(8, 8, Color4B(), Color4B());
     ASSERT_GT(png.size(), 40u);
     ASSERT_GT(jpeg.size(), 40u);

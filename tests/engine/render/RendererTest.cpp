@@ -13,8 +13,8 @@ namespace stage::test {
 namespace {
 
 // A texture of w x h pixels, all one straight-alpha colour.
-Texture2D* solidTexture(int w, int h, Color4B c, Texture2D::PixelFormat format =
-                                                     Texture2D::PixelFormat::RGBA8888) {
+Texture2D* solidTexture(int w, int h, Color4B c,
+                        Texture2D::PixelFormat format = Texture2D::PixelFormat::RGBA8888) {
     std::vector<unsigned char> pixels;
     for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});
     Image* image = Image::create();
@@ -125,8 +125,8 @@ TEST_F(RendererTest, ScreenshotIsAReadablePng) {
     ASSERT_TRUE(back.initWithFile(path));
     EXPECT_EQ(back.getWidth(), kWidth);
     EXPECT_EQ(back.getHeight(), kHeight);
-    EXPECT_TRUE(colorNear(back.getPixel(10, 5), Color4B(255, 255, 0, 255)));   // top row
-    EXPECT_TRUE(colorNear(back.getPixel(10, 60), Color4B(0, 0, 0, 255)));      // bottom row
+    EXPECT_TRUE(colorNear(back.getPixel(10, 5), Color4B(255, 255, 0, 255)));  // top row
+    EXPECT_TRUE(colorNear(back.getPixel(10, 60), Color4B(0, 0, 0, 255)));     // bottom row
     std::remove(path.c_str());
     EXPECT_FALSE(r->saveScreenshot("/nonexistent-dir/shot.png"));
 }
@@ -143,7 +143,6 @@ TEST_F(RendererTest, RgbaFourFourFourFourTexturesLoadAndDraw) {
     r->endFrame();
     // 136 is exactly 8/15 of 255, so it survives the 4-bit channel.
     EXPECT_TRUE(colorNear(framePixel(frame(), 32, 32), Color4B(255, 136, 0, 255)));
-
 }
 
 }  // namespace

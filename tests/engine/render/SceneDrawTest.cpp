@@ -18,7 +18,7 @@ namespace stage::test {
 namespace {
 
 class SceneDrawTest : public GLTest {
-protected:
+  protected:
     void SetUp() override {
         GLTest::SetUp();
         Renderer::getInstance()->beginFrame();
@@ -58,8 +58,8 @@ TEST_F(SceneDrawTest, TintedRotatedHalfTransparentSpriteInARenderTexture) {
     Sprite* sprite = Sprite::createWithTexture(solid(Color4B(200, 100, 50, 255)));
     ASSERT_NE(sprite, nullptr);
     sprite->setPosition(Point(16, 16));
-    sprite->setScale(2);         // 16 x 16 points
-    sprite->setRotation(45);     // a diamond reaching 11.3 points from the centre
+    sprite->setScale(2);      // 16 x 16 points
+    sprite->setRotation(45);  // a diamond reaching 11.3 points from the centre
     sprite->setColor(Color3B(255, 128, 255));
     sprite->setOpacity(128);
     Image* image = drawInto(rt, sprite, 0, 0, 1, 1);
@@ -148,8 +148,8 @@ TEST_F(SceneDrawTest, FortySpritesOnOneTextureAreOneDrawCall) {
 }
 
 TEST_F(SceneDrawTest, SpriteKeepsDrawingAfterItsTextureLeavesTheCache) {
-    std::string path = writePng("held.png", 4, 4, Color4B(0, 255, 255, 255),
-                                Color4B(0, 255, 255, 255));
+    std::string path =
+        writePng("held.png", 4, 4, Color4B(0, 255, 255, 255), Color4B(0, 255, 255, 255));
     Sprite* sprite = Sprite::create(path);
     ASSERT_NE(sprite, nullptr);
     sprite->retain();

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <jpeglib.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "engine/render/Image.h"
 

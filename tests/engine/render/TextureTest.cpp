@@ -13,7 +13,7 @@ namespace stage::test {
 namespace {
 
 class TextureTest : public GLTest {
-protected:
+  protected:
     void SetUp() override {
         GLTest::SetUp();
         redBlue_ = writePng("red_blue.png", 8, 4, Color4B(255, 0, 0, 255), Color4B(0, 0, 255, 255));
@@ -63,8 +63,10 @@ TEST_F(TextureTest, TexturesDrawTheirImageTopRowFirst) {
     std::vector<unsigned char> px;
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
-            if (y < 2) px.insert(px.end(), {0, 255, 0, 255});
-            else px.insert(px.end(), {255, 0, 0, 255});
+            if (y < 2)
+                px.insert(px.end(), {0, 255, 0, 255});
+            else
+                px.insert(px.end(), {255, 0, 0, 255});
         }
     Image* image = Image::create();
     ASSERT_TRUE(image->initWithRawData(px.data(), 4, 4, false));
@@ -139,8 +141,8 @@ TEST_F(TextureTest, PixelsComeBackAfterContextLossAndReload) {
     Texture2D* cached = cache->addImage(redBlue_);
     ASSERT_NE(cached, nullptr);
     // One texture outside the cache, made from an image, held by its owner.
-    std::vector<unsigned char> green = twoColourPixels(2, 2, Color4B(0, 255, 0, 255),
-                                                       Color4B(0, 255, 0, 255));
+    std::vector<unsigned char> green =
+        twoColourPixels(2, 2, Color4B(0, 255, 0, 255), Color4B(0, 255, 0, 255));
     Image* image = Image::create();
     ASSERT_TRUE(image->initWithRawData(green.data(), 2, 2, false));
     RefPtr<Texture2D> loose(new Texture2D());
@@ -154,8 +156,8 @@ TEST_F(TextureTest, PixelsComeBackAfterContextLossAndReload) {
         const char* name;
         bool shadersFirst;
     };
-    for (const Recovery& recovery : {Recovery{"textures only", false},
-                                     Recovery{"state, shaders, then textures", true}}) {
+    for (const Recovery& recovery :
+         {Recovery{"textures only", false}, Recovery{"state, shaders, then textures", true}}) {
         SCOPED_TRACE(recovery.name);
         ASSERT_TRUE(surface().recreateContext()) << surface().getError();
         if (recovery.shadersFirst) {
