@@ -8,7 +8,7 @@ namespace stage {
 // headless device (simulated/). Paths are full paths; sound ids are chosen by the
 // engine. A file that cannot be loaded plays nothing. GL thread only.
 class AudioDevice {
-public:
+  public:
     virtual ~AudioDevice() = default;
 
     // Loads the music ahead of play; false when the file cannot be loaded.

@@ -45,7 +45,9 @@ void AudioEngine::end() {
     s_instance = nullptr;
 }
 
-void AudioEngine::setDeviceKind(DeviceKind kind) { s_requestedKind = kind; }
+void AudioEngine::setDeviceKind(DeviceKind kind) {
+    s_requestedKind = kind;
+}
 
 void AudioEngine::advanceClock(float dt) {
     if (s_instance) s_instance->device_->advanceClock(dt);
@@ -60,7 +62,7 @@ AudioEngine::AudioEngine() {
     if (kind == DeviceKind::Automatic) {
         const char* choice = std::getenv("KIRO_AUDIO");
         kind = choice && std::strcmp(choice, "simulated") == 0 ? DeviceKind::Simulated
-                                                                 : DeviceKind::Mixer;
+                                                               : DeviceKind::Mixer;
     }
     if (kind == DeviceKind::Mixer) {
         auto mixer = std::make_unique<MixerAudioDevice>();
@@ -135,9 +137,13 @@ void AudioEngine::rewindBackgroundMusic() {
     device_->rewindMusic();
 }
 
-bool AudioEngine::isBackgroundMusicPlaying() const { return device_->isMusicPlaying(); }
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return device_->isMusicPlaying();
+}
 
-bool AudioEngine::willPlayBackgroundMusic() const { return !musicPath_.empty(); }
+bool AudioEngine::willPlayBackgroundMusic() const {
+    return !musicPath_.empty();
+}
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);

@@ -15,7 +15,7 @@ class AudioDevice;
 // SDL2_mixer, or the simulation-clocked headless device when KIRO_AUDIO=simulated.
 // GL thread only.
 class AudioEngine {
-public:
+  public:
     enum class DeviceKind { Automatic, Mixer, Simulated };
 
     // The engine, created with its device on first use (and again after end()).
@@ -64,7 +64,7 @@ public:
 
     ~AudioEngine();
 
-private:
+  private:
     AudioEngine();
     void report(const AudioEvent& event) const;
     void reportMusic(AudioEvent::MusicOp op, const std::string& path, bool loop, float value) const;

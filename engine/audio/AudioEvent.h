@@ -8,14 +8,14 @@ namespace stage {
 // turns these into trace lines). Paths are the ones the caller passed.
 struct AudioEvent {
     enum class Kind {
-        Effect,          // playEffect: path, id (0 when nothing started), loop
-        EffectStop,      // stopEffect: id; stopAllEffects: id 0
-        EffectPause,     // pauseEffect: id; pauseAllEffects: id 0
-        EffectResume,    // resumeEffect: id; resumeAllEffects: id 0
-        EffectPreload,   // preloadEffect: path
-        EffectUnload,    // unloadEffect: path
-        EffectsVolume,   // setEffectsVolume: value
-        Music,           // background music: op, with path, loop, value where they apply
+        Effect,         // playEffect: path, id (0 when nothing started), loop
+        EffectStop,     // stopEffect: id; stopAllEffects: id 0
+        EffectPause,    // pauseEffect: id; pauseAllEffects: id 0
+        EffectResume,   // resumeEffect: id; resumeAllEffects: id 0
+        EffectPreload,  // preloadEffect: path
+        EffectUnload,   // unloadEffect: path
+        EffectsVolume,  // setEffectsVolume: value
+        Music,          // background music: op, with path, loop, value where they apply
     };
     enum class MusicOp { Preload, Play, Stop, Pause, Resume, Rewind, Volume };
 

@@ -12,7 +12,7 @@ namespace stage {
 // die). Adding or removing observers while a notification is posted is safe; a removed
 // observer is not called any more. GL thread only.
 class NotificationCenter {
-public:
+  public:
     static NotificationCenter* getInstance();
     static void destroyInstance();
 
@@ -29,7 +29,7 @@ public:
     void postNotification(const std::string& name, Ref* object);
     size_t observerCount() const;
 
-private:
+  private:
     struct Observer {
         Ref* target;
         SEL_CallFuncO selector;

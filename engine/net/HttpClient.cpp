@@ -15,8 +15,13 @@ namespace {
 
 HttpClient* s_instance = nullptr;
 
+// Answers are held in memory whole; a server that sends without end must not be able
+// to exhaust it. Far above anything the engine's users fetch (lists, banner images).
+constexpr size_t kMaximumBodyBytes = 64 * 1024 * 1024;
+
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
     auto* out = static_cast<std::vector<char>*>(user);
+    if (out->size() + size * count > kMaximumBodyBytes) return 0;  // aborts the transfer
     out->insert(out->end(), data, data + size * count);
     return size * count;
 }
@@ -145,6 +150,7 @@ HttpResponse* HttpClient::perform(HttpRequest* request, int connectTimeout, int 
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkQuit);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &quit_);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaximumBodyBytes));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, response->getResponseData());
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendBody);
@@ -182,6 +188,7 @@ HttpResponse* HttpClient::perform(HttpRequest* request, int connectTimeout, int 
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
         if (result != CURLE_OK) {
             response->setErrorBuffer(error[0] ? error : curl_easy_strerror(result));
+            response->getResponseData()->clear();  // a partial body is no answer
             // A transfer cut off mid-way has a status, but no complete answer.
             response->setResponseCode(code > 0 ? code : -1);
         } else {

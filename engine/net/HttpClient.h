@@ -16,7 +16,7 @@ class Scheduler;
 // Responses reach the request's target on the GL thread, at the start of the
 // director's next tick. TLS peers are verified. GL thread only.
 class HttpClient {
-public:
+  public:
     // The client, created on first use.
     static HttpClient* getInstance();
     // Stops the worker (aborting a transfer in progress) and drops queued requests and
@@ -38,7 +38,7 @@ public:
 
     ~HttpClient();
 
-private:
+  private:
     HttpClient();
     void workerLoop();
     HttpResponse* perform(HttpRequest* request, int connectTimeout, int readTimeout);
@@ -49,9 +49,9 @@ private:
     std::deque<HttpRequest*> requests_;    // guarded by mutex_
     std::deque<HttpResponse*> responses_;  // finished, guarded by mutex_
     std::atomic<bool> quit_{false};
-    Scheduler* scheduler_;                 // delivers on the GL thread
-    int connectTimeout_ = 30;              // guarded by mutex_
-    int readTimeout_ = 60;                 // guarded by mutex_
+    Scheduler* scheduler_;     // delivers on the GL thread
+    int connectTimeout_ = 30;  // guarded by mutex_
+    int readTimeout_ = 60;     // guarded by mutex_
 };
 
 }  // namespace stage

@@ -2,7 +2,9 @@
 
 namespace stage {
 
-HttpRequest::~HttpRequest() { releaseTarget(); }
+HttpRequest::~HttpRequest() {
+    releaseTarget();
+}
 
 HttpRequest* HttpRequest::create() {
     auto* request = new HttpRequest();

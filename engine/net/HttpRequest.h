@@ -17,7 +17,7 @@ using SEL_HttpResponse = void (Ref::*)(HttpClient*, HttpResponse*);
 // client reads it on its worker. The response target is retained until the response
 // has been delivered (or the request is destroyed).
 class HttpRequest : public Ref {
-public:
+  public:
     enum class Type { Get, Post, Put, Delete, Unknown };
 
     // A new request with one reference owned by the caller (release it after send).
@@ -51,7 +51,7 @@ public:
     // Drops the target reference; the client calls it after delivery. GL thread.
     void releaseTarget();
 
-private:
+  private:
     Type type_ = Type::Unknown;
     std::string url_;
     std::string tag_;

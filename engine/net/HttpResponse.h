@@ -12,7 +12,7 @@ class HttpRequest;
 // The answer to one HttpRequest, built by the client's worker and handed to the
 // request's target on the GL thread. Retains its request.
 class HttpResponse : public Ref {
-public:
+  public:
     explicit HttpResponse(HttpRequest* request);
     ~HttpResponse() override;
 
@@ -33,7 +33,7 @@ public:
     void setResponseCode(long code) { responseCode_ = code; }
     void setErrorBuffer(const std::string& error) { error_ = error; }
 
-private:
+  private:
     HttpRequest* request_;
     bool succeed_ = false;
     long responseCode_ = -1;

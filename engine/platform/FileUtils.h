@@ -8,7 +8,7 @@ namespace stage {
 // Where files live: the read-only resource root and the per-user writable directory.
 // Any thread.
 class FileUtils {
-public:
+  public:
     static FileUtils* getInstance();
     static void destroyInstance();
 
@@ -28,7 +28,7 @@ public:
     // Replaces the writable directory (tests, the shell).
     void setWritablePath(const std::string& dir);
 
-private:
+  private:
     FileUtils();
 
     mutable std::mutex mutex_;

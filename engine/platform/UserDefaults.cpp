@@ -70,15 +70,30 @@ std::string escaped(const std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
             // Parsers normalise these in attributes and line ends: keep them exact.
-            case '\t': out += "&#9;"; break;
-            case '\n': out += "&#10;"; break;
-            case '\r': out += "&#13;"; break;
-            default: out += c;
+            case '\t':
+                out += "&#9;";
+                break;
+            case '\n':
+                out += "&#10;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -124,7 +139,7 @@ std::string formatNumber(T value) {
 
 // Reads the settings file; any surprise in its structure rejects the whole file.
 class SettingsReader : public SAXDelegator {
-public:
+  public:
     void startElement(void*, const char* name, const char** atts) override {
         ++depth_;
         if (depth_ == 1) {
@@ -172,7 +187,7 @@ public:
     bool failed() const { return failed_; }
     std::map<std::string, std::string> values;
 
-private:
+  private:
     int depth_ = 0;
     std::string key_;
     std::string text_;
@@ -215,7 +230,9 @@ void UserDefaults::destroyInstance() {
     s_instance = nullptr;
 }
 
-UserDefaults::UserDefaults(const std::string& filePath) : filePath_(filePath) { load(); }
+UserDefaults::UserDefaults(const std::string& filePath) : filePath_(filePath) {
+    load();
+}
 
 UserDefaults::~UserDefaults() {
     if (dirty_) flush();

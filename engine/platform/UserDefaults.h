@@ -10,7 +10,7 @@ namespace stage {
 // Setters change memory only; flush() writes the file atomically (a damaged file
 // reads as empty). GL thread only.
 class UserDefaults {
-public:
+  public:
     // The app's settings, stored at getWritablePath() + "UserDefault.xml".
     static UserDefaults* getInstance();
     // Flushes pending changes and drops the instance.
@@ -45,7 +45,7 @@ public:
     void setFilePath(const std::string& path);
     const std::string& getFilePath() const { return filePath_; }
 
-private:
+  private:
     void load();
     void set(const std::string& key, std::string value);
 

@@ -33,7 +33,7 @@ std::string trimmed(const std::string& text) {
 // Builds the container tree from SAX events; any structural surprise marks the
 // document as failed (the loader then returns null).
 class PlistBuilder : public SAXDelegator {
-public:
+  public:
     void startElement(void*, const char* name, const char**) override {
         if (failed_) return;
         if (inLeaf_) return fail();  // leaves hold text only
@@ -54,7 +54,8 @@ public:
             return;
         }
         if (std::strcmp(name, "key") == 0) {
-            if (stack_.empty() || !stack_.back().isDictionary || stack_.back().hasKey) return fail();
+            if (stack_.empty() || !stack_.back().isDictionary || stack_.back().hasKey)
+                return fail();
         } else if (std::strcmp(name, "true") != 0 && std::strcmp(name, "false") != 0 &&
                    !isLeaf(name)) {
             return fail();
@@ -70,7 +71,7 @@ public:
             Level level = stack_.back();
             stack_.pop_back();
             RefPtr<Ref> owned(level.container);
-            level.container->release();  // RefPtr now holds the only reference
+            level.container->release();       // RefPtr now holds the only reference
             if (level.hasKey) return fail();  // a key without a value
             addValue(level.container);
             return;
@@ -116,7 +117,7 @@ public:
     // The root value, or null when the document was not a plist.
     Ref* root() const { return failed_ || !stack_.empty() ? nullptr : root_.get(); }
 
-private:
+  private:
     struct Level {
         Ref* container;  // owned reference
         bool isDictionary;

@@ -14,7 +14,7 @@ class Dictionary;
 // be read, is not a plist or its root has another kind. Thread: the GL thread (the
 // results are autoreleased).
 class PlistLoader {
-public:
+  public:
     static Array* arrayWithContentsOfFile(const std::string& path);
     static Dictionary* dictionaryWithContentsOfFile(const std::string& path);
     static Array* arrayWithContentsOfData(const char* data, size_t length);

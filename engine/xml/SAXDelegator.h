@@ -4,7 +4,7 @@ namespace stage {
 
 // Receiver of SAXParser events. Called on the thread that runs the parse.
 class SAXDelegator {
-public:
+  public:
     virtual ~SAXDelegator() = default;
 
     // A start tag; atts holds name, value, name, value, … in document order, then null.

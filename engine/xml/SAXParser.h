@@ -10,7 +10,7 @@ class SAXDelegator;
 // Streaming XML parser over expat. One parser per thread at a time; any thread may
 // own one. Entity amplification (billion laughs) makes a parse fail early.
 class SAXParser {
-public:
+  public:
     SAXParser() = default;
     SAXParser(const SAXParser&) = delete;
     SAXParser& operator=(const SAXParser&) = delete;
@@ -24,7 +24,7 @@ public:
     // Parses a buffer; false when not well formed.
     bool parse(const char* data, size_t length);
 
-private:
+  private:
     SAXDelegator* delegator_ = nullptr;
     std::string encoding_;
 };

@@ -191,7 +191,9 @@ void MixerAudioDevice::resumeAllEffects() {
     if (open_) Mix_Resume(-1);
 }
 
-bool MixerAudioDevice::isEffectPlaying(unsigned id) const { return channelOf(id) >= 0; }
+bool MixerAudioDevice::isEffectPlaying(unsigned id) const {
+    return channelOf(id) >= 0;
+}
 
 void MixerAudioDevice::setEffectsVolume(float volume) {
     effectsVolume_ = mixerVolume(volume);

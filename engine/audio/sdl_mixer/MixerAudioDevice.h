@@ -15,7 +15,7 @@ namespace stage {
 // mixer channels (more are allocated when all are busy). Sound plays in real time,
 // so advanceClock does nothing. GL thread only.
 class MixerAudioDevice : public AudioDevice {
-public:
+  public:
     // Opens the audio device; check isOpen() afterwards.
     MixerAudioDevice();
     ~MixerAudioDevice() override;
@@ -46,7 +46,7 @@ public:
     bool isEffectPlaying(unsigned id) const override;
     void setEffectsVolume(float volume) override;
 
-private:
+  private:
     Mix_Chunk* chunkFor(const std::string& path);
     // Channel now playing the effect with this id, or -1 when it has ended.
     int channelOf(unsigned id) const;

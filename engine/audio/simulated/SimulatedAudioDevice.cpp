@@ -68,7 +68,9 @@ void SimulatedAudioDevice::pauseMusic() {
     if (music_.active) music_.paused = true;
 }
 
-void SimulatedAudioDevice::resumeMusic() { music_.paused = false; }
+void SimulatedAudioDevice::resumeMusic() {
+    music_.paused = false;
+}
 
 void SimulatedAudioDevice::rewindMusic() {
     if (musicPath_.empty()) return;
@@ -78,7 +80,9 @@ void SimulatedAudioDevice::rewindMusic() {
     music_.length = musicLength_;
 }
 
-bool SimulatedAudioDevice::isMusicPlaying() const { return music_.active && !music_.paused; }
+bool SimulatedAudioDevice::isMusicPlaying() const {
+    return music_.active && !music_.paused;
+}
 
 bool SimulatedAudioDevice::preloadEffect(const std::string& path) {
     if (effectLengths_.count(path)) return true;
@@ -107,7 +111,9 @@ bool SimulatedAudioDevice::playEffect(unsigned id, const std::string& path, bool
     return true;
 }
 
-void SimulatedAudioDevice::stopEffect(unsigned id) { effects_.erase(id); }
+void SimulatedAudioDevice::stopEffect(unsigned id) {
+    effects_.erase(id);
+}
 
 void SimulatedAudioDevice::pauseEffect(unsigned id) {
     auto it = effects_.find(id);
@@ -119,7 +125,9 @@ void SimulatedAudioDevice::resumeEffect(unsigned id) {
     if (it != effects_.end()) it->second.paused = false;
 }
 
-void SimulatedAudioDevice::stopAllEffects() { effects_.clear(); }
+void SimulatedAudioDevice::stopAllEffects() {
+    effects_.clear();
+}
 
 void SimulatedAudioDevice::pauseAllEffects() {
     for (auto& entry : effects_) entry.second.paused = true;
@@ -129,7 +137,9 @@ void SimulatedAudioDevice::resumeAllEffects() {
     for (auto& entry : effects_) entry.second.paused = false;
 }
 
-bool SimulatedAudioDevice::isEffectPlaying(unsigned id) const { return effects_.count(id) != 0; }
+bool SimulatedAudioDevice::isEffectPlaying(unsigned id) const {
+    return effects_.count(id) != 0;
+}
 
 void SimulatedAudioDevice::advanceClock(float dt) {
     if (dt <= 0.0f) return;

@@ -12,7 +12,7 @@ namespace stage {
 // through advanceClock. Files that are missing or not WAV/MP3 play nothing.
 // GL thread only.
 class SimulatedAudioDevice : public AudioDevice {
-public:
+  public:
     bool preloadMusic(const std::string& path) override;
     bool playMusic(const std::string& path, bool loop) override;
     void stopMusic(bool releaseData) override;
@@ -43,13 +43,13 @@ public:
     // Effects that have not ended or been stopped.
     size_t activeEffectCount() const { return effects_.size(); }
 
-private:
+  private:
     struct Voice {
         std::string path;
         double length = 0.0;    // seconds
         double position = 0.0;  // seconds played
         bool loop = false;
-        bool active = false;    // started and not ended or stopped
+        bool active = false;  // started and not ended or stopped
         bool paused = false;
     };
     // Length of a file, cached for effects; negative when it cannot be played.

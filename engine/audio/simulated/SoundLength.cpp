@@ -14,7 +14,9 @@ namespace {
 uint32_t le32(const unsigned char* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t le16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t be32(const unsigned char* p) {
     return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
 }
@@ -22,7 +24,7 @@ uint32_t be32(const unsigned char* p) {
 struct Mp3Frame {
     int sampleRate = 0;
     int samplesPerFrame = 0;
-    size_t length = 0;      // bytes, header included
+    size_t length = 0;  // bytes, header included
     bool mpeg1 = false;
     bool mono = false;
 };

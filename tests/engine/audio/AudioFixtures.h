@@ -20,7 +20,7 @@ constexpr int kToneRate = 22050;
 
 // A scratch directory removed with its files at the end of the test.
 class TempDir {
-public:
+  public:
     TempDir() {
         char pattern[] = "/tmp/kiro-audio-XXXXXX";
         path_ = mkdtemp(pattern);
@@ -34,7 +34,7 @@ public:
         return files_.back();
     }
 
-private:
+  private:
     std::string path_;
     std::vector<std::string> files_;
 };
@@ -51,9 +51,9 @@ inline void put32(std::string& out, uint32_t v) {
 struct WavOptions {
     int rate = 22050;
     int channels = 1;
-    int frames = 11025;              // 0.5 s at 22050 Hz
-    bool chunkBeforeData = false;    // an odd-sized LIST chunk between fmt and data
-    long declaredDataSize = -1;      // override the data chunk's size field
+    int frames = 11025;            // 0.5 s at 22050 Hz
+    bool chunkBeforeData = false;  // an odd-sized LIST chunk between fmt and data
+    long declaredDataSize = -1;    // override the data chunk's size field
 };
 
 // A 16-bit PCM WAV file with a quiet square wave.

@@ -1,12 +1,10 @@
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <chrono>
 #include <set>
 #include <thread>
-
-#include <SDL_mixer.h>
 
 #include "AudioFixtures.h"
 #include "engine/audio/AudioEngine.h"
@@ -20,7 +18,7 @@ using stage::AudioEngine;
 namespace {
 
 class MixerAudio : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // These tests are about the dummy driver; never reach for a real sound card.
         setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -17,7 +17,7 @@ namespace {
 constexpr float kStep = 1.0f / 60.0f;
 
 class SimulatedAudio : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AudioEngine::end();
         AudioEngine::setDeviceKind(AudioEngine::DeviceKind::Simulated);
@@ -178,8 +178,8 @@ TEST_F(SimulatedAudio, EndReleasesEverythingAndTheNextUseStartsAfresh) {
 }
 
 TEST_F(SimulatedAudio, VolumesAreClamped) {
-    const std::pair<float, float> cases[] = {{0.5f, 0.5f}, {-1.0f, 0.0f}, {3.0f, 1.0f},
-                                             {NAN, 0.0f}};
+    const std::pair<float, float> cases[] = {
+        {0.5f, 0.5f}, {-1.0f, 0.0f}, {3.0f, 1.0f}, {NAN, 0.0f}};
     for (const auto& [given, kept] : cases) {
         audio->setBackgroundMusicVolume(given);
         audio->setEffectsVolume(given);

@@ -57,7 +57,8 @@ TEST(SoundLength, Mp3BehindId3v2Tag) {
     std::ifstream in(fixture("tone.mp3"), std::ios::binary);
     std::string mp3((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // ID3v2.3 header with a synch-safe size of 300 bytes of padding.
-    std::string tagged = std::string("ID3\x03\x00\x00\x00\x00\x02\x2c", 10) + std::string(300, '\0');
+    std::string tagged =
+        std::string("ID3\x03\x00\x00\x00\x00\x02\x2c", 10) + std::string(300, '\0');
     tagged += mp3;
     EXPECT_DOUBLE_EQ(
         SoundLength::ofData(reinterpret_cast<const unsigned char*>(tagged.data()), tagged.size()),

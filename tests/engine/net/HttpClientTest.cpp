@@ -1,16 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -45,7 +43,7 @@ struct Delivery {
 };
 
 class Receiver : public stage::Ref {
-public:
+  public:
     void onResponse(HttpClient* client, HttpResponse* response) {
         Delivery d;
         d.thread = std::this_thread::get_id();
@@ -64,7 +62,7 @@ public:
 
 // A real HTTP server on 127.0.0.1, on its own thread for the length of a test.
 class LocalServer {
-public:
+  public:
     explicit LocalServer(httplib::Server& server) : server_(server) {
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -78,14 +76,14 @@ public:
         return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_) + path;
     }
 
-private:
+  private:
     httplib::Server& server_;
     int port_;
     std::thread thread_;
 };
 
 class HttpClientTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("X-Test", "yes");
@@ -103,6 +101,20 @@ protected:
             std::unique_lock<std::mutex> lock(slowMutex);
             slowWake.wait_for(lock, std::chrono::seconds(20), [this] { return slowRelease; });
             res.set_content("late", "text/plain");
+        });
+        // Sends more than the client keeps of any answer, in chunks without a length.
+        server.Get("/endless", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "application/octet-stream",
+                [sent = size_t(0)](size_t, httplib::DataSink& sink) mutable {
+                    static const std::string chunk(1 << 20, 'x');
+                    if (sent >= 80u << 20) {
+                        sink.done();
+                        return true;
+                    }
+                    sent += chunk.size();
+                    return sink.write(chunk.data(), chunk.size());
+                });
         });
         local = std::make_unique<LocalServer>(server);
         receiver = new Receiver();
@@ -160,7 +172,7 @@ protected:
 // A listening socket whose accept queue is full: further connection attempts get no
 // answer at all, so a connect can only end by its timeout.
 class SilentListener {
-public:
+  public:
     SilentListener() {
         fd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -183,7 +195,7 @@ public:
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
-private:
+  private:
     int fd_;
     int port_;
     std::vector<int> fillers_;
@@ -214,7 +226,8 @@ TEST_F(HttpClientTest, MethodsHeadersAndBodiesInSendingOrder) {
         std::string answer;
     } cases[] = {
         {HttpRequest::Type::Post, "a=1&b=2", "POST /echo kiro [a=1&b=2]"},
-        {HttpRequest::Type::Put, std::string("bin\0ary", 7), std::string("PUT /echo kiro [bin\0ary]", 24)},
+        {HttpRequest::Type::Put, std::string("bin\0ary", 7),
+         std::string("PUT /echo kiro [bin\0ary]", 24)},
         {HttpRequest::Type::Delete, "", "DELETE /echo kiro []"},
         {HttpRequest::Type::Post, "", "POST /echo kiro []"},
     };
@@ -279,6 +292,18 @@ TEST_F(HttpClientTest, OnlyWebUrlsAreFetched) {
         EXPECT_EQ(d.body, "") << d.tag;
         EXPECT_NE(d.error, "") << d.tag;
     }
+}
+
+TEST_F(HttpClientTest, OversizedAnswersAreCutOff) {
+    sendAll({makeRequest(HttpRequest::Type::Get, local->url("/endless"), "endless"),
+             makeRequest(HttpRequest::Type::Get, local->url("/hello"), "after")});
+    const Delivery& endless = receiver->deliveries[0];
+    EXPECT_FALSE(endless.succeed);
+    EXPECT_EQ(endless.body, "");
+    EXPECT_NE(endless.error, "");
+    // The worker goes on with the next request.
+    EXPECT_TRUE(receiver->deliveries[1].succeed);
+    EXPECT_EQ(receiver->deliveries[1].body, "hello body");
 }
 
 TEST_F(HttpClientTest, DestroyingTheClientDropsPendingWorkWithoutCalls) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -13,7 +12,7 @@ namespace {
 
 // Each test starts from a fresh instance so that defaults come from the environment.
 class FileUtilsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { FileUtils::destroyInstance(); }
     void TearDown() override {
         unsetenv("KIRO_RESOURCES");
@@ -36,7 +35,7 @@ TEST_F(FileUtilsTest, FullPaths) {
         const char* full;
     } cases[] = {
         {"/res", "Kiro/images/a.png", "/res/Kiro/images/a.png"},
-        {"/res/", "a.png", "/res/a.png"},     // a trailing slash is not doubled
+        {"/res/", "a.png", "/res/a.png"},  // a trailing slash is not doubled
         {"/res//", "a.png", "/res/a.png"},
         {"/res", "/abs/b.png", "/abs/b.png"},  // absolute paths stay
         {"Resources", "c.mp3", "Resources/c.mp3"},

@@ -14,7 +14,7 @@ namespace {
 std::vector<std::string>* g_log = nullptr;
 
 class Listener : public Ref {
-public:
+  public:
     explicit Listener(std::string name) : name_(std::move(name)) {}
     void onEvent(Ref* object) {
         received.push_back(object);
@@ -24,14 +24,14 @@ public:
     std::vector<Ref*> received;
     std::function<void(Listener*)> action;
 
-private:
+  private:
     std::string name_;
 };
 
 class Observed : public Ref {};
 
 class NotificationCenterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         NotificationCenter::destroyInstance();
         center = NotificationCenter::getInstance();
@@ -71,7 +71,7 @@ TEST_F(NotificationCenterTest, ObjectsFilterAndArrive) {
     observe(filtered, "n", &mine);
     center->postNotification("n", &theirs);  // not for filtered
     center->postNotification("n", &mine);
-    center->postNotification("n");           // no object: filtered gets its own
+    center->postNotification("n");  // no object: filtered gets its own
     EXPECT_EQ(any.received, (std::vector<Ref*>{&theirs, &mine, nullptr}));
     EXPECT_EQ(filtered.received, (std::vector<Ref*>{&mine, &mine}));
 }

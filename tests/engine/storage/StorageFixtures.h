@@ -13,7 +13,7 @@ namespace storage_test {
 
 // A scratch directory removed with everything below it at the end of the test.
 class TempDir {
-public:
+  public:
     TempDir() {
         char pattern[] = "/tmp/kiro-storage-XXXXXX";
         path_ = mkdtemp(pattern);
@@ -34,7 +34,7 @@ public:
         return names;
     }
 
-private:
+  private:
     std::string path_;
 };
 

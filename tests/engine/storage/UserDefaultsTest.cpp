@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cfloat>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -54,7 +53,8 @@ void expectFilled(const UserDefaults& settings) {
     EXPECT_EQ(settings.getFloatForKey("float tiny"), FLT_MIN / 4);
     EXPECT_EQ(settings.getDoubleForKey("double"), 1.0 / 3.0);
     EXPECT_EQ(settings.getDoubleForKey("double big"), -DBL_MAX);
-    for (const auto& [key, value] : kStrings) EXPECT_EQ(settings.getStringForKey(key), value) << key;
+    for (const auto& [key, value] : kStrings)
+        EXPECT_EQ(settings.getStringForKey(key), value) << key;
 }
 
 }  // namespace
@@ -125,7 +125,8 @@ TEST(UserDefaults, DamagedFilesReadAsEmpty) {
         noise,
         "<?xml version=\"1.0\"?><somethingElse><entry key=\"int\">1</entry></somethingElse>",
         "<userDefaults><entry>no key</entry></userDefaults>",
-        "<userDefaults><entry key=\"int\">1</entry><entry key=\"x\"><nested/></entry></userDefaults>",
+        "<userDefaults><entry key=\"int\">1</entry><entry "
+        "key=\"x\"><nested/></entry></userDefaults>",
         "<userDefaults><entry key=\"int\" hex=\"1\">zz</entry></userDefaults>",
         std::string(100000, '<'),
     };

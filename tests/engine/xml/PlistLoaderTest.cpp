@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -53,7 +52,7 @@ const char kNewsList[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 class PlistLoaderTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { stage::AutoreleasePool::current().drain(); }
 };
 
@@ -70,8 +69,9 @@ TEST_F(PlistLoaderTest, ReadsEveryKindIntoContainersAndStrings) {
     ASSERT_EQ(list->count(), 2u);
     auto* entry = dynamic_cast<Dictionary*>(list->objectAtIndex(0));
     ASSERT_NE(entry, nullptr);
-    const std::vector<std::string> keys = {"app_code", "news_number", "ratio", "is_appstore",
-                                           "hidden",   "when",        "blob",  "empty", "nested"};
+    const std::vector<std::string> keys = {"app_code",    "news_number", "ratio",
+                                           "is_appstore", "hidden",      "when",
+                                           "blob",        "empty",       "nested"};
     EXPECT_EQ(entry->allKeys(), keys);  // document order
     EXPECT_EQ(text(entry, "app_code"), "kiro & friends");
     EXPECT_EQ(text(entry, "news_number"), "12");

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -18,7 +17,7 @@ namespace {
 
 // Records every event as a line: "<name a=1 b=2", ">name", "'text".
 class Recorder : public SAXDelegator {
-public:
+  public:
     void startElement(void* ctx, const char* name, const char** atts) override {
         contexts.push_back(ctx);
         std::string line = std::string("<") + name;
@@ -48,8 +47,8 @@ bool parse(const std::string& xml, Recorder& recorder) {
 TEST(SAXParser, AttributesArriveInDocumentOrder) {
     Recorder recorder;
     ASSERT_TRUE(parse("<root zeta=\"1\" alpha='2' mid=\"a &amp; b\"><empty/></root>", recorder));
-    const std::vector<std::string> expected = {"<root zeta=1 alpha=2 mid=a & b", "<empty",
-                                               ">empty", ">root"};
+    const std::vector<std::string> expected = {"<root zeta=1 alpha=2 mid=a & b", "<empty", ">empty",
+                                               ">root"};
     EXPECT_EQ(recorder.events, expected);
 }
 
