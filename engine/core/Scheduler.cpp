@@ -159,9 +159,10 @@ void Scheduler::update(float frameDelta) {
         if (due > 0 && entry->elapsed < due - kTimeEpsilon) continue;
 
         float passed = static_cast<float>(due > 0 ? entry->elapsed : dt);
-        // Keep the remainder so that intervals do not drift, but fire at most once a tick.
-        entry->elapsed = due > 0 ? std::clamp(entry->elapsed - due, 0.0, std::max(due, 0.0)) : 0;
-        if (entry->elapsed >= due) entry->elapsed = 0;
+        // Keep the remainder so that intervals do not drift; fire at most once a tick
+        // and drop what a long frame would owe beyond that.
+        double remainder = entry->elapsed - due;
+        entry->elapsed = (due > 0 && remainder > 0 && remainder < due) ? remainder : 0;
         ++entry->timesFired;
         (entry->target->*entry->selector)(passed);
 
