@@ -122,7 +122,10 @@ void GLView::handleTouches(Phase phase, int n, const int ids[], const float xs[]
         }
         batch.push_back(touch);
     }
+    // Handlers may end or cancel touches themselves; keep this batch alive meanwhile.
+    for (Touch* touch : batch) touch->retain();
     if (!batch.empty()) dispatch(phase, batch);
+    for (Touch* touch : batch) touch->release();
     for (Touch* touch : finished) touch->release();
 }
 

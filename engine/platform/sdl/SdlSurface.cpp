@@ -18,7 +18,11 @@ bool SdlSurface::create(int width, int height, bool headless, const std::string&
     headless_ = headless;
     // Under X the GLX path refuses an ES profile; EGL gives one.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // The hint outlives this surface; a later windowed surface must not inherit it.
+    if (headless)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = SDL_GetError();
         return false;

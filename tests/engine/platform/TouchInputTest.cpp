@@ -77,6 +77,48 @@ TEST(TouchInputTest, FramePixelTouchesReachALayerInDesignPoints) {
     AutoreleasePool::current().drain();
 }
 
+// A layer that cancels every touch from inside its began handler.
+class CancellingLayer : public RecordingLayer {
+public:
+    static CancellingLayer* create() {
+        auto* layer = new CancellingLayer();
+        layer->init();
+        layer->autorelease();
+        return layer;
+    }
+    void touchesBegan(const TouchList& t) override {
+        RecordingLayer::touchesBegan(t);
+        GLView::getInstance()->cancelAllTouches();
+        // The touches handed to this call are still valid here.
+        for (Touch* touch : t) seenIds.push_back(touch->getID());
+    }
+    std::vector<int> seenIds;
+};
+
+TEST(TouchInputTest, AHandlerMayCancelTheTouchesItIsHandled) {
+    GLView* view = GLView::getInstance();
+    view->setFrameSize(640, 960);
+    view->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    Scene* scene = Scene::create();
+    CancellingLayer* layer = CancellingLayer::create();
+    layer->setTouchEnabled(true);
+    scene->addChild(layer);
+    director->runWithScene(scene);
+    director->mainLoop(1.0f / 60);
+
+    const int ids[] = {1, 2};
+    const float xs[] = {10, 20}, ys[] = {10, 20};
+    view->handleTouchesBegin(2, ids, xs, ys);
+    EXPECT_EQ(view->getActiveTouchCount(), 0u);
+    EXPECT_EQ(layer->seenIds, (std::vector<int>{1, 2}));
+    ASSERT_EQ(layer->seen.size(), 4u);  // two began, then two cancelled
+    EXPECT_EQ(layer->seen[2].phase, 'c');
+    director->purge();
+    AutoreleasePool::current().drain();
+}
+
 class CountingApp : public Application {
   public:
     explicit CountingApp(bool result) : result_(result) {}
