@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,6 +45,9 @@ struct Delivery {
 
 class Receiver : public stage::Ref {
   public:
+    // Runs inside the call-back, after the delivery was recorded.
+    std::function<void(HttpClient*)> then;
+
     void onResponse(HttpClient* client, HttpResponse* response) {
         Delivery d;
         d.thread = std::this_thread::get_id();
@@ -56,6 +60,7 @@ class Receiver : public stage::Ref {
         d.error = response->getErrorBuffer();
         d.tag = response->getHttpRequest()->getTag();
         deliveries.push_back(d);
+        if (then) then(client);
     }
     std::vector<Delivery> deliveries;
 };
@@ -304,6 +309,34 @@ TEST_F(HttpClientTest, OversizedAnswersAreCutOff) {
     // The worker goes on with the next request.
     EXPECT_TRUE(receiver->deliveries[1].succeed);
     EXPECT_EQ(receiver->deliveries[1].body, "hello body");
+}
+
+TEST_F(HttpClientTest, CallBacksMaySendAgainOrDestroyTheClient) {
+    // A call-back that sends the next request, as a two-step download does.
+    std::string next = local->url("/hello");
+    receiver->then = [&](HttpClient* client) {
+        receiver->then = nullptr;
+        HttpRequest* request = makeRequest(HttpRequest::Type::Get, next, "second");
+        client->send(request);
+        request->release();
+    };
+    sendAll({makeRequest(HttpRequest::Type::Get, local->url("/hello"), "first")});
+    pumpUntil(2);
+    EXPECT_EQ(receiver->deliveries[1].tag, "second");
+    EXPECT_TRUE(receiver->deliveries[1].succeed);
+
+    // A call-back that destroys the client: later answers are dropped, nothing leaks.
+    receiver->deliveries.clear();
+    receiver->then = [](HttpClient*) { HttpClient::destroyInstance(); };
+    for (const char* tag : {"a", "b", "c"}) {
+        HttpRequest* request = makeRequest(HttpRequest::Type::Get, local->url("/hello"), tag);
+        HttpClient::getInstance()->send(request);
+        request->release();
+    }
+    pumpUntil(1);
+    for (int i = 0; i < 20; ++i) stage::Director::getInstance()->getScheduler()->update(1.0f / 60);
+    EXPECT_EQ(receiver->deliveries.size(), 1u);
+    receiver->then = nullptr;
 }
 
 TEST_F(HttpClientTest, DestroyingTheClientDropsPendingWorkWithoutCalls) {
