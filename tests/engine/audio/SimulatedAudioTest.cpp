@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
 #include <set>
 #include <vector>
@@ -241,4 +243,13 @@ TEST_F(SimulatedAudio, ObserverSeesEveryCall) {
     AudioEngine::end();
     AudioEngine::getInstance()->playEffect(halfSecond);
     EXPECT_EQ(events.size(), 12u);
+}
+
+TEST(AudioDeviceChoice, EnvironmentPicksTheSimulatedDevice) {
+    AudioEngine::end();
+    AudioEngine::setDeviceKind(AudioEngine::DeviceKind::Automatic);
+    setenv("KIRO_AUDIO", "simulated", 1);
+    EXPECT_EQ(AudioEngine::getInstance()->getDeviceKind(), AudioEngine::DeviceKind::Simulated);
+    AudioEngine::end();
+    unsetenv("KIRO_AUDIO");
 }
