@@ -137,6 +137,7 @@ Point Director::convertToGL(const Point& point) const {
 void Director::end() { ended_ = true; }
 
 void Director::mainLoop(float dt) {
+    scheduler_->bindToCurrentThread();
     if (animating_ && !ended_) {
         applyNextScene();
         if (!paused_) {

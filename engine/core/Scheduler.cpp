@@ -135,7 +135,7 @@ void Scheduler::performOnMainThread(std::function<void()> fn) {
 }
 
 void Scheduler::update(float frameDelta) {
-    mainThread_.store(std::this_thread::get_id());
+    bindToCurrentThread();
 
     std::vector<Ref*> resumes;
     std::vector<std::function<void()>> functions;

@@ -50,6 +50,9 @@ public:
     // One tick: applies queued resumes and functions, then fires due schedules.
     // The calling thread becomes the GL thread.
     void update(float dt);
+    // Makes the calling thread the GL thread (the director does so at the start of
+    // every frame, before scene changes run lifecycle call-backs).
+    void bindToCurrentThread() { mainThread_.store(std::this_thread::get_id()); }
 
     // Scale applied to every delta (1 = real time).
     void setTimeScale(float scale) { timeScale_ = scale; }
