@@ -25,10 +25,10 @@ class HttpClient {
 
     // Queues the request (retained until its response is delivered). Null is ignored.
     void send(HttpRequest* request);
-    // Seconds allowed to establish a connection (default 30).
+    // Seconds allowed to establish a connection (default 30; 0: libcurl's 300).
     void setTimeoutForConnect(int seconds);
     int getTimeoutForConnect() const;
-    // Seconds the transfer may stall without receiving data (default 60).
+    // Seconds the transfer may stall without receiving data (default 60; 0: no limit).
     void setTimeoutForRead(int seconds);
     int getTimeoutForRead() const;
 
