@@ -75,7 +75,7 @@ void HttpClient::send(HttpRequest* request) {
 
 void HttpClient::setTimeoutForConnect(int seconds) {
     std::lock_guard<std::mutex> lock(mutex_);
-    connectTimeout_ = seconds;
+    connectTimeout_ = seconds > 0 ? seconds : 0;
 }
 
 int HttpClient::getTimeoutForConnect() const {
@@ -85,7 +85,7 @@ int HttpClient::getTimeoutForConnect() const {
 
 void HttpClient::setTimeoutForRead(int seconds) {
     std::lock_guard<std::mutex> lock(mutex_);
-    readTimeout_ = seconds;
+    readTimeout_ = seconds > 0 ? seconds : 0;
 }
 
 int HttpClient::getTimeoutForRead() const {
