@@ -9,7 +9,7 @@ class Node;
 // Base of everything a node can run. The action manager calls startWithTarget,
 // then step(dt) every tick until isDone(), then stop(). GL thread only.
 class Action : public Ref {
-public:
+  public:
     // Tag for every action without one.
     static constexpr int kInvalidTag = -1;
 
@@ -30,10 +30,10 @@ public:
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
 
-protected:
+  protected:
     Action() = default;
 
-private:
+  private:
     Node* target_ = nullptr;
     int tag_ = kInvalidTag;
 };

@@ -2,7 +2,9 @@
 
 namespace stage {
 
-ActionEase::~ActionEase() { STAGE_SAFE_RELEASE(inner_); }
+ActionEase::~ActionEase() {
+    STAGE_SAFE_RELEASE(inner_);
+}
 
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) return false;
@@ -21,6 +23,8 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-void ActionEase::update(float t) { inner_->update(ease(t)); }
+void ActionEase::update(float t) {
+    inner_->update(ease(t));
+}
 
 }  // namespace stage

@@ -8,7 +8,7 @@ namespace stage {
 // progress bent by ease(t), which goes from 0 at t = 0 to 1 at t = 1.
 // GL thread only.
 class ActionEase : public ActionInterval {
-public:
+  public:
     ~ActionEase() override;
 
     void startWithTarget(Node* target) override;
@@ -19,11 +19,11 @@ public:
     // The bent progress for t in 0..1.
     virtual float ease(float t) const = 0;
 
-protected:
+  protected:
     ActionEase() = default;
     bool initWithAction(ActionInterval* action);
 
-private:
+  private:
     ActionInterval* inner_ = nullptr;
 };
 

@@ -7,7 +7,9 @@ void ActionInstant::startWithTarget(Node* target) {
     done_ = false;
 }
 
-void ActionInstant::step(float) { advanceTo(0); }
+void ActionInstant::step(float) {
+    advanceTo(0);
+}
 
 void ActionInstant::advanceTo(double) {
     if (done_) return;

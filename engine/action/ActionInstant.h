@@ -7,16 +7,16 @@ namespace stage {
 // An action of no duration: its effect (update(1)) happens on its first step.
 // GL thread only.
 class ActionInstant : public FiniteTimeAction {
-public:
+  public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     void advanceTo(double elapsed) override;
     bool isDone() const override { return done_; }
 
-protected:
+  protected:
     ActionInstant() = default;
 
-private:
+  private:
     bool done_ = false;
 };
 

@@ -14,7 +14,9 @@ void ActionInterval::startWithTarget(Node* target) {
     elapsed_ = 0;
 }
 
-void ActionInterval::step(float dt) { advanceTo(elapsed_ + static_cast<double>(dt)); }
+void ActionInterval::step(float dt) {
+    advanceTo(elapsed_ + static_cast<double>(dt));
+}
 
 void ActionInterval::advanceTo(double elapsed) {
     elapsed_ = std::max(0.0, elapsed);

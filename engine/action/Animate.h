@@ -12,7 +12,7 @@ class SpriteFrame;
 // to the frame it had at the start when the animation says to restore it.
 // Does nothing on a node that is not a sprite. GL thread only.
 class Animate : public ActionInterval {
-public:
+  public:
     // Null when animation is null.
     static Animate* create(Animation* animation);
     ~Animate() override;
@@ -22,7 +22,7 @@ public:
     void update(float t) override;
     Animation* getAnimation() const { return animation_; }
 
-private:
+  private:
     Animate() = default;
     Animation* animation_ = nullptr;
     SpriteFrame* originalFrame_ = nullptr;

@@ -8,13 +8,13 @@ namespace stage {
 // hidden for the first half and shown for the second. The visibility the node had
 // at the start comes back when the action ends or is stopped. GL thread only.
 class Blink : public ActionInterval {
-public:
+  public:
     static Blink* create(float duration, unsigned times);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
 
-private:
+  private:
     Blink() = default;
     unsigned times_ = 1;
     bool originalVisible_ = true;

@@ -13,7 +13,9 @@ CallFunc* CallFunc::create(Ref* target, SEL_CallFunc selector) {
     return action;
 }
 
-CallFunc::~CallFunc() { STAGE_SAFE_RELEASE(selectorTarget_); }
+CallFunc::~CallFunc() {
+    STAGE_SAFE_RELEASE(selectorTarget_);
+}
 
 void CallFunc::setSelectorTarget(Ref* target) {
     STAGE_SAFE_RETAIN(target);
@@ -67,7 +69,9 @@ CallFuncO* CallFuncO::create(Ref* target, SEL_CallFuncO selector, Ref* object) {
     return action;
 }
 
-CallFuncO::~CallFuncO() { STAGE_SAFE_RELEASE(object_); }
+CallFuncO::~CallFuncO() {
+    STAGE_SAFE_RELEASE(object_);
+}
 
 void CallFuncO::update(float) {
     if (!selectorTarget() || !selector_) return;

@@ -10,51 +10,51 @@ namespace stage {
 
 // Calls target->selector().
 class CallFunc : public ActionInstant {
-public:
+  public:
     static CallFunc* create(Ref* target, SEL_CallFunc selector);
     ~CallFunc() override;
     void update(float t) override;
 
-protected:
+  protected:
     CallFunc() = default;
     // Retains the new target and releases the old one.
     void setSelectorTarget(Ref* target);
     Ref* selectorTarget() const { return selectorTarget_; }
 
-private:
+  private:
     Ref* selectorTarget_ = nullptr;
     SEL_CallFunc selector_ = nullptr;
 };
 
 // Calls target->selector(node running the action).
 class CallFuncN : public CallFunc {
-public:
+  public:
     static CallFuncN* create(Ref* target, SEL_CallFuncN selector);
     void update(float t) override;
 
-private:
+  private:
     SEL_CallFuncN selector_ = nullptr;
 };
 
 // Calls target->selector(node running the action, data); data is not owned.
 class CallFuncND : public CallFunc {
-public:
+  public:
     static CallFuncND* create(Ref* target, SEL_CallFuncND selector, void* data);
     void update(float t) override;
 
-private:
+  private:
     SEL_CallFuncND selector_ = nullptr;
     void* data_ = nullptr;
 };
 
 // Calls target->selector(object); retains object.
 class CallFuncO : public CallFunc {
-public:
+  public:
     static CallFuncO* create(Ref* target, SEL_CallFuncO selector, Ref* object);
     ~CallFuncO() override;
     void update(float t) override;
 
-private:
+  private:
     SEL_CallFuncO selector_ = nullptr;
     Ref* object_ = nullptr;
 };

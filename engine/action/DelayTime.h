@@ -6,7 +6,7 @@ namespace stage {
 
 // Waits for its duration and does nothing else. GL thread only.
 class DelayTime : public ActionInterval {
-public:
+  public:
     static DelayTime* create(float duration);
 };
 

@@ -4,7 +4,9 @@
 
 namespace stage {
 
-EaseElasticOut* EaseElasticOut::create(ActionInterval* action) { return create(action, 0.3f); }
+EaseElasticOut* EaseElasticOut::create(ActionInterval* action) {
+    return create(action, 0.3f);
+}
 
 EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
     if (!action) return nullptr;

@@ -6,12 +6,12 @@ namespace stage {
 
 // Starts fast and slows down: 1 - 2^(-10 t), exactly 1 at the end. GL thread only.
 class EaseExponentialOut : public ActionEase {
-public:
+  public:
     // Null when action is null.
     static EaseExponentialOut* create(ActionInterval* action);
     float ease(float t) const override;
 
-private:
+  private:
     EaseExponentialOut() = default;
 };
 

@@ -6,11 +6,11 @@ namespace stage {
 
 // Fades the node from transparent (0) to opaque (255). GL thread only.
 class FadeIn : public ActionInterval {
-public:
+  public:
     static FadeIn* create(float duration);
     void update(float t) override;
 
-private:
+  private:
     FadeIn() = default;
 };
 

@@ -6,11 +6,11 @@ namespace stage {
 
 // Fades the node from opaque (255) to transparent (0). GL thread only.
 class FadeOut : public ActionInterval {
-public:
+  public:
     static FadeOut* create(float duration);
     void update(float t) override;
 
-private:
+  private:
     FadeOut() = default;
 };
 

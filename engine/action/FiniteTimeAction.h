@@ -9,18 +9,18 @@ namespace stage {
 // rounded through a float progress: a sequence carries the leftover time of a
 // frame into its next action exactly. GL thread only.
 class FiniteTimeAction : public Action {
-public:
+  public:
     float getDuration() const { return duration_; }
 
     // Moves the action to `elapsed` seconds after its start (clamped to its
     // duration). Called by composites instead of step().
     virtual void advanceTo(double elapsed) = 0;
 
-protected:
+  protected:
     FiniteTimeAction() = default;
     void setDuration(float duration) { duration_ = duration < 0 ? 0 : duration; }
 
-private:
+  private:
     float duration_ = 0;
 };
 

@@ -6,11 +6,11 @@ namespace stage {
 
 // Hides the node at once. GL thread only.
 class Hide : public ActionInstant {
-public:
+  public:
     static Hide* create();
     void update(float t) override;
 
-private:
+  private:
     Hide() = default;
 };
 

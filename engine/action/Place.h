@@ -7,11 +7,11 @@ namespace stage {
 
 // Puts the node at a position at once. GL thread only.
 class Place : public ActionInstant {
-public:
+  public:
     static Place* create(const Point& position);
     void update(float t) override;
 
-private:
+  private:
     Place() = default;
     Point position_;
 };

@@ -13,7 +13,9 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     return repeat;
 }
 
-Repeat::~Repeat() { STAGE_SAFE_RELEASE(inner_); }
+Repeat::~Repeat() {
+    STAGE_SAFE_RELEASE(inner_);
+}
 
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -27,7 +29,9 @@ void Repeat::stop() {
     ActionInterval::stop();
 }
 
-void Repeat::update(float t) { applyTime(static_cast<double>(t) * getDuration()); }
+void Repeat::update(float t) {
+    applyTime(static_cast<double>(t) * getDuration());
+}
 
 void Repeat::applyTime(double elapsed) {
     const double each = inner_->getDuration();

@@ -7,7 +7,7 @@ namespace stage {
 // Runs an action a number of times in a row, handing leftover time on like a
 // sequence. GL thread only.
 class Repeat : public ActionInterval {
-public:
+  public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     ~Repeat() override;
 
@@ -15,10 +15,10 @@ public:
     void stop() override;
     void update(float t) override;
 
-protected:
+  protected:
     void applyTime(double elapsed) override;
 
-private:
+  private:
     Repeat() = default;
     FiniteTimeAction* inner_ = nullptr;
     unsigned times_ = 0;

@@ -11,7 +11,9 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     return repeat;
 }
 
-RepeatForever::~RepeatForever() { STAGE_SAFE_RELEASE(inner_); }
+RepeatForever::~RepeatForever() {
+    STAGE_SAFE_RELEASE(inner_);
+}
 
 void RepeatForever::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -26,7 +28,9 @@ void RepeatForever::stop() {
     ActionInterval::stop();
 }
 
-void RepeatForever::step(float dt) { advanceTo(elapsed_ + static_cast<double>(dt)); }
+void RepeatForever::step(float dt) {
+    advanceTo(elapsed_ + static_cast<double>(dt));
+}
 
 void RepeatForever::advanceTo(double elapsed) {
     elapsed_ = elapsed;

@@ -7,7 +7,7 @@ namespace stage {
 // Runs an action again and again until it is stopped, handing leftover time on
 // from one round to the next. Never done. GL thread only.
 class RepeatForever : public ActionInterval {
-public:
+  public:
     static RepeatForever* create(ActionInterval* action);
     ~RepeatForever() override;
 
@@ -18,7 +18,7 @@ public:
     bool isDone() const override { return false; }
     ActionInterval* getInnerAction() const { return inner_; }
 
-private:
+  private:
     RepeatForever() = default;
     ActionInterval* inner_ = nullptr;
     double roundStart_ = 0, elapsed_ = 0;

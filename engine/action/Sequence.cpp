@@ -63,7 +63,8 @@ void Sequence::applyTime(double elapsed) {
         double end = action->getDuration();
         // The last action also ends when the sequence as a whole is done, so the slack
         // of the sequence and of its parts agree.
-        bool actionDone = local >= end - kTimeEpsilon || (sequenceDone && current_ + 1 == actions_.size());
+        bool actionDone =
+            local >= end - kTimeEpsilon || (sequenceDone && current_ + 1 == actions_.size());
         if (!actionDone) {
             action->advanceTo(local);
             return;

@@ -13,7 +13,7 @@ namespace stage {
 // starts at t seconds into the sequence ends in the frame whose clock reaches
 // t + its duration, however long the chain. GL thread only.
 class Sequence : public ActionInterval {
-public:
+  public:
     // Null entries are skipped; an empty list gives an empty (instant) sequence.
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
@@ -24,10 +24,10 @@ public:
     void stop() override;
     void update(float t) override;
 
-protected:
+  protected:
     void applyTime(double elapsed) override;
 
-private:
+  private:
     Sequence() = default;
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
 

@@ -6,11 +6,11 @@ namespace stage {
 
 // Makes the node visible at once. GL thread only.
 class Show : public ActionInstant {
-public:
+  public:
     static Show* create();
     void update(float t) override;
 
-private:
+  private:
     Show() = default;
 };
 

@@ -40,7 +40,9 @@ void Spawn::stop() {
     ActionInterval::stop();
 }
 
-void Spawn::update(float t) { applyTime(static_cast<double>(t) * getDuration()); }
+void Spawn::update(float t) {
+    applyTime(static_cast<double>(t) * getDuration());
+}
 
 void Spawn::applyTime(double elapsed) {
     bool spawnDone = elapsed >= getDuration() - kTimeEpsilon;

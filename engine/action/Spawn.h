@@ -9,7 +9,7 @@ namespace stage {
 
 // Runs its actions at the same time; lasts as long as the longest. GL thread only.
 class Spawn : public ActionInterval {
-public:
+  public:
     // Null entries are skipped.
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
@@ -19,10 +19,10 @@ public:
     void stop() override;
     void update(float t) override;
 
-protected:
+  protected:
     void applyTime(double elapsed) override;
 
-private:
+  private:
     Spawn() = default;
     std::vector<FiniteTimeAction*> actions_;
     std::vector<bool> finished_;

@@ -12,7 +12,7 @@ class Node;
 // and its target while the action runs. Pausing a target holds the actions it
 // has at that moment; actions added later run. GL thread only.
 class ActionManager {
-public:
+  public:
     ActionManager() = default;
     ~ActionManager();
 
@@ -37,7 +37,7 @@ public:
     // Advances every running action by dt seconds; finished actions are removed.
     void update(float dt);
 
-private:
+  private:
     struct Running {
         Action* action;
         Node* target;

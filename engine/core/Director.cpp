@@ -33,7 +33,9 @@ Director::Director()
 
 Director::~Director() = default;
 
-void Director::setOpenGLView(GLView* view) { view_ = view; }
+void Director::setOpenGLView(GLView* view) {
+    view_ = view;
+}
 
 void Director::runWithScene(Scene* scene) {
     if (runningScene_ || !scene) {
@@ -96,13 +98,21 @@ void Director::finishTransition(Scene* incoming) {
     fade->release();
 }
 
-void Director::pause() { paused_ = true; }
+void Director::pause() {
+    paused_ = true;
+}
 
-void Director::resume() { paused_ = false; }
+void Director::resume() {
+    paused_ = false;
+}
 
-void Director::stopAnimation() { animating_ = false; }
+void Director::stopAnimation() {
+    animating_ = false;
+}
 
-void Director::startAnimation() { animating_ = true; }
+void Director::startAnimation() {
+    animating_ = true;
+}
 
 void Director::setContentScaleFactor(float scale) {
     if (scale > 0) contentScaleFactor_ = scale;
@@ -128,13 +138,17 @@ Size Director::getVisibleSize() const {
     return getWinSize();
 }
 
-Point Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Point(); }
+Point Director::getVisibleOrigin() const {
+    return view_ ? view_->getVisibleOrigin() : Point();
+}
 
 Point Director::convertToGL(const Point& point) const {
     return Point(point.x, getWinSize().height - point.y);
 }
 
-void Director::end() { ended_ = true; }
+void Director::end() {
+    ended_ = true;
+}
 
 void Director::mainLoop(float dt) {
     scheduler_->bindToCurrentThread();

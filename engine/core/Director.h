@@ -16,7 +16,7 @@ class TouchDispatcher;
 // action manager), drawing and the end-of-frame autorelease drain. The host calls
 // mainLoop once per frame with the frame's delta. GL thread only.
 class Director {
-public:
+  public:
     static Director* getInstance();
 
     // The view to draw into (not owned). Without a view, or without a current GL
@@ -90,7 +90,7 @@ public:
     // scene at once (it is already on the stage).
     void finishTransition(Scene* incoming);
 
-private:
+  private:
     Director();
     ~Director();
     void applyNextScene();

@@ -28,7 +28,9 @@ struct Scheduler::Entry {
 
 Scheduler::Scheduler() : mainThread_(std::this_thread::get_id()) {}
 
-Scheduler::~Scheduler() { unscheduleAll(); }
+Scheduler::~Scheduler() {
+    unscheduleAll();
+}
 
 void Scheduler::scheduleSelector(SEL_Schedule selector, Ref* target, float interval, bool paused) {
     scheduleSelector(selector, target, interval, kRepeatForever, 0, paused);

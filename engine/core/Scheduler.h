@@ -16,7 +16,7 @@ namespace stage {
 // holds the schedules it has at that moment; ones added later run. GL thread
 // only, except resumeTarget and performOnMainThread.
 class Scheduler {
-public:
+  public:
     // Repeat count meaning "until unscheduled".
     static constexpr unsigned kRepeatForever = ~0u - 1;
 
@@ -58,7 +58,7 @@ public:
     void setTimeScale(float scale) { timeScale_ = scale; }
     float getTimeScale() const { return timeScale_; }
 
-private:
+  private:
     struct Entry;
     bool isMainThread() const;
     void applyResume(Ref* target);

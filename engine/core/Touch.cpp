@@ -29,7 +29,9 @@ void Touch::setTouchInfo(int id, const Point& location, const Point& previous, c
     hasStart_ = true;
 }
 
-Point Touch::getLocationInView() const { return Director::getInstance()->convertToGL(location_); }
+Point Touch::getLocationInView() const {
+    return Director::getInstance()->convertToGL(location_);
+}
 
 Point Touch::getPreviousLocationInView() const {
     return Director::getInstance()->convertToGL(previous_);

@@ -9,7 +9,7 @@ namespace stage {
 // from began to ended, so handlers can compare touches by pointer or by id.
 // GL thread only.
 class Touch : public Ref {
-public:
+  public:
     // A new autoreleased touch with no position yet.
     static Touch* create();
     Touch() = default;
@@ -33,7 +33,7 @@ public:
     // Movement since the previous location.
     Point getDelta() const { return location_ - previous_; }
 
-private:
+  private:
     int id_ = 0;
     bool hasStart_ = false;
     Point location_, previous_, start_;

@@ -9,7 +9,9 @@
 
 namespace stage {
 
-TouchDispatcher::~TouchDispatcher() { reset(); }
+TouchDispatcher::~TouchDispatcher() {
+    reset();
+}
 
 void TouchDispatcher::reset() {
     std::map<int, Menu*> claims;
@@ -114,9 +116,15 @@ void TouchDispatcher::dispatchFollowUp(Phase phase, const std::vector<Touch*>& t
             menu->release();  // the claim's reference; `menu` keeps it alive for the call
         }
         switch (phase) {
-            case Phase::Moved: menu->touchMoved(touch); break;
-            case Phase::Ended: menu->touchEnded(touch); break;
-            case Phase::Cancelled: menu->touchCancelled(touch); break;
+            case Phase::Moved:
+                menu->touchMoved(touch);
+                break;
+            case Phase::Ended:
+                menu->touchEnded(touch);
+                break;
+            case Phase::Cancelled:
+                menu->touchCancelled(touch);
+                break;
         }
     }
     if (unclaimed.empty()) return;
@@ -128,9 +136,15 @@ void TouchDispatcher::dispatchFollowUp(Phase phase, const std::vector<Touch*>& t
     for (Layer* layer : layers) {
         if (!layer->isRunning() || !layer->isTouchEnabled()) continue;
         switch (phase) {
-            case Phase::Moved: layer->touchesMoved(unclaimed); break;
-            case Phase::Ended: layer->touchesEnded(unclaimed); break;
-            case Phase::Cancelled: layer->touchesCancelled(unclaimed); break;
+            case Phase::Moved:
+                layer->touchesMoved(unclaimed);
+                break;
+            case Phase::Ended:
+                layer->touchesEnded(unclaimed);
+                break;
+            case Phase::Cancelled:
+                layer->touchesCancelled(unclaimed);
+                break;
         }
     }
 }

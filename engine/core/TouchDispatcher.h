@@ -16,7 +16,7 @@ class Touch;
 // touch-enabled running layer, front-most first. Nothing is dispatched while a
 // transition runs. The GLView calls it with touches in design points. GL thread only.
 class TouchDispatcher {
-public:
+  public:
     TouchDispatcher() = default;
     ~TouchDispatcher();
 
@@ -31,7 +31,7 @@ public:
     // Forgets every claimed touch (the director's purge).
     void reset();
 
-private:
+  private:
     enum class Phase { Moved, Ended, Cancelled };
     void dispatchFollowUp(Phase phase, const std::vector<Touch*>& touches);
     bool canDispatch() const;

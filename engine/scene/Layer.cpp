@@ -19,7 +19,9 @@ bool Layer::init() {
     return true;
 }
 
-void Layer::setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
+void Layer::setTouchEnabled(bool enabled) {
+    touchEnabled_ = enabled;
+}
 
 void Layer::touchesBegan(const TouchList&) {}
 

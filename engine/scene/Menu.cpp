@@ -8,7 +8,9 @@
 
 namespace stage {
 
-Menu* Menu::create() { return create({}); }
+Menu* Menu::create() {
+    return create({});
+}
 
 Menu* Menu::create(std::initializer_list<MenuItem*> items) {
     auto* menu = new Menu();

@@ -10,7 +10,9 @@ MenuItem::MenuItem() {
     setCascadeOpacityEnabled(true);
 }
 
-MenuItem* MenuItem::create() { return create(nullptr, nullptr); }
+MenuItem* MenuItem::create() {
+    return create(nullptr, nullptr);
+}
 
 MenuItem* MenuItem::create(Ref* target, SEL_MenuHandler selector) {
     auto* item = new MenuItem();
@@ -37,11 +39,17 @@ void MenuItem::activate() {
     (target_->*selector_)(this);
 }
 
-void MenuItem::selected() { selected_ = true; }
+void MenuItem::selected() {
+    selected_ = true;
+}
 
-void MenuItem::unselected() { selected_ = false; }
+void MenuItem::unselected() {
+    selected_ = false;
+}
 
-void MenuItem::setEnabled(bool enabled) { enabled_ = enabled; }
+void MenuItem::setEnabled(bool enabled) {
+    enabled_ = enabled;
+}
 
 Rect MenuItem::rect() const {
     const Point& p = getPosition();

@@ -2,7 +2,9 @@
 
 namespace stage {
 
-MenuItemLabel* MenuItemLabel::create(Node* label) { return create(label, nullptr, nullptr); }
+MenuItemLabel* MenuItemLabel::create(Node* label) {
+    return create(label, nullptr, nullptr);
+}
 
 MenuItemLabel* MenuItemLabel::create(Node* label, Ref* target, SEL_MenuHandler selector) {
     if (!label) return nullptr;

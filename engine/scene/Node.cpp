@@ -42,33 +42,57 @@ Node::~Node() {
     }
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
-void Node::setPosition(const Point& position) { position_ = position; }
+void Node::setPosition(const Point& position) {
+    position_ = position;
+}
 
-void Node::setAnchorPoint(const Point& anchor) { anchorPoint_ = anchor; }
+void Node::setAnchorPoint(const Point& anchor) {
+    anchorPoint_ = anchor;
+}
 
 Point Node::getAnchorPointInPoints() const {
     return Point(anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height);
 }
 
-void Node::ignoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+void Node::ignoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchor_ = ignore;
+}
 
-void Node::setContentSize(const Size& size) { contentSize_ = size; }
+void Node::setContentSize(const Size& size) {
+    contentSize_ = size;
+}
 
-void Node::setScale(float scale) { scaleX_ = scaleY_ = scale; }
+void Node::setScale(float scale) {
+    scaleX_ = scaleY_ = scale;
+}
 
-void Node::setScaleX(float scaleX) { scaleX_ = scaleX; }
+void Node::setScaleX(float scaleX) {
+    scaleX_ = scaleX;
+}
 
-void Node::setScaleY(float scaleY) { scaleY_ = scaleY; }
+void Node::setScaleY(float scaleY) {
+    scaleY_ = scaleY;
+}
 
-float Node::getScale() const { return scaleX_; }
+float Node::getScale() const {
+    return scaleX_;
+}
 
-void Node::setRotation(float degrees) { rotation_ = degrees; }
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+}
 
-void Node::setVisible(bool visible) { visible_ = visible; }
+void Node::setVisible(bool visible) {
+    visible_ = visible;
+}
 
-void Node::setOpacity(unsigned char opacity) { opacity_ = opacity; }
+void Node::setOpacity(unsigned char opacity) {
+    opacity_ = opacity;
+}
 
 unsigned char Node::getDisplayedOpacity() const {
     unsigned parentOpacity = 255;
@@ -76,7 +100,9 @@ unsigned char Node::getDisplayedOpacity() const {
     return static_cast<unsigned char>(opacity_ * parentOpacity / 255);
 }
 
-void Node::setColor(const Color3B& color) { color_ = color; }
+void Node::setColor(const Color3B& color) {
+    color_ = color;
+}
 
 void Node::setZOrder(int z) {
     if (parent_) {
@@ -86,14 +112,19 @@ void Node::setZOrder(int z) {
     }
 }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->zOrder_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->zOrder_ : 0);
+}
 
-void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child ? child->tag_ : -1); }
+void Node::addChild(Node* child, int zOrder) {
+    addChild(child, zOrder, child ? child->tag_ : -1);
+}
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     if (!child || child == this || child->parent_) {
 #ifndef NDEBUG
-        if (child && child->parent_) fprintf(stderr, "stage: addChild of a node that has a parent\n");
+        if (child && child->parent_)
+            fprintf(stderr, "stage: addChild of a node that has a parent\n");
 #endif
         return;
     }
@@ -209,16 +240,21 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
+void Node::stopAction(Action* action) {
+    Director::getInstance()->getActionManager()->removeAction(action);
+}
 
 void Node::stopActionByTag(int tag) {
     Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag) const {
-    return Director::getInstance()->getActionManager()->getActionByTag(tag, const_cast<Node*>(this));
+    return Director::getInstance()->getActionManager()->getActionByTag(tag,
+                                                                       const_cast<Node*>(this));
 }
 
 unsigned Node::numberOfRunningActions() const {
@@ -226,14 +262,17 @@ unsigned Node::numberOfRunningActions() const {
         const_cast<Node*>(this));
 }
 
-void Node::schedule(SEL_Schedule selector) { schedule(selector, 0); }
+void Node::schedule(SEL_Schedule selector) {
+    schedule(selector, 0);
+}
 
 void Node::schedule(SEL_Schedule selector, float interval) {
     Director::getInstance()->getScheduler()->scheduleSelector(selector, this, interval, !running_);
 }
 
 void Node::scheduleOnce(SEL_Schedule selector, float delay) {
-    Director::getInstance()->getScheduler()->scheduleSelector(selector, this, 0, 0, delay, !running_);
+    Director::getInstance()->getScheduler()->scheduleSelector(selector, this, 0, 0, delay,
+                                                              !running_);
 }
 
 void Node::unschedule(SEL_Schedule selector) {
@@ -279,7 +318,9 @@ AffineTransform Node::nodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::worldToNodeTransform() const { return nodeToWorldTransform().inverse(); }
+AffineTransform Node::worldToNodeTransform() const {
+    return nodeToWorldTransform().inverse();
+}
 
 Point Node::convertToNodeSpace(const Point& worldPoint) const {
     return worldToNodeTransform().apply(worldPoint);

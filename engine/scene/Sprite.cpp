@@ -11,7 +11,9 @@ namespace stage {
 
 Sprite::Sprite() = default;
 
-Sprite::~Sprite() { STAGE_SAFE_RELEASE(texture_); }
+Sprite::~Sprite() {
+    STAGE_SAFE_RELEASE(texture_);
+}
 
 namespace {
 // Autoreleases a sprite whose init succeeded; deletes it otherwise.
@@ -58,7 +60,9 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     return finish(s, s->initWithSpriteFrame(frame));
 }
 
-bool Sprite::init() { return initWithTexture(nullptr, Rect()); }
+bool Sprite::init() {
+    return initWithTexture(nullptr, Rect());
+}
 
 bool Sprite::initWithTexture(Texture2D* texture) {
     if (!texture) return false;
@@ -109,7 +113,9 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
     return frame && frame->getTexture() == texture_ && frame->getRect().equals(textureRect_);
 }
 
-SpriteFrame* Sprite::displayFrame() const { return SpriteFrame::create(texture_, textureRect_); }
+SpriteFrame* Sprite::displayFrame() const {
+    return SpriteFrame::create(texture_, textureRect_);
+}
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& world,
                   unsigned char displayedOpacity) {

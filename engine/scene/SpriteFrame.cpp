@@ -9,7 +9,9 @@ SpriteFrame::SpriteFrame(Texture2D* texture, const Rect& rect) : texture_(textur
     STAGE_SAFE_RETAIN(texture_);
 }
 
-SpriteFrame::~SpriteFrame() { STAGE_SAFE_RELEASE(texture_); }
+SpriteFrame::~SpriteFrame() {
+    STAGE_SAFE_RELEASE(texture_);
+}
 
 SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect) {
     auto* frame = new SpriteFrame(texture, rect);

@@ -10,7 +10,7 @@ namespace stage {
 // when the transition starts and gets onEnterTransitionDidFinish at its end.
 // Touches are not dispatched while a transition runs.
 class TransitionFade : public Scene {
-public:
+  public:
     static TransitionFade* create(float duration, Scene* incoming);
     static TransitionFade* create(float duration, Scene* incoming, const Color3B& color);
     ~TransitionFade() override;
@@ -31,7 +31,7 @@ public:
     void visit(Renderer& renderer, const AffineTransform& parentTransform,
                unsigned char parentOpacity) override;
 
-private:
+  private:
     void finish(float);
     void advance(float dt);
     void drawCover(Renderer& renderer, float alpha) const;

@@ -7,6 +7,7 @@
 
 #include "engine/action/Animate.h"
 #include "engine/action/Blink.h"
+#include "engine/action/DelayTime.h"
 #include "engine/action/EaseElasticOut.h"
 #include "engine/action/EaseExponentialOut.h"
 #include "engine/action/FadeIn.h"
@@ -19,7 +20,6 @@
 #include "engine/action/Place.h"
 #include "engine/action/RotateBy.h"
 #include "engine/action/ScaleTo.h"
-#include "engine/action/DelayTime.h"
 #include "engine/action/Sequence.h"
 #include "engine/action/Show.h"
 #include "engine/core/StageTestSupport.h"
@@ -34,7 +34,7 @@ using stagetest::frameReaching;
 namespace {
 
 class ActionEffectTest : public stagetest::DirectorTest {
-protected:
+  protected:
     void SetUp() override {
         DirectorTest::SetUp();
         Scene* scene = Scene::create();
@@ -124,8 +124,7 @@ TEST_F(ActionEffectTest, MovesAndJumpsEndExactlyOnTarget) {
     const Point odd(123.456f, -78.9f);
     const std::vector<MoveCase> cases = {
         {"move to", Point(10.1f, 20.2f), [&] { return MoveTo::create(0.7f, odd); }, odd},
-        {"move by", Point(0.3f, 0.7f),
-         [] { return MoveBy::create(1.3f, Point(33.3f, -0.1f)); },
+        {"move by", Point(0.3f, 0.7f), [] { return MoveBy::create(1.3f, Point(33.3f, -0.1f)); },
          Point(0.3f, 0.7f) + Point(33.3f, -0.1f)},
         {"jump to", Point(-5.5f, 3.3f), [&] { return JumpTo::create(0.5f, odd, 40, 3); }, odd},
         {"eased move to", Point(1, 1),
@@ -177,8 +176,8 @@ TEST_F(ActionEffectTest, AnimateShowsEachFrameInTurnThenRestoresOrKeeps) {
         EXPECT_EQ(sprite->getContentSize(), Size(10, 12));
         step();
         EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
-        EXPECT_TRUE(sprite->getTextureRect().equals(restore ? Rect(0, 0, 5, 5)
-                                                            : Rect(30, 0, 10, 12)));
+        EXPECT_TRUE(
+            sprite->getTextureRect().equals(restore ? Rect(0, 0, 5, 5) : Rect(30, 0, 10, 12)));
         sprite->setTextureRect(Rect(0, 0, 5, 5));
     }
 }

@@ -23,7 +23,7 @@ namespace {
 
 // Records the frame (relative to its base) in which each mark() call arrives.
 class Recorder : public Ref {
-public:
+  public:
     explicit Recorder(const int* frame) : frame_(frame) {}
     void mark() { marks.push_back(*frame_ - base); }
     void markNode(Node* node) {
@@ -38,12 +38,12 @@ public:
     std::vector<Node*> nodes;
     int base = 0;
 
-private:
+  private:
     const int* frame_;
 };
 
 class ActionTimingTest : public stagetest::DirectorTest {
-public:
+  public:
     void SetUp() override {
         DirectorTest::SetUp();
         Scene* scene = Scene::create();
@@ -85,52 +85,82 @@ std::vector<FiniteTimeAction*> delays(int count, float each) {
 
 TEST_F(ActionTimingTest, EventsFireInTheFrameTheClockReachesTheirTime) {
     const std::vector<TimingCase> cases = {
-        {"one delay of 4.7 s", [](ActionTimingTest& t) {
+        {"one delay of 4.7 s",
+         [](ActionTimingTest& t) {
              return Sequence::create({DelayTime::create(4.7f), t.mark()});
-         }, {4.7}, 300},
-        {"ten chained delays of 0.47 s", [](ActionTimingTest& t) {
+         },
+         {4.7},
+         300},
+        {"ten chained delays of 0.47 s",
+         [](ActionTimingTest& t) {
              auto list = delays(10, 0.47f);
              list.push_back(t.mark());
              return Sequence::create(list);
-         }, {4.7}, 300},
-        {"forty-seven delays of 0.1 s", [](ActionTimingTest& t) {
+         },
+         {4.7},
+         300},
+        {"forty-seven delays of 0.1 s",
+         [](ActionTimingTest& t) {
              auto list = delays(47, 0.1f);
              list.push_back(t.mark());
              return Sequence::create(list);
-         }, {4.7}, 300},
-        {"a frame-long delay 282 times", [](ActionTimingTest& t) {
+         },
+         {4.7},
+         300},
+        {"a frame-long delay 282 times",
+         [](ActionTimingTest& t) {
              auto list = delays(282, 1.0f / 60.0f);
              list.push_back(t.mark());
              return Sequence::create(list);
-         }, {4.7}, 300},
-        {"a mark after each of ten steps", [](ActionTimingTest& t) {
+         },
+         {4.7},
+         300},
+        {"a mark after each of ten steps",
+         [](ActionTimingTest& t) {
              std::vector<FiniteTimeAction*> list;
              for (int i = 0; i < 10; ++i) {
                  list.push_back(DelayTime::create(0.47f));
                  list.push_back(t.mark());
              }
              return Sequence::create(list);
-         }, {0.47, 0.94, 1.41, 1.88, 2.35, 2.82, 3.29, 3.76, 4.23, 4.7}, 300},
-        {"nested sequences", [](ActionTimingTest& t) {
+         },
+         {0.47, 0.94, 1.41, 1.88, 2.35, 2.82, 3.29, 3.76, 4.23, 4.7},
+         300},
+        {"nested sequences",
+         [](ActionTimingTest& t) {
              return Sequence::create(
                  {Sequence::create({DelayTime::create(1.2f),
                                     Sequence::createWithTwoActions(DelayTime::create(1.1f),
                                                                    DelayTime::create(0.9f))}),
                   t.mark(), DelayTime::create(1.5f), t.mark()});
-         }, {3.2, 4.7}, 300},
-        {"repeat of a step", [](ActionTimingTest& t) {
+         },
+         {3.2, 4.7},
+         300},
+        {"repeat of a step",
+         [](ActionTimingTest& t) {
              return Repeat::create(Sequence::create({DelayTime::create(0.47f), t.mark()}), 10);
-         }, {0.47, 0.94, 1.41, 1.88, 2.35, 2.82, 3.29, 3.76, 4.23, 4.7}, 300},
-        {"repeat forever of a step", [](ActionTimingTest& t) {
+         },
+         {0.47, 0.94, 1.41, 1.88, 2.35, 2.82, 3.29, 3.76, 4.23, 4.7},
+         300},
+        {"repeat forever of a step",
+         [](ActionTimingTest& t) {
              return RepeatForever::create(Sequence::create({DelayTime::create(0.47f), t.mark()}));
-         }, {0.47, 0.94, 1.41, 1.88, 2.35, 2.82, 3.29, 3.76, 4.23, 4.7}, 282},
-        {"spawn of two timelines", [](ActionTimingTest& t) {
+         },
+         {0.47, 0.94, 1.41, 1.88, 2.35, 2.82, 3.29, 3.76, 4.23, 4.7},
+         282},
+        {"spawn of two timelines",
+         [](ActionTimingTest& t) {
              return Spawn::create({Sequence::create({DelayTime::create(4.7f), t.mark()}),
                                    Sequence::create({DelayTime::create(2.35f), t.mark()})});
-         }, {2.35, 4.7}, 300},
-        {"instant steps at the start", [](ActionTimingTest& t) {
+         },
+         {2.35, 4.7},
+         300},
+        {"instant steps at the start",
+         [](ActionTimingTest& t) {
              return Sequence::create({t.mark(), t.mark(), DelayTime::create(0.5f), t.mark()});
-         }, {0, 0, 0.5}, 60},
+         },
+         {0, 0, 0.5},
+         60},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,10 +212,10 @@ TEST_F(ActionTimingTest, CallBacksGetTheirNodeAndData) {
 }
 
 TEST_F(ActionTimingTest, CallBackThatStopsItsSequenceEndsIt) {
-    node->runAction(Sequence::create(
-        {DelayTime::create(0.1f),
-         CallFuncN::create(recorder.get(), STAGE_CALLFUNCN(Recorder::stopNode)),
-         mark(), DelayTime::create(0.1f), mark()}));
+    node->runAction(
+        Sequence::create({DelayTime::create(0.1f),
+                          CallFuncN::create(recorder.get(), STAGE_CALLFUNCN(Recorder::stopNode)),
+                          mark(), DelayTime::create(0.1f), mark()}));
     stepFrames(30);
     EXPECT_EQ(recorder->marks, std::vector<int>{frameReaching(0.1)});
     EXPECT_EQ(node->numberOfRunningActions(), 0u);

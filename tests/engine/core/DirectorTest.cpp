@@ -21,7 +21,7 @@ namespace {
 
 // Logs its lifecycle calls, touches and ticks into a shared list.
 class LogLayer : public Layer {
-public:
+  public:
     static LogLayer* create(std::vector<std::string>* log, const std::string& name) {
         auto* layer = new LogLayer();
         layer->init();
@@ -51,14 +51,14 @@ public:
     void tick(float) { ++ticks; }
     int ticks = 0;
 
-private:
+  private:
     void add(const std::string& what) { log_->push_back(name_ + " " + what); }
     std::vector<std::string>* log_ = nullptr;
     std::string name_;
 };
 
 class DirectorTest : public stagetest::DirectorTest {
-protected:
+  protected:
     Scene* sceneWith(const std::string& name, LogLayer** layer = nullptr) {
         Scene* scene = Scene::create();
         LogLayer* l = LogLayer::create(&log, name);

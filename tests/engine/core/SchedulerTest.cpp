@@ -20,7 +20,7 @@ using stagetest::frameReaching;
 namespace {
 
 class Counter : public Node {
-public:
+  public:
     static Counter* create() {
         auto* counter = new Counter();
         counter->init();
@@ -41,7 +41,7 @@ public:
 };
 
 class SchedulerTest : public stagetest::DirectorTest {
-protected:
+  protected:
     Scheduler* scheduler() { return director()->getScheduler(); }
 };
 

@@ -17,10 +17,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // First frame (1-based) whose clock, counted in whole frames of 1/60 s, reaches
 // `seconds`.
-inline int frameReaching(double seconds) { return static_cast<int>(std::ceil(seconds * 60 - 1e-6)); }
+inline int frameReaching(double seconds) {
+    return static_cast<int>(std::ceil(seconds * 60 - 1e-6));
+}
 
 class DirectorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { stage::Director::getInstance()->purge(); }
     void TearDown() override { stage::Director::getInstance()->purge(); }
 
@@ -34,7 +36,7 @@ protected:
     }
     int frame() const { return frame_; }
 
-private:
+  private:
     int frame_ = 0;
 };
 

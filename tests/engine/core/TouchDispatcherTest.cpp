@@ -20,13 +20,13 @@ using namespace stage;
 namespace {
 
 class Handler : public Ref {
-public:
+  public:
     void pressed(Ref* sender) { fired.push_back(static_cast<Node*>(sender)->getTag()); }
     std::vector<int> fired;
 };
 
 class RecordingLayer : public Layer {
-public:
+  public:
     static RecordingLayer* create() {
         auto* layer = new RecordingLayer();
         layer->init();
@@ -39,7 +39,7 @@ public:
     void touchesEnded(const TouchList& touches) override { record("ended", touches); }
     std::vector<std::string> seen;
 
-private:
+  private:
     void record(const std::string& phase, const TouchList& touches) {
         std::string entry = phase;
         for (Touch* t : touches) entry += " " + std::to_string(t->getID());
@@ -48,7 +48,7 @@ private:
 };
 
 class TouchDispatcherTest : public stagetest::DirectorTest {
-protected:
+  protected:
     void SetUp() override {
         DirectorTest::SetUp();
         handler = RefPtr<Handler>(new Handler());

@@ -15,7 +15,7 @@ using namespace stage;
 namespace {
 
 class Handler : public Ref {
-public:
+  public:
     void pressed(Ref* sender) { senders.push_back(sender); }
     std::vector<Ref*> senders;
 };
@@ -36,10 +36,10 @@ TEST_F(MenuItemTest, RectIsTheContentSizeAroundTheAnchor) {
         Size size;
         Rect expected;
     };
-    for (const Case& c : std::vector<Case>{
-             {{100, 50}, {0.5f, 0.5f}, {40, 20}, Rect(80, 40, 40, 20)},
-             {{100, 50}, {0, 0}, {40, 20}, Rect(100, 50, 40, 20)},
-             {{0, 0}, {1, 1}, {10, 10}, Rect(-10, -10, 10, 10)}}) {
+    for (const Case& c :
+         std::vector<Case>{{{100, 50}, {0.5f, 0.5f}, {40, 20}, Rect(80, 40, 40, 20)},
+                           {{100, 50}, {0, 0}, {40, 20}, Rect(100, 50, 40, 20)},
+                           {{0, 0}, {1, 1}, {10, 10}, Rect(-10, -10, 10, 10)}}) {
         MenuItem* item = MenuItem::create();
         item->setPosition(c.position);
         item->setAnchorPoint(c.anchor);

@@ -19,7 +19,7 @@ namespace {
 
 // Logs its draws and lifecycle calls.
 class LogNode : public Node {
-public:
+  public:
     static LogNode* create(std::vector<std::string>* log, const std::string& name) {
         auto* node = new LogNode();
         node->init();
@@ -46,13 +46,13 @@ public:
     }
     unsigned char drawnOpacity = 0;
 
-private:
+  private:
     std::vector<std::string>* log_ = nullptr;
     std::string name_;
 };
 
 class NodeTest : public stagetest::DirectorTest {
-protected:
+  protected:
     void visit(Node* root) {
         log.clear();
         root->visit(*Renderer::getInstance(), AffineTransform::identity(), 255);
@@ -82,13 +82,67 @@ TEST_F(NodeTest, NodeToParentTransform) {
         Point local, expected;
     };
     const std::vector<Case> cases = {
-        {"anchor at the position", {100, 50}, {0.5f, 0.5f}, {20, 10}, 1, 1, 0, false, {0, 0}, {90, 45}},
+        {"anchor at the position",
+         {100, 50},
+         {0.5f, 0.5f},
+         {20, 10},
+         1,
+         1,
+         0,
+         false,
+         {0, 0},
+         {90, 45}},
         {"bottom-left anchor", {100, 50}, {0, 0}, {20, 10}, 1, 1, 0, false, {20, 10}, {120, 60}},
-        {"scale about the anchor", {100, 50}, {0.5f, 0.5f}, {20, 10}, 2, 3, 0, false, {20, 10}, {120, 65}},
-        {"90 degrees turns clockwise", {100, 50}, {0.5f, 0.5f}, {20, 10}, 1, 1, 90, false, {20, 5}, {100, 40}},
-        {"-90 degrees turns anticlockwise", {100, 50}, {0.5f, 0.5f}, {20, 10}, 1, 1, -90, false, {20, 5}, {100, 60}},
-        {"anchor ignored: origin at the position", {30, 40}, {0.5f, 0.5f}, {320, 480}, 1, 1, 0, true, {0, 0}, {30, 40}},
-        {"anchor ignored, scaled about the anchor", {0, 0}, {0.5f, 0.5f}, {100, 100}, 2, 2, 0, true, {0, 0}, {-50, -50}},
+        {"scale about the anchor",
+         {100, 50},
+         {0.5f, 0.5f},
+         {20, 10},
+         2,
+         3,
+         0,
+         false,
+         {20, 10},
+         {120, 65}},
+        {"90 degrees turns clockwise",
+         {100, 50},
+         {0.5f, 0.5f},
+         {20, 10},
+         1,
+         1,
+         90,
+         false,
+         {20, 5},
+         {100, 40}},
+        {"-90 degrees turns anticlockwise",
+         {100, 50},
+         {0.5f, 0.5f},
+         {20, 10},
+         1,
+         1,
+         -90,
+         false,
+         {20, 5},
+         {100, 60}},
+        {"anchor ignored: origin at the position",
+         {30, 40},
+         {0.5f, 0.5f},
+         {320, 480},
+         1,
+         1,
+         0,
+         true,
+         {0, 0},
+         {30, 40}},
+        {"anchor ignored, scaled about the anchor",
+         {0, 0},
+         {0.5f, 0.5f},
+         {100, 100},
+         2,
+         2,
+         0,
+         true,
+         {0, 0},
+         {-50, -50}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 class SceneFrameTest : public stage::test::GLTest {
-protected:
+  protected:
     void SetUp() override {
         GLTest::SetUp();
         Director::getInstance()->purge();
@@ -30,8 +30,8 @@ protected:
     }
     // 2 x 2 texels, top row first: red, green / blue, white; sampled nearest.
     static Texture2D* quadrants() {
-        const unsigned char rgba[] = {255, 0, 0, 255, 0, 255, 0, 255,
-                                      0, 0, 255, 255, 255, 255, 255, 255};
+        const unsigned char rgba[] = {255, 0, 0,   255, 0,   255, 0,   255,
+                                      0,   0, 255, 255, 255, 255, 255, 255};
         Image* image = Image::create();
         image->initWithRawData(rgba, 2, 2, true);
         Texture2D* texture = Texture2D::create();
