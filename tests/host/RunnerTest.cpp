@@ -74,6 +74,16 @@ TEST(Runner, FingersByIdAndTheFrameSize) {
     EXPECT_NE(run.first("scene", "layer", "TappedLayer"), nullptr);
 }
 
+TEST(Runner, UrlsAreTracedNotOpenedWhenHeadless) {
+    RunResult run = testApp().seconds(1).script("0.5 tap 160 470\n").run();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const TraceEvent* url = run.first("url");
+    ASSERT_NE(url, nullptr);
+    EXPECT_EQ(url->text("url"), "https://partner.example.com/kiro?from=test&x=\"1\"");
+    EXPECT_DOUBLE_EQ(url->t, 0.517);
+    EXPECT_EQ(run.badTraceLine, "") << "quotes in the URL are escaped";
+}
+
 TEST(Runner, WritesDumpAndScreenshot) {
     RunResult run = testApp().seconds(1).script("0.5 dump tree.json\n0.5 shot frame.png\n").run();
     ASSERT_EQ(run.exitCode, 0) << run.errors;

@@ -1,7 +1,7 @@
 // A small app for the runner's own tests, built into libkiro_testapp.so in place of the
 // game: a red full-screen layer that reports every touch as an effect path
 // ("down/<id>/<x>/<y>" in design points) and, once every finger is up, moves to a second
-// scene. Each launch plays the effect "launch", so the trace shows how many delegates ran.
+// scene; a finger lifted near the top opens a URL. Each launch plays the effect "launch", so the trace shows how many delegates ran.
 #include <cmath>
 #include <string>
 
@@ -13,9 +13,12 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "shell/LibraryEntry.h"
 
 namespace {
+
+const char* const kPartnerUrl = "https://partner.example.com/kiro?from=test&x=\"1\"";
 
 std::string touchPath(const char* phase, stage::Touch* touch) {
     const stage::Point p = touch->getLocation();
@@ -55,6 +58,10 @@ public:
     void touchesMoved(const stage::TouchList& touches) override { report("move", touches, 0); }
     void touchesEnded(const stage::TouchList& touches) override {
         report("up", touches, -1);
+        // A finger lifted in the top strip opens the partner page, as the game's banners do.
+        for (stage::Touch* touch : touches) {
+            if (touch->getLocation().y > 440) VokLib::VokDeviceBridgeEngine::sharedEngine()->openURL(kPartnerUrl);
+        }
         if (down_ == 0) stage::Director::getInstance()->replaceScene(TappedLayer::scene());
     }
 
