@@ -4,6 +4,49 @@
 
 namespace stage {
 
+namespace {
+
+// SDL's video subsystem and the GL driver stay up once started, for the process:
+// unloading Mesa with every surface costs time and strands the driver's memory.
+struct VideoState {
+    bool started = false;
+    bool headless = false;
+    bool glPinned = false;
+};
+VideoState gVideo;
+
+bool startVideo(bool headless, std::string& error) {
+    if (gVideo.started && gVideo.headless == headless) return true;
+    if (gVideo.started) {
+        // Switching between a window and offscreen needs another video driver.
+        if (gVideo.glPinned) SDL_GL_UnloadLibrary();
+        gVideo.glPinned = false;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        gVideo.started = false;
+    }
+    // Under X the GLX path refuses an ES profile; EGL gives one.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    if (headless)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    gVideo.started = true;
+    gVideo.headless = headless;
+    return true;
+}
+
+// One extra reference on the GL library (loaded by the first GL window with the
+// ES profile set), so destroying windows does not unload it.
+void pinGLDriver() {
+    if (!gVideo.glPinned && SDL_GL_LoadLibrary(nullptr) == 0) gVideo.glPinned = true;
+}
+
+}  // namespace
+
 SdlSurface::~SdlSurface() {
     destroy();
 }
@@ -16,18 +59,7 @@ bool SdlSurface::create(int width, int height, bool headless, const std::string&
         return false;
     }
     headless_ = headless;
-    // Under X the GLX path refuses an ES profile; EGL gives one.
-    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-    // The hint outlives this surface; a later windowed surface must not inherit it.
-    if (headless)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    else
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error_ = SDL_GetError();
-        return false;
-    }
-    videoInitialised_ = true;
+    if (!startVideo(headless, error_)) return false;
 
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -49,6 +81,7 @@ bool SdlSurface::create(int width, int height, bool headless, const std::string&
         return false;
     }
     window_ = window;
+    pinGLDriver();
     if (!createContext()) {
         destroy();
         return false;
@@ -84,7 +117,7 @@ void SdlSurface::swap() {
 }
 
 void SdlSurface::pollEvents(std::vector<InputEvent>& out) {
-    if (!videoInitialised_) return;
+    if (!gVideo.started) return;
     auto* window = static_cast<SDL_Window*>(window_);
     // Mouse positions are in window units; on high-density displays the drawable
     // has more pixels than that.
@@ -172,10 +205,6 @@ void SdlSurface::destroy() {
     if (window_) {
         SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
         window_ = nullptr;
-    }
-    if (videoInitialised_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoInitialised_ = false;
     }
     mouseDown_ = false;
 }

@@ -8,8 +8,9 @@
 namespace stage {
 
 // The SDL2 window with its GLES 2 context (through EGL), or an offscreen surface
-// when headless (SDL_VIDEODRIVER=offscreen). Owns SDL's video subsystem while it
-// exists. The thread that calls create() is the GL thread; call everything there.
+// when headless (SDL_VIDEODRIVER=offscreen). SDL's video subsystem and GL driver
+// stay loaded for the process once the first surface starts them. The thread that calls create() is
+// the GL thread; call everything there.
 class SdlSurface {
   public:
     SdlSurface() = default;
@@ -46,7 +47,6 @@ class SdlSurface {
     void* window_ = nullptr;   // SDL_Window*
     void* context_ = nullptr;  // SDL_GLContext
     bool headless_ = false;
-    bool videoInitialised_ = false;
     bool mouseDown_ = false;
     std::string error_;
 };

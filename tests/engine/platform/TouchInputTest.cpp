@@ -79,7 +79,7 @@ TEST(TouchInputTest, FramePixelTouchesReachALayerInDesignPoints) {
 
 // A layer that cancels every touch from inside its began handler.
 class CancellingLayer : public RecordingLayer {
-public:
+  public:
     static CancellingLayer* create() {
         auto* layer = new CancellingLayer();
         layer->init();
