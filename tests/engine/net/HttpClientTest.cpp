@@ -121,6 +121,19 @@ class HttpClientTest : public ::testing::Test {
                     return sink.write(chunk.data(), chunk.size());
                 });
         });
+        // Eight bytes, one every 300 ms: slow, but never stalled for a second.
+        server.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "text/plain", [sent = 0](size_t, httplib::DataSink& sink) mutable {
+                    if (sent == 8) {
+                        sink.done();
+                        return true;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    ++sent;
+                    return sink.write("t", 1);
+                });
+        });
         local = std::make_unique<LocalServer>(server);
         receiver = new Receiver();
     }
@@ -282,6 +295,14 @@ TEST_F(HttpClientTest, ReadTimeout) {
     EXPECT_EQ(d.code, -1);
     EXPECT_NE(d.error.find("too slow"), std::string::npos) << d.error;
     EXPECT_EQ(d.body, "");
+}
+
+TEST_F(HttpClientTest, ReadTimeoutLimitsStallsNotTheWholeTransfer) {
+    HttpClient::getInstance()->setTimeoutForRead(1);
+    sendAll({makeRequest(HttpRequest::Type::Get, local->url("/trickle"))});
+    const Delivery& d = receiver->deliveries[0];
+    EXPECT_TRUE(d.succeed) << d.error;
+    EXPECT_EQ(d.body, "tttttttt");
 }
 
 TEST_F(HttpClientTest, OnlyWebUrlsAreFetched) {
