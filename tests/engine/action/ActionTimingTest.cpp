@@ -34,6 +34,12 @@ class Recorder : public Ref {
         node->stopAllActions();
         mark();
     }
+    // Starts a second timeline from inside the first, as screens chain their steps.
+    void chainNode(Node* node) {
+        mark();
+        node->runAction(Sequence::create(
+            {DelayTime::create(2.0f), CallFunc::create(this, STAGE_CALLFUNC(Recorder::mark))}));
+    }
     std::vector<int> marks;
     std::vector<Node*> nodes;
     int base = 0;
@@ -183,6 +189,16 @@ TEST_F(ActionTimingTest, SequenceEndsInTheFrameItsDurationIsReached) {
     EXPECT_EQ(node->numberOfRunningActions(), 1u);
     stepFrames(1);
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionTimingTest, TimelineStartedByACallBackCountsFromTheNextFrame) {
+    // The call-back's frame belongs to the first timeline; the new one starts with
+    // the next frame, so a step at 1 s followed by 2 s lands on frame 60 + 120.
+    node->runAction(Sequence::create(
+        {DelayTime::create(1.0f),
+         CallFuncN::create(recorder.get(), STAGE_CALLFUNCN(Recorder::chainNode))}));
+    stepFrames(200);
+    EXPECT_EQ(recorder->marks, (std::vector<int>{60, 180}));
 }
 
 TEST_F(ActionTimingTest, CallBacksGetTheirNodeAndData) {
