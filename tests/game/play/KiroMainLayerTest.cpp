@@ -305,6 +305,48 @@ TEST_F(PlayFlowTest, TapLockIgnoresTapsWhileADotAnimates) {
     EXPECT_TRUE(effectFiles("kiro_ma_batsu").empty());
 }
 
+TEST_F(PlayFlowTest, OverlappingSquaresFavourTheNextDot) {
+    KiroMainLayer* layer = open(0);
+    driver->runUntil(5.5);
+    tapDot(layer, 0);
+    driver->runFor(0.4);
+    // Move dot 3 right beside dot 2, so a touch between them lies in both squares.
+    const stage::Point next = dotAt(layer, 1);
+    layer->getDots()->at<KiroDot>(2)->setPosition(next + stage::Point(20, 0));
+    driver->tap(next.x + 10, next.y);
+    EXPECT_EQ(effectFiles("kiro_ma_dot").back(), "kiro_ma_dot02.mp3");
+    EXPECT_TRUE(effectFiles("kiro_ma_batsu").empty());
+    driver->runFor(0.9);
+    EXPECT_EQ(layer->getNextIndex(), 2u);
+    // Dot 3 is next now: the same kind of touch counts for it.
+    driver->tap(next.x + 40, next.y);
+    EXPECT_EQ(effectFiles("kiro_ma_dot").back(), "kiro_ma_dot03.mp3");
+    EXPECT_TRUE(effectFiles("kiro_ma_batsu").empty());
+}
+
+TEST_F(PlayFlowTest, DragAcrossDotsConnectsOnlyWhereItBegan) {
+    KiroMainLayer* layer = open(0);
+    driver->runUntil(5.5);
+    tapDot(layer, 0);
+    driver->runFor(0.4);
+    stage::Point from = dotAt(layer, 1);
+    driver->touch(true, from.x, from.y);
+    for (unsigned i = 2; i < 6; ++i) {
+        driver->step();
+        stage::Point p = dotAt(layer, i);
+        stage::GLView* view = stage::GLView::getInstance();
+        stage::Point px = view->convertDesignToFrame(p);
+        int id = 0;
+        view->handleTouchesMove(1, &id, &px.x, &px.y);
+    }
+    stage::Point end = dotAt(layer, 5);
+    driver->touch(false, end.x, end.y);
+    driver->runFor(0.9);
+    EXPECT_EQ(effectFiles("kiro_ma_dot"), (std::vector<std::string>{"kiro_ma_dot01.mp3", "kiro_ma_dot02.mp3"}));
+    EXPECT_TRUE(effectFiles("kiro_ma_batsu").empty());
+    EXPECT_EQ(layer->getNextIndex(), 2u);
+}
+
 TEST_F(PlayFlowTest, CompletionStopsTheThemeAt3_8AndShowsTheResultAt8_3) {
     KiroMainLayer* layer = open(2);
     driver->runUntil(5.5);
