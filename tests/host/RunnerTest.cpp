@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/render/Image.h"
 #include "host/ScenarioRunner.h"
 
@@ -31,11 +32,15 @@ int count(const std::vector<std::string>& items, const std::string& item) {
 // Reads a pixel of a screenshot (top row first).
 stage::Color4B pixel(const fs::path& png, int x, int y, int* width = nullptr, int* height = nullptr) {
     stage::Image* image = stage::Image::create();
-    if (!image->initWithFile(png.string())) return stage::Color4B(0, 0, 0, 0);
-    if (width) *width = image->getWidth();
-    if (height) *height = image->getHeight();
-    const unsigned char* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
-    return stage::Color4B(p[0], p[1], p[2], p[3]);
+    stage::Color4B colour(0, 0, 0, 0);
+    if (image->initWithFile(png.string()) && x < image->getWidth() && y < image->getHeight()) {
+        if (width) *width = image->getWidth();
+        if (height) *height = image->getHeight();
+        const unsigned char* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
+        colour = stage::Color4B(p[0], p[1], p[2], p[3]);
+    }
+    stage::AutoreleasePool::current().drain();
+    return colour;
 }
 
 }  // namespace
