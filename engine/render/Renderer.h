@@ -72,6 +72,11 @@ class Renderer {
     Image* readFramePixels();
     bool saveScreenshot(const std::string& pngPath);
 
+    // Makes the renderer's GL objects in the current context if it has none yet.
+    // Textures call it before they upload, so that the renderer's program marks the
+    // context they live in and reloadShaders() can tell a new context from it.
+    bool prepare() { return ensureGL(); }
+
     // Counts context losses; objects that keep GL names of their own (render
     // textures) compare it to know when to rebuild them.
     unsigned getContextGeneration() const { return contextGeneration_; }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 
 namespace stage {
 
@@ -59,10 +60,16 @@ Texture2D::Texture2D() {
 Texture2D::~Texture2D() {
     auto& textures = registry();
     textures.erase(std::remove(textures.begin(), textures.end(), this), textures.end());
-    if (name_) {
+    releaseGLObject();
+}
+
+void Texture2D::releaseGLObject() {
+    // A name from a lost context may now belong to another object: only forget it.
+    if (name_ && generation_ == Renderer::getInstance()->getContextGeneration()) {
         GLuint name = name_;
         glDeleteTextures(1, &name);
     }
+    name_ = 0;
 }
 
 bool Texture2D::initWithImage(Image* image) {
@@ -106,16 +113,15 @@ bool Texture2D::initWithSize(int pixelsWide, int pixelsHigh) {
 }
 
 bool Texture2D::upload(const unsigned char* rgba, int width, int height, PixelFormat format) {
+    Renderer::getInstance()->prepare();
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) return false;
-    if (name_) {
-        GLuint old = name_;
-        glDeleteTextures(1, &old);
-        name_ = 0;
-    }
+    // The new name is made while the old one still exists, so the two always differ
+    // (render textures tell by the name that their texture was re-made).
     GLuint name = 0;
     glGenTextures(1, &name);
+    releaseGLObject();
     if (!name) return false;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -129,6 +135,7 @@ bool Texture2D::upload(const unsigned char* rgba, int width, int height, PixelFo
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
     name_ = name;
+    generation_ = Renderer::getInstance()->getContextGeneration();
     pixelsWide_ = width;
     pixelsHigh_ = height;
     format_ = format;
@@ -170,9 +177,8 @@ Size Texture2D::getContentSize() const {
 }
 
 bool Texture2D::reload() {
-    // The old name belonged to the lost context; deleting it now could hit an object
-    // of the new one.
-    name_ = 0;
+    // A name of a lost context must not be drawn with, even if rebuilding fails.
+    if (generation_ != Renderer::getInstance()->getContextGeneration()) name_ = 0;
     PixelFormat format = format_;
     if (!path_.empty()) {
         Image image;

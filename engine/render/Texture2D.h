@@ -53,7 +53,8 @@ class Texture2D : public Ref {
     void setAliasTexParameters();
     void setAntiAliasTexParameters();
 
-    // Rebuilds the GL object from the source; a blank texture comes back blank.
+    // Rebuilds the GL object from the source; a blank texture comes back blank. The
+    // old object is deleted if it belongs to the current context, else forgotten.
     bool reload();
     // The context died: forget the GL name without deleting it.
     void forgetGLObject() { name_ = 0; }
@@ -67,9 +68,12 @@ class Texture2D : public Ref {
 
   private:
     bool upload(const unsigned char* premultipliedRgba, int width, int height, PixelFormat format);
+    // Deletes the GL object if it belongs to the current context; forgets it anyway.
+    void releaseGLObject();
     void applyFilter();
 
     unsigned name_ = 0;
+    unsigned generation_ = 0;  // the renderer's context generation when name_ was made
     int pixelsWide_ = 0, pixelsHigh_ = 0;
     PixelFormat format_ = PixelFormat::RGBA8888;
     std::string path_;

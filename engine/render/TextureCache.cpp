@@ -100,10 +100,8 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::reloadAllTextures() {
-    // Every texture's GL name belongs to the old context: forget them all before any
-    // new object is made, so nothing deletes a name the new context has handed out.
-    // The renderer tells for itself whether its own objects are still alive.
-    Texture2D::forgetAllGLObjects();
+    // The renderer first: it finds out whether the context is new and, if so, counts a
+    // new context generation, so that textures forget (never delete) their old names.
     Renderer::getInstance()->reloadShaders();
     Texture2D::reloadAll();
 }
