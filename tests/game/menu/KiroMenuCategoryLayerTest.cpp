@@ -2,6 +2,8 @@
 
 #include "engine/base/Array.h"
 #include "engine/core/Touch.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "game/menu/KiroMenuCategoryLayer.h"
 #include "game/menu/KiroMenuItem.h"
@@ -80,6 +82,14 @@ TEST_F(GridTest, ThumbnailsAreCutFromTheirCellOfTheSheet) {
         stage::Rect expected(112.0f * static_cast<float>(k % 9), 168.0f * static_cast<float>(k / 9), 112, 168);
         EXPECT_TRUE(item(static_cast<size_t>(i))->getTextureRect().equals(expected)) << "item " << i;
     }
+    // One 16-bit sheet serves the whole page; later textures are 32-bit again.
+    stage::Texture2D* sheet = item(0)->getTexture();
+    ASSERT_NE(sheet, nullptr) << "thumbnail sheet missing from Resources/";
+    EXPECT_EQ(sheet->getPixelFormat(), stage::Texture2D::PixelFormat::RGBA4444);
+    for (size_t i = 1; i < 10; ++i) EXPECT_EQ(item(i)->getTexture(), sheet);
+    EXPECT_EQ(stage::Texture2D::getDefaultAlphaPixelFormat(), stage::Texture2D::PixelFormat::RGBA8888);
+    EXPECT_EQ(stage::TextureCache::getInstance()->textureForKey(sheet->getPath()), nullptr)
+        << "the sheet is removed from the cache once the thumbnails hold it";
 }
 
 TEST_F(GridTest, BackdropSpansTheWholeScrollRange) {
