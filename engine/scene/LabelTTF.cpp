@@ -19,8 +19,11 @@ namespace {
 // The file fontconfig picks for a pattern such as "Helvetica" or "sans-serif".
 std::string match(const std::string& name) {
     std::string file;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+    // The name is a family, never parsed as a pattern: "Foo-Bold" or "a:b" must not
+    // turn into sizes or properties.
+    FcPattern* pattern = FcPatternCreate();
     if (!pattern) return file;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;

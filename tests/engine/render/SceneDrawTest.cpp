@@ -276,6 +276,8 @@ TEST_F(SceneDrawTest, LabelSurvivesOddInput) {
         {"non-latin text", "\xe3\x81\x82 \xf0\x9f\x98\x80", "Helvetica"},
         {"only newlines", "\n\n", "Helvetica"},
         {"missing font file", "abc", "/nonexistent/font.ttf"},
+        {"pattern syntax in the name", "abc", "Helvetica-Bold:size=1000"},
+        {"empty font name", "abc", ""},
     };
     for (const Case& c : cases) {
         LabelTTF* label = LabelTTF::create(c.text, c.font, 14);
