@@ -74,6 +74,9 @@ TEST_F(RendererTest, QuadsBatchWhileTextureAndBlendStayTheSame) {
         {"two runs", {{a, false}, {a, false}, {b, false}, {b, false}}, 2},
         {"alternating", {{a, false}, {b, false}, {a, false}, {b, false}}, 4},
         {"blend change splits", {{a, false}, {a, true}, {a, false}}, 3},
+        // 16-bit indices reach 16383 quads; a longer run goes out in two calls.
+        {"longer than one index buffer",
+         std::vector<std::pair<Texture2D*, bool>>(20000, {a, false}), 2},
     };
     for (const Case& c : cases) {
         r->beginFrame();
