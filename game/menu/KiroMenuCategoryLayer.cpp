@@ -92,7 +92,8 @@ bool KiroMenuCategoryLayer::initWithCategoryId(int categoryId) {
     for (Ref* object : *list) {
         auto* entry = static_cast<KiroItem*>(object);
         Point cell = entry->getThumbPos();
-        Rect rect(kThumbSize.width * cell.x, kThumbSize.height * cell.y, kThumbSize.width, kThumbSize.height);
+        Rect rect(kThumbSize.width * cell.x, kThumbSize.height * cell.y, kThumbSize.width,
+                  kThumbSize.height);
         KiroMenuItem* item = KiroMenuItem::createItem(sheet, rect);
         if (!item) continue;
         item->setItemCode(entry->getItemCode());
@@ -117,11 +118,17 @@ bool KiroMenuCategoryLayer::initWithCategoryId(int categoryId) {
     return true;
 }
 
-void KiroMenuCategoryLayer::onEnter() { Layer::onEnter(); }
+void KiroMenuCategoryLayer::onEnter() {
+    Layer::onEnter();
+}
 
-void KiroMenuCategoryLayer::onExit() { Layer::onExit(); }
+void KiroMenuCategoryLayer::onExit() {
+    Layer::onExit();
+}
 
-KiroMenuLayer* KiroMenuCategoryLayer::_menuLayer() const { return dynamic_cast<KiroMenuLayer*>(getParent()); }
+KiroMenuLayer* KiroMenuCategoryLayer::_menuLayer() const {
+    return dynamic_cast<KiroMenuLayer*>(getParent());
+}
 
 bool KiroMenuCategoryLayer::_isLockMove() const {
     KiroMenuLayer* menu = _menuLayer();
@@ -171,16 +178,16 @@ void KiroMenuCategoryLayer::touchesMoved(const TouchList& touches) {
     if (!touchActive_ || touches.empty() || !touches.front()) return;
     Point point = _convertTouchPointTo480x320(touches.front()->getLocation());
     switch (_isFlicked(point)) {
-    case 1:
-        _moveUpDown(true);
-        touchActive_ = false;
-        break;
-    case 2:
-        _moveUpDown(false);
-        touchActive_ = false;
-        break;
-    default:
-        break;
+        case 1:
+            _moveUpDown(true);
+            touchActive_ = false;
+            break;
+        case 2:
+            _moveUpDown(false);
+            touchActive_ = false;
+            break;
+        default:
+            break;
     }
 }
 
@@ -209,12 +216,15 @@ void KiroMenuCategoryLayer::_moveUpDown(bool up) {
         step = -1;
     }
     Point target = getPosition() + Point(0, kScrollStep * static_cast<float>(step));
-    runAction(Sequence::create({MoveTo::create(0.3f, target),
-                                CallFunc::create(this, STAGE_CALLFUNC(KiroMenuCategoryLayer::_moveUpDownCallback))}));
+    runAction(Sequence::create(
+        {MoveTo::create(0.3f, target),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroMenuCategoryLayer::_moveUpDownCallback))}));
     currentScrollDownCount_ += step;
 }
 
-void KiroMenuCategoryLayer::_moveUpDownCallback() { _setLockMove(false); }
+void KiroMenuCategoryLayer::_moveUpDownCallback() {
+    _setLockMove(false);
+}
 
 void KiroMenuCategoryLayer::_tapMenuItem(int index) {
     if (tapLocked_) return;
@@ -225,7 +235,8 @@ void KiroMenuCategoryLayer::_tapMenuItem(int index) {
     if (menu && !menu->beginLeaving()) return;
     tapLocked_ = true;
 
-    KiroSoundManager::instance()->playEffect(KiroUtil::getResourcesPathByLocal("Kiro/sounds/", "kiro_buttonclick.mp3"));
+    KiroSoundManager::instance()->playEffect(
+        KiroUtil::getResourcesPathByLocal("Kiro/sounds/", "kiro_buttonclick.mp3"));
     if (menu) menu->stopTheme();
     // Sprites on screen keep their textures; nothing else of the menu is needed again.
     TextureCache::getInstance()->removeAllTextures();
@@ -233,7 +244,8 @@ void KiroMenuCategoryLayer::_tapMenuItem(int index) {
     item->runAction(Blink::create(1.0f, 5));
     // The half second lets the click and the first blinks show before the fade.
     item->runAction(Sequence::create(
-        {DelayTime::create(0.5f), CallFuncN::create(this, STAGE_CALLFUNCN(KiroMenuCategoryLayer::_tapMenuItemCallback))}));
+        {DelayTime::create(0.5f),
+         CallFuncN::create(this, STAGE_CALLFUNCN(KiroMenuCategoryLayer::_tapMenuItemCallback))}));
 }
 
 void KiroMenuCategoryLayer::_tapMenuItemCallback(Node* node) {
@@ -245,7 +257,8 @@ void KiroMenuCategoryLayer::_tapMenuItemCallback(Node* node) {
         level = menu->getLevel();
         fixedLevel = menu->getFixedLevel();
     }
-    Scene* play = KiroMainLayer::sceneWithItemCode(item->getItemCode(), categoryId_, level, fixedLevel);
+    Scene* play =
+        KiroMainLayer::sceneWithItemCode(item->getItemCode(), categoryId_, level, fixedLevel);
     if (!play) return;
     Scene* transition = TransitionFade::create(1.0f, play);
     Director::getInstance()->replaceScene(transition ? transition : play);

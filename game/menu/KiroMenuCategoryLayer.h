@@ -13,7 +13,7 @@ class KiroMenuLayer;
 // scrolled a row at a time by vertical flicks and opened by a tap. It is a child of
 // the menu layer and shares the menu's lock move.
 class KiroMenuCategoryLayer : public stage::Layer {
-public:
+  public:
     static KiroMenuCategoryLayer* create();
     ~KiroMenuCategoryLayer() override;
     bool initWithCategoryId(int categoryId);
@@ -48,10 +48,10 @@ public:
     static constexpr float kFlickThreshold = 50;
     static constexpr float kBandMargin = 50;
 
-protected:
+  protected:
     KiroMenuCategoryLayer() = default;
 
-private:
+  private:
     KiroMenuLayer* _menuLayer() const;
     bool _isLockMove() const;
     void _setLockMove(bool lock);

@@ -27,7 +27,7 @@ bool KiroMenuItem::containsWorldPoint(const Point& worldPoint) const {
     // Relative to the anchor point, which is the thumbnail's centre.
     Point local = convertToNodeSpaceAR(worldPoint);
     const Size& size = getContentSize();
-    Rect area(-size.width / 2 - kTouchMargin, -size.height / 2 - kTouchMargin, size.width + 2 * kTouchMargin,
-              size.height + 2 * kTouchMargin);
+    Rect area(-size.width / 2 - kTouchMargin, -size.height / 2 - kTouchMargin,
+              size.width + 2 * kTouchMargin, size.height + 2 * kTouchMargin);
     return area.containsPoint(local);
 }

@@ -10,7 +10,7 @@ class Touch;
 // One thumbnail of the menu grid: a rectangle of the category's thumbnail sheet that
 // remembers which picture it opens and takes touches a little beyond its edges.
 class KiroMenuItem : public stage::Sprite {
-public:
+  public:
     // Autoreleased; null when the sprite cannot be initialised.
     static KiroMenuItem* createItem(stage::Texture2D* texture, const stage::Rect& rect);
 
@@ -21,9 +21,9 @@ public:
     // The same test for a point in world (design) coordinates.
     bool containsWorldPoint(const stage::Point& worldPoint) const;
 
-protected:
+  protected:
     KiroMenuItem() = default;
 
-private:
+  private:
     int itemCode_ = 0;
 };

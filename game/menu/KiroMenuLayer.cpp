@@ -42,9 +42,15 @@ stage::Sprite* cutSprite(stage::Texture2D* sheet, const stage::Rect& rect) {
 const float kH = 480;
 const float kPageWidth = 320;
 
-std::string imagePath(const char* name) { return KiroUtil::getResourcesPathByLocal("Kiro/images/", name); }
-std::string themePath() { return KiroUtil::getResourcesPathByLocal("Kiro/sounds/", "kiro_mn_theme.mp3"); }
-std::string clickPath() { return KiroUtil::getResourcesPathByLocal("Kiro/sounds/", "kiro_buttonclick.mp3"); }
+std::string imagePath(const char* name) {
+    return KiroUtil::getResourcesPathByLocal("Kiro/images/", name);
+}
+std::string themePath() {
+    return KiroUtil::getResourcesPathByLocal("Kiro/sounds/", "kiro_mn_theme.mp3");
+}
+std::string clickPath() {
+    return KiroUtil::getResourcesPathByLocal("Kiro/sounds/", "kiro_buttonclick.mp3");
+}
 
 // The bar and background sheets hold one column of art per title level (categories 1–3,
 // 4–6, 7–8) and, in the bar sheet, one page title per category of that level.
@@ -57,15 +63,16 @@ LevelArt levelArt(int level) {
     if (level >= 0 && level <= 2) return {kPageWidth * static_cast<float>(level), 96};
     if (level >= 3 && level <= 10) {
         int category = level - 2;
-        return {kPageWidth * static_cast<float>((category - 1) / 3), 96 + 40.0f * static_cast<float>((category - 1) % 3)};
+        return {kPageWidth * static_cast<float>((category - 1) / 3),
+                96 + 40.0f * static_cast<float>((category - 1) % 3)};
     }
     return {0, 96};
 }
 
 MenuItemSprite* barButton(Texture2D* sheet, const Rect& normal, const Rect& pressed, Ref* target,
                           SEL_MenuHandler selector) {
-    return MenuItemSprite::create(cutSprite(sheet, normal),
-                                  cutSprite(sheet, pressed), target, selector);
+    return MenuItemSprite::create(cutSprite(sheet, normal), cutSprite(sheet, pressed), target,
+                                  selector);
 }
 
 }  // namespace
@@ -88,7 +95,9 @@ KiroMenuLayer* KiroMenuLayer::create() {
     return layer;
 }
 
-KiroMenuLayer::KiroMenuLayer() { _preLoadSounds(); }
+KiroMenuLayer::KiroMenuLayer() {
+    _preLoadSounds();
+}
 
 KiroMenuLayer::~KiroMenuLayer() {
     for (Array* list : {pages_, pageTitles_}) {
@@ -172,7 +181,9 @@ void KiroMenuLayer::onEnter() {
     _playTheme();
 }
 
-void KiroMenuLayer::onExit() { Layer::onExit(); }
+void KiroMenuLayer::onExit() {
+    Layer::onExit();
+}
 
 void KiroMenuLayer::_playTheme() {
     // The sound manager leaves the theme alone if it is already playing.
@@ -187,18 +198,25 @@ void KiroMenuLayer::stopTheme() {
     sound->setBackgroundMusicVolume(1.0f);
 }
 
-void KiroMenuLayer::unLoadSounds() { KiroSoundManager::instance()->unloadEffect(clickPath()); }
+void KiroMenuLayer::unLoadSounds() {
+    KiroSoundManager::instance()->unloadEffect(clickPath());
+}
 
-void KiroMenuLayer::tapNextButton(Ref*) { _slidePage(+1); }
+void KiroMenuLayer::tapNextButton(Ref*) {
+    _slidePage(+1);
+}
 
-void KiroMenuLayer::tapPrevButton(Ref*) { _slidePage(-1); }
+void KiroMenuLayer::tapPrevButton(Ref*) {
+    _slidePage(-1);
+}
 
 void KiroMenuLayer::_slidePage(int direction) {
     if (isLockMove_) return;
     const int target = currentPage_ + direction;
     // The hidden buttons keep the index in range; this guards any other caller.
     auto* leaving = pages_->at<KiroMenuCategoryLayer>(static_cast<size_t>(currentPage_));
-    auto* coming = target >= 0 ? pages_->at<KiroMenuCategoryLayer>(static_cast<size_t>(target)) : nullptr;
+    auto* coming =
+        target >= 0 ? pages_->at<KiroMenuCategoryLayer>(static_cast<size_t>(target)) : nullptr;
     if (!leaving || !coming) return;
     isLockMove_ = true;
     KiroSoundManager::instance()->playEffect(clickPath());
@@ -206,7 +224,8 @@ void KiroMenuLayer::_slidePage(int direction) {
     // The leaving page ends at vertical offset 0 whatever it had scrolled, so it comes
     // back at its top.
     const float dx = -kPageWidth * static_cast<float>(direction);
-    leaving->runAction(Sequence::create({MoveBy::create(0.5f, Point(dx, 0)), Place::create(Point(dx, 0))}));
+    leaving->runAction(
+        Sequence::create({MoveBy::create(0.5f, Point(dx, 0)), Place::create(Point(dx, 0))}));
     leaving->setCurrentScrollDownCount(0);
     leaving->setTouchEnabled(false);
     coming->runAction(MoveTo::create(0.5f, Point(0, 0)));
@@ -216,7 +235,9 @@ void KiroMenuLayer::_slidePage(int direction) {
     pageTitles_->at<Node>(static_cast<size_t>(target))->setVisible(true);
     currentPage_ = target;
     _controlButtons();
-    runAction(Sequence::create({DelayTime::create(0.7f), CallFunc::create(this, STAGE_CALLFUNC(KiroMenuLayer::_unlockMove))}));
+    runAction(
+        Sequence::create({DelayTime::create(0.7f),
+                          CallFunc::create(this, STAGE_CALLFUNC(KiroMenuLayer::_unlockMove))}));
 }
 
 void KiroMenuLayer::_controlButtons() {
@@ -226,7 +247,9 @@ void KiroMenuLayer::_controlButtons() {
     if (currentPage_ >= 1) prevButton_->setVisible(true);
 }
 
-void KiroMenuLayer::_unlockMove() { isLockMove_ = false; }
+void KiroMenuLayer::_unlockMove() {
+    isLockMove_ = false;
+}
 
 void KiroMenuLayer::tapAnotherLevelButton(Ref*) {
     // Works during a page slide too: it does not look at lock move.
@@ -234,7 +257,8 @@ void KiroMenuLayer::tapAnotherLevelButton(Ref*) {
     KiroSoundManager::instance()->playEffect(clickPath());
     stopTheme();
     runAction(Sequence::create(
-        {DelayTime::create(0.5f), CallFunc::create(this, STAGE_CALLFUNC(KiroMenuLayer::_changeSceneCallback))}));
+        {DelayTime::create(0.5f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroMenuLayer::_changeSceneCallback))}));
 }
 
 bool KiroMenuLayer::beginLeaving() {
@@ -246,7 +270,8 @@ bool KiroMenuLayer::beginLeaving() {
 void KiroMenuLayer::_changeSceneCallback() {
     TextureCache::getInstance()->removeAllTextures();
     unLoadSounds();
-    Scene* title = fixedLevel_ == -1 ? KiroTitleCreditLayer::scene() : KiroTitleCreditLayer::sceneWithLevel(fixedLevel_);
+    Scene* title = fixedLevel_ == -1 ? KiroTitleCreditLayer::scene()
+                                     : KiroTitleCreditLayer::sceneWithLevel(fixedLevel_);
     if (!title) return;
     Scene* transition = TransitionFade::create(1.0f, title);
     Director::getInstance()->replaceScene(transition ? transition : title);

@@ -12,7 +12,7 @@ class Scene;
 // side by side, with a title bar, previous/next buttons that slide between pages and
 // a button back to the title. Plays the menu theme while it is on the stage.
 class KiroMenuLayer : public stage::Layer {
-public:
+  public:
     // level 0–10 (0–2: the title's levels, 3–10: one category each); fixedLevel is a
     // menu level to which every way back to the title returns, or -1 for none.
     static stage::Scene* sceneWithLevel(int level, int fixedLevel);
@@ -51,10 +51,10 @@ public:
     void tapPrevButton(stage::Ref* sender);
     void tapAnotherLevelButton(stage::Ref* sender);
 
-protected:
+  protected:
     KiroMenuLayer();
 
-private:
+  private:
     void _preLoadSounds();
     void _playTheme();
     void _slidePage(int direction);

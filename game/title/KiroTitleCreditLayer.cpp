@@ -54,8 +54,12 @@ stage::Sprite* cutSprite(stage::Texture2D* sheet, const stage::Rect& rect) {
 const char* const kImageFolder = "Kiro/images/";
 const char* const kSoundFolder = "Kiro/sounds/";
 
-std::string imagePath(const char* name) { return KiroUtil::getResourcesPathByLocal(kImageFolder, name); }
-std::string soundPath(const char* name) { return KiroUtil::getResourcesPathByLocal(kSoundFolder, name); }
+std::string imagePath(const char* name) {
+    return KiroUtil::getResourcesPathByLocal(kImageFolder, name);
+}
+std::string soundPath(const char* name) {
+    return KiroUtil::getResourcesPathByLocal(kSoundFolder, name);
+}
 
 const char* const kClickSound = "kiro_buttonclick.mp3";
 const char* const kJingleSound = "kiro_tc_jingle.mp3";
@@ -76,8 +80,8 @@ struct DotPlace {
     Point position;
 };
 const DotPlace kDots[7] = {
-    {true, Point(67.5f, 434.5f)}, {false, Point(119, 412)}, {false, Point(142, 423)},
-    {false, Point(212, 395)},     {false, Point(209, 340)}, {false, Point(256, 367)},
+    {true, Point(67.5f, 434.5f)},  {false, Point(119, 412)}, {false, Point(142, 423)},
+    {false, Point(212, 395)},      {false, Point(209, 340)}, {false, Point(256, 367)},
     {true, Point(276.5f, 338.5f)},
 };
 const Point kLvPositions[3] = {Point(73, 108), Point(162, 108), Point(251, 108)};
@@ -85,11 +89,13 @@ const Point kLvPositions[3] = {Point(73, 108), Point(162, 108), Point(251, 108)}
 // Menu items from two rectangles of one sheet.
 MenuItemSprite* sheetButton(Texture2D* sheet, const Rect& normal, const Rect& pressed, Ref* target,
                             SEL_MenuHandler selector) {
-    return MenuItemSprite::create(cutSprite(sheet, normal),
-                                  cutSprite(sheet, pressed), target, selector);
+    return MenuItemSprite::create(cutSprite(sheet, normal), cutSprite(sheet, pressed), target,
+                                  selector);
 }
 
-Texture2D* loadTexture(const std::string& path) { return TextureCache::getInstance()->addImage(path); }
+Texture2D* loadTexture(const std::string& path) {
+    return TextureCache::getInstance()->addImage(path);
+}
 
 void dropTexture(Texture2D* texture) {
     if (texture) TextureCache::getInstance()->removeTexture(texture);
@@ -268,8 +274,8 @@ bool KiroTitleCreditLayer::initLayer() {
     addChild(startMenu_, 3);
 
     for (MenuItem* button : buttons) {
-        auto* wobble = Sequence::create({RotateBy::create(0.5f, 10), RotateBy::create(1.0f, -20),
-                                         RotateBy::create(0.5f, 10)});
+        auto* wobble = Sequence::create(
+            {RotateBy::create(0.5f, 10), RotateBy::create(1.0f, -20), RotateBy::create(0.5f, 10)});
         button->runAction(RepeatForever::create(wobble));
     }
     dropTexture(buttonTex);
@@ -302,13 +308,16 @@ void KiroTitleCreditLayer::onEnter() {
     character_->runAction(Sequence::create(
         {DelayTime::create(0.5f), EaseElasticOut::create(MoveTo::create(1.0f, Point(160, 203)))}));
 
-    runAction(Sequence::create({DelayTime::create(1.8f),
-                                CallFunc::create(this, STAGE_CALLFUNC(KiroTitleCreditLayer::_playTitleCall)),
-                                DelayTime::create(1.5f),
-                                CallFunc::create(this, STAGE_CALLFUNC(KiroTitleCreditLayer::_showMenus))}));
+    runAction(Sequence::create(
+        {DelayTime::create(1.8f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroTitleCreditLayer::_playTitleCall)),
+         DelayTime::create(1.5f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroTitleCreditLayer::_showMenus))}));
 }
 
-void KiroTitleCreditLayer::onExit() { Layer::onExit(); }
+void KiroTitleCreditLayer::onExit() {
+    Layer::onExit();
+}
 
 void KiroTitleCreditLayer::_playTitleCall() {
     KiroSoundManager::instance()->playEffect(soundPath(kTitleCallSound));
@@ -329,9 +338,10 @@ void KiroTitleCreditLayer::_playTitleCall() {
     for (int i = 0; i < n; ++i) {
         Sprite* dot = dots_->at<Sprite>(static_cast<size_t>(i));
         dot->setVisible(true);
-        auto* pulse = Sequence::create({DelayTime::create(static_cast<float>(i)), ScaleTo::create(0.1f, 1.0f),
-                                        DelayTime::create(0.05f), ScaleTo::create(0.15f, 0.5f),
-                                        DelayTime::create(static_cast<float>(n - i))});
+        auto* pulse =
+            Sequence::create({DelayTime::create(static_cast<float>(i)), ScaleTo::create(0.1f, 1.0f),
+                              DelayTime::create(0.05f), ScaleTo::create(0.15f, 0.5f),
+                              DelayTime::create(static_cast<float>(n - i))});
         dot->runAction(RepeatForever::create(pulse));
     }
 }
@@ -351,7 +361,9 @@ bool KiroTitleCreditLayer::_checkBusy() {
     return false;
 }
 
-void KiroTitleCreditLayer::_playClick() { KiroSoundManager::instance()->playEffect(soundPath(kClickSound)); }
+void KiroTitleCreditLayer::_playClick() {
+    KiroSoundManager::instance()->playEffect(soundPath(kClickSound));
+}
 
 void KiroTitleCreditLayer::tapLv1Button(Ref*) {
     // The level changes even while busy: a start already under way reads it when it runs.
@@ -381,7 +393,8 @@ void KiroTitleCreditLayer::_startAction() {
     _playClick();
     // The wait lets the click be heard before the screen fades out; busy stays set.
     runAction(Sequence::create(
-        {DelayTime::create(0.8f), CallFunc::create(this, STAGE_CALLFUNC(KiroTitleCreditLayer::_changeSceneCallback))}));
+        {DelayTime::create(0.8f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroTitleCreditLayer::_changeSceneCallback))}));
 }
 
 void KiroTitleCreditLayer::_changeSceneCallback() {
@@ -392,24 +405,29 @@ void KiroTitleCreditLayer::_changeSceneCallback() {
 void KiroTitleCreditLayer::tapHelpButton(Ref*) {
     if (_checkBusy()) return;
     _playClick();
-    runAction(Sequence::create({MoveBy::create(0.5f, Point(-320 * getScaleX(), 0)),
-                                CallFunc::create(this, STAGE_CALLFUNC(KiroTitleCreditLayer::_unlockCallback))}));
+    runAction(Sequence::create(
+        {MoveBy::create(0.5f, Point(-320 * getScaleX(), 0)),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroTitleCreditLayer::_unlockCallback))}));
 }
 
 void KiroTitleCreditLayer::tapHelpBackButton(Ref*) {
     if (_checkBusy()) return;
     _playClick();
-    runAction(Sequence::create({MoveBy::create(0.5f, Point(320 * getScaleX(), 0)),
-                                CallFunc::create(this, STAGE_CALLFUNC(KiroTitleCreditLayer::_unlockCallback))}));
+    runAction(Sequence::create(
+        {MoveBy::create(0.5f, Point(320 * getScaleX(), 0)),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroTitleCreditLayer::_unlockCallback))}));
 }
 
-void KiroTitleCreditLayer::_unlockCallback() { busy_ = false; }
+void KiroTitleCreditLayer::_unlockCallback() {
+    busy_ = false;
+}
 
 void KiroTitleCreditLayer::tapBannerButton(Ref*) {
     if (_checkBusy()) return;
     _playClick();
     runAction(Sequence::create(
-        {DelayTime::create(0.5f), CallFunc::create(this, STAGE_CALLFUNC(KiroTitleCreditLayer::_openBannerCallback))}));
+        {DelayTime::create(0.5f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroTitleCreditLayer::_openBannerCallback))}));
 }
 
 void KiroTitleCreditLayer::_openBannerCallback() {
@@ -421,7 +439,8 @@ void KiroTitleCreditLayer::tapHomeButton(Ref*) {
     if (_checkBusy()) return;
     _playClick();
     runAction(Sequence::create(
-        {DelayTime::create(1.0f), CallFunc::create(this, STAGE_CALLFUNC(KiroTitleCreditLayer::_homeCallback))}));
+        {DelayTime::create(1.0f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroTitleCreditLayer::_homeCallback))}));
 }
 
 void KiroTitleCreditLayer::_homeCallback() {

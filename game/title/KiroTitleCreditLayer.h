@@ -14,7 +14,7 @@ class Sprite;
 // buttons (or the single start button of a fixed-level run) lead to the level menu.
 // A help page slides in from the right; a banner opens the partner's page.
 class KiroTitleCreditLayer : public stage::Layer {
-public:
+  public:
     // The normal title with the Lv1, Lv2 and Lv3 buttons (levels 0, 1, 2).
     static stage::Scene* scene();
     // The fixed-level title: one start button opening the menu of `level`, which is
@@ -50,11 +50,11 @@ public:
     void tapBannerButton(stage::Ref* sender);
     void tapHomeButton(stage::Ref* sender);
 
-protected:
+  protected:
     KiroTitleCreditLayer() = default;
     bool initCommon();
 
-private:
+  private:
     // Steps of the entry sequence and of the button actions.
     void _playTitleCall();
     void _showMenus();

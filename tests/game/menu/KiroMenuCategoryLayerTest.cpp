@@ -19,7 +19,7 @@ const char* const kClick = "Kiro/sounds/kiro_buttonclick.mp3";
 
 // The grid of a level's first page, run inside its real menu.
 class GridTest : public SceneStage {
-protected:
+  protected:
     void openMenu(int level) {
         start(KiroMenuLayer::sceneWithLevel(level, -1));
         // Past the fade-in of nothing: the menu is the first scene, so touches work at once.
@@ -64,7 +64,8 @@ TEST_F(GridTest, ThumbnailsSitInTwoColumnsOfRows185Apart) {
         for (int i = 0; i < c.count; ++i) {
             KiroMenuItem* thumb = item(static_cast<size_t>(i));
             EXPECT_EQ(thumb->getItemCode(), c.firstCode + i);
-            EXPECT_EQ(thumb->getPosition(), stage::Point(i % 2 == 0 ? 86 : 234, 341 - 185.0f * static_cast<float>(i / 2)))
+            EXPECT_EQ(thumb->getPosition(),
+                      stage::Point(i % 2 == 0 ? 86 : 234, 341 - 185.0f * static_cast<float>(i / 2)))
                 << "item " << i;
             EXPECT_EQ(thumb->getContentSize(), stage::Size(112, 168));
             EXPECT_EQ(thumb->getZOrder(), 1);
@@ -79,15 +80,18 @@ TEST_F(GridTest, ThumbnailsAreCutFromTheirCellOfTheSheet) {
     openMenu(2);
     for (int i = 0; i < 10; ++i) {
         const int k = i;  // code 30 + i
-        stage::Rect expected(112.0f * static_cast<float>(k % 9), 168.0f * static_cast<float>(k / 9), 112, 168);
-        EXPECT_TRUE(item(static_cast<size_t>(i))->getTextureRect().equals(expected)) << "item " << i;
+        stage::Rect expected(112.0f * static_cast<float>(k % 9), 168.0f * static_cast<float>(k / 9),
+                             112, 168);
+        EXPECT_TRUE(item(static_cast<size_t>(i))->getTextureRect().equals(expected))
+            << "item " << i;
     }
     // One 16-bit sheet serves the whole page; later textures are 32-bit again.
     stage::Texture2D* sheet = item(0)->getTexture();
     ASSERT_NE(sheet, nullptr) << "thumbnail sheet missing from Resources/";
     EXPECT_EQ(sheet->getPixelFormat(), stage::Texture2D::PixelFormat::RGBA4444);
     for (size_t i = 1; i < 10; ++i) EXPECT_EQ(item(i)->getTexture(), sheet);
-    EXPECT_EQ(stage::Texture2D::getDefaultAlphaPixelFormat(), stage::Texture2D::PixelFormat::RGBA8888);
+    EXPECT_EQ(stage::Texture2D::getDefaultAlphaPixelFormat(),
+              stage::Texture2D::PixelFormat::RGBA8888);
     EXPECT_EQ(stage::TextureCache::getInstance()->textureForKey(sheet->getPath()), nullptr)
         << "the sheet is removed from the cache once the thumbnails hold it";
 }
@@ -104,7 +108,8 @@ TEST_F(GridTest, BackdropSpansTheWholeScrollRange) {
         }
         ASSERT_NE(backdrop, nullptr);
         EXPECT_FALSE(backdrop->isVisible());
-        EXPECT_TRUE(backdrop->getTextureRect().equals(stage::Rect(0, 0, 310, 380 + 190.0f * c.max)));
+        EXPECT_TRUE(
+            backdrop->getTextureRect().equals(stage::Rect(0, 0, 310, 380 + 190.0f * c.max)));
         EXPECT_EQ(backdrop->getPosition(), stage::Point(160, 240 - 95.0f * c.max));
         TearDown();
         SetUp();
@@ -329,11 +334,13 @@ TEST_F(GridTest, ThumbnailTouchAreaIsGrownBy15OnEverySideEdgesIncluded) {
         bool inside;
     };
     const Case cases[] = {
-        {0, 0, true},      {71, 0, true},     {-71, 0, true},   {0, 99, true},    {0, -99, true},
-        {71, 99, true},    {71.5f, 0, false}, {-71.5f, 0, false}, {0, 99.5f, false}, {0, -99.5f, false},
+        {0, 0, true},      {71, 0, true},      {-71, 0, true},    {0, 99, true},
+        {0, -99, true},    {71, 99, true},     {71.5f, 0, false}, {-71.5f, 0, false},
+        {0, 99.5f, false}, {0, -99.5f, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(item->containsWorldPoint(stage::Point(100 + c.dx, 200 + c.dy)), c.inside) << c.dx << "," << c.dy;
+        EXPECT_EQ(item->containsWorldPoint(stage::Point(100 + c.dx, 200 + c.dy)), c.inside)
+            << c.dx << "," << c.dy;
         stage::Touch* touch = stage::Touch::create();
         touch->setTouchInfo(0, stage::Point(100 + c.dx, 200 + c.dy));
         EXPECT_EQ(item->containsTouchLocationItem(touch), c.inside);

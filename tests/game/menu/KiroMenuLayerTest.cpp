@@ -19,15 +19,19 @@ const char* const kTheme = "Kiro/sounds/kiro_mn_theme.mp3";
 const stage::Point kPrev(20, 460), kNext(300, 460), kAnotherLevel(75, 18);
 
 class MenuTest : public SceneStage {
-protected:
+  protected:
     void openMenu(int level, int fixedLevel = -1) {
         start(KiroMenuLayer::sceneWithLevel(level, fixedLevel));
         runFor(0.1f);
         menu_ = currentLayer<KiroMenuLayer>();
         ASSERT_NE(menu_, nullptr);
     }
-    KiroMenuCategoryLayer* page(size_t i) const { return menu_->getPages()->at<KiroMenuCategoryLayer>(i); }
-    stage::Sprite* pageTitle(size_t i) const { return menu_->getPageTitles()->at<stage::Sprite>(i); }
+    KiroMenuCategoryLayer* page(size_t i) const {
+        return menu_->getPages()->at<KiroMenuCategoryLayer>(i);
+    }
+    stage::Sprite* pageTitle(size_t i) const {
+        return menu_->getPageTitles()->at<stage::Sprite>(i);
+    }
     size_t pageCount() const { return menu_->getPages()->count(); }
     int clicks() const { return static_cast<int>(effectTimes(kClick).size()); }
     // Only the page on screen shows its title and takes touches.
@@ -51,9 +55,9 @@ TEST_F(MenuTest, EachLevelShowsItsCategoriesAsPagesWithTheirTitles) {
         float x0, titleY;  // art column and first title row of the bar sheet
     };
     const Case cases[] = {
-        {0, {1, 2, 3}, 0, 96},  {1, {4, 5, 6}, 320, 96}, {2, {7, 8}, 640, 96}, {3, {1}, 0, 96},
-        {4, {2}, 0, 136},       {5, {3}, 0, 176},        {6, {4}, 320, 96},    {7, {5}, 320, 136},
-        {8, {6}, 320, 176},     {9, {7}, 640, 96},       {10, {8}, 640, 136},
+        {0, {1, 2, 3}, 0, 96}, {1, {4, 5, 6}, 320, 96}, {2, {7, 8}, 640, 96}, {3, {1}, 0, 96},
+        {4, {2}, 0, 136},      {5, {3}, 0, 176},        {6, {4}, 320, 96},    {7, {5}, 320, 136},
+        {8, {6}, 320, 176},    {9, {7}, 640, 96},       {10, {8}, 640, 136},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level);
@@ -62,7 +66,8 @@ TEST_F(MenuTest, EachLevelShowsItsCategoriesAsPagesWithTheirTitles) {
         for (size_t i = 0; i < pageCount(); ++i) {
             EXPECT_EQ(page(i)->getCategoryId(), c.categories[i]);
             EXPECT_EQ(page(i)->getPosition(), stage::Point(i == 0 ? 0 : 320, 0));
-            EXPECT_TRUE(pageTitle(i)->getTextureRect().equals(stage::Rect(c.x0, c.titleY + 40.0f * i, 320, 40)));
+            EXPECT_TRUE(pageTitle(i)->getTextureRect().equals(
+                stage::Rect(c.x0, c.titleY + 40.0f * i, 320, 40)));
             EXPECT_EQ(pageTitle(i)->getPosition(), stage::Point(160, 460));
         }
         expectPageOnScreen(0);
@@ -246,7 +251,8 @@ TEST_F(MenuTest, ThemeLoopsAtHalfVolumeAndIsNotRestartedOnReEntry) {
         EXPECT_EQ(countMusic(stage::AudioEvent::MusicOp::Preload), 1);
         bool looping = false;
         for (const SoundCall& call : sounds_) {
-            if (call.event.kind == stage::AudioEvent::Kind::Music && call.event.op == stage::AudioEvent::MusicOp::Play)
+            if (call.event.kind == stage::AudioEvent::Kind::Music &&
+                call.event.op == stage::AudioEvent::MusicOp::Play)
                 looping = call.event.loop && endsWith(call.event.path, kTheme);
         }
         EXPECT_TRUE(looping);

@@ -9,7 +9,9 @@ namespace {
 using namespace kirotest;
 
 // A tap is down in one frame and up in the next; buttons fire on the way up.
-double fired(double tapTime) { return tapTime + kScenarioFrame; }
+double fired(double tapTime) {
+    return tapTime + kScenarioFrame;
+}
 
 // Positions of the pages, visibility of their titles and of the page buttons, in a dump.
 struct MenuState {
@@ -75,7 +77,8 @@ TEST(MenuScenario, PageSlidesAndFlicks) {
     RunResult run = runScenario("menu_pages.txt", 14.5);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     // Lv1, next, next, previous; the second next at 10.2 s came inside the 0.7 s lock.
-    expectTimes(effectTimes(run, "kiro_buttonclick.mp3"), {fired(8.5), fired(10.0), fired(11.0), fired(13.2)});
+    expectTimes(effectTimes(run, "kiro_buttonclick.mp3"),
+                {fired(8.5), fired(10.0), fired(11.0), fired(13.2)});
 
     MenuState one = menuState(run, "menu_pages_1.json");
     EXPECT_EQ(one.pages, (Pages{{-320, 0}, {0, 0}, {320, 0}}));

@@ -23,7 +23,7 @@ const stage::Point kBanner(160, 43);
 const stage::Point kHelpBackOnScreen(20, 460);
 
 class TitleTest : public SceneStage {
-protected:
+  protected:
     KiroTitleCreditLayer* title() { return currentLayer<KiroTitleCreditLayer>(); }
     // Past the entry sequence: the menus are shown at 3.3 s and fully in at 4.1 s.
     void startNormalTitleAndWait() {
@@ -110,7 +110,8 @@ TEST_F(TitleTest, DotsPulseOneSecondApartAfterTheTitleCall) {
                 if (j == i) {
                     EXPECT_FLOAT_EQ(dots[j]->getScale(), 1.0f) << "dot " << j << " cycle " << cycle;
                 } else {
-                    EXPECT_FLOAT_EQ(dots[j]->getScale(), 0.5f) << "dot " << j << " while " << i << " pulses";
+                    EXPECT_FLOAT_EQ(dots[j]->getScale(), 0.5f)
+                        << "dot " << j << " while " << i << " pulses";
                 }
             }
         }
@@ -135,7 +136,8 @@ TEST_F(TitleTest, Lv2ThenLv1WithinTheGuardPlaysOneClickAndOpensLevelZero) {
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getLevel(), 0);
     EXPECT_EQ(menu->getFixedLevel(), -1);
-    for (const char* sound : {"kiro_buttonclick.mp3", "kiro_tc_jingle.mp3", "kiro_tc_titlecall.mp3"})
+    for (const char* sound :
+         {"kiro_buttonclick.mp3", "kiro_tc_jingle.mp3", "kiro_tc_titlecall.mp3"})
         EXPECT_EQ(countSounds(stage::AudioEvent::Kind::EffectUnload, sound), 1) << sound;
     EXPECT_EQ(clicks(), 1);
 }
@@ -147,15 +149,13 @@ TEST_F(TitleTest, StartButtonsPassLevelAndFixedLevelToTheMenu) {
         int level, menuFixedLevel;
     };
     const Case cases[] = {
-        {-1, kLv[0], 0, -1},
-        {-1, kLv[1], 1, -1},
-        {-1, kLv[2], 2, -1},
-        {5, kFA, 5, 5},
-        {0, kFA, 0, 0},
+        {-1, kLv[0], 0, -1}, {-1, kLv[1], 1, -1}, {-1, kLv[2], 2, -1},
+        {5, kFA, 5, 5},      {0, kFA, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "fixed " << c.fixedLevel << " level " << c.level);
-        start(c.fixedLevel < 0 ? KiroTitleCreditLayer::scene() : KiroTitleCreditLayer::sceneWithLevel(c.fixedLevel));
+        start(c.fixedLevel < 0 ? KiroTitleCreditLayer::scene()
+                               : KiroTitleCreditLayer::sceneWithLevel(c.fixedLevel));
         runFor(4.2f);
         ASSERT_NE(title(), nullptr);
         EXPECT_EQ(title()->getFixedLevel(), c.fixedLevel);

@@ -19,15 +19,18 @@ inline RunResult runScenario(const std::string& script, double seconds) {
     return ScenarioRunner().seconds(seconds).scriptFile(scenarioScript(script)).run();
 }
 
-inline std::string fileOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+inline std::string fileOf(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
 
 // Times of the events of one kind whose text member `key` ends with `tail`.
-inline std::vector<double> timesWhere(const RunResult& run, const std::string& ev, const std::string& key,
-                                      const std::string& tail) {
+inline std::vector<double> timesWhere(const RunResult& run, const std::string& ev,
+                                      const std::string& key, const std::string& tail) {
     std::vector<double> out;
     for (const TraceEvent& e : run.events(ev)) {
         const std::string value = e.text(key);
-        if (value.size() >= tail.size() && value.compare(value.size() - tail.size(), tail.size(), tail) == 0)
+        if (value.size() >= tail.size() &&
+            value.compare(value.size() - tail.size(), tail.size(), tail) == 0)
             out.push_back(e.t);
     }
     return out;
@@ -49,11 +52,13 @@ inline std::vector<double> sceneTimes(const RunResult& run, const std::string& l
 // Each actual time lies within a frame and a half of its expected time.
 inline void expectTimes(const std::vector<double>& actual, const std::vector<double>& expected) {
     ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], kScenarioSlack) << "#" << i;
+    for (size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], kScenarioSlack) << "#" << i;
 }
 
 // The dumped layer of the scene (its first child), checked to be of the class.
-inline picojson::value sceneLayer(const RunResult& run, const std::string& dump, const std::string& layerClass) {
+inline picojson::value sceneLayer(const RunResult& run, const std::string& dump,
+                                  const std::string& layerClass) {
     picojson::value tree = run.json(dump);
     if (!tree.is<picojson::object>()) {
         ADD_FAILURE() << "no dump " << dump;
@@ -65,7 +70,8 @@ inline picojson::value sceneLayer(const RunResult& run, const std::string& dump,
 }
 
 // The children of a dumped node whose class is `cls`, in drawing order.
-inline std::vector<picojson::value> childrenOf(const picojson::value& node, const std::string& cls) {
+inline std::vector<picojson::value> childrenOf(const picojson::value& node,
+                                               const std::string& cls) {
     std::vector<picojson::value> out;
     if (!node.contains("children")) return out;
     for (const picojson::value& child : node.get("children").get<picojson::array>()) {
@@ -74,8 +80,12 @@ inline std::vector<picojson::value> childrenOf(const picojson::value& node, cons
     return out;
 }
 
-inline double num(const picojson::value& node, const char* key) { return node.get(key).get<double>(); }
-inline bool visible(const picojson::value& node) { return node.get("visible").get<bool>(); }
+inline double num(const picojson::value& node, const char* key) {
+    return node.get(key).get<double>();
+}
+inline bool visible(const picojson::value& node) {
+    return node.get("visible").get<bool>();
+}
 
 // Whether any node below `node` shows a texture whose file ends with `file`.
 inline bool showsTexture(const picojson::value& node, const std::string& file) {

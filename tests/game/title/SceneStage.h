@@ -26,7 +26,7 @@ namespace kirotest {
 // pixels, exactly as the host delivers them. Every audio-engine call is recorded
 // with the stage time at which it was made.
 class SceneStage : public ::testing::Test {
-protected:
+  protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     struct SoundCall {
@@ -49,9 +49,12 @@ protected:
         // Tests that run several cases call TearDown and SetUp between them.
         sounds_.clear();
         entered_.clear();
-        stage::FileUtils::getInstance()->setResourceRoot(std::string(KIRO_SOURCE_DIR) + "/Resources/");
+        stage::FileUtils::getInstance()->setResourceRoot(std::string(KIRO_SOURCE_DIR) +
+                                                         "/Resources/");
         stage::AudioEngine::setDeviceKind(stage::AudioEngine::DeviceKind::Simulated);
-        stage::AudioEngine::setObserver([this](const stage::AudioEvent& e) { sounds_.push_back({now(), e}); });
+        stage::AudioEngine::setObserver([this](const stage::AudioEvent& e) {
+            sounds_.push_back({now(), e});
+        });
         // Screens ask for portrait when they are built; the first request fits the view to
         // the surface size that Java reports, and there is no Java here. Make that first
         // request now, so that the frame set below stays.
@@ -62,7 +65,9 @@ protected:
         stage::Director* director = stage::Director::getInstance();
         director->setOpenGLView(view);
         director->setContentScaleFactor(2.0f);
-        director->setSceneEnterObserver([this](stage::Scene* scene) { entered_.push_back({now(), scene}); });
+        director->setSceneEnterObserver([this](stage::Scene* scene) {
+            entered_.push_back({now(), scene});
+        });
     }
 
     void TearDown() override {
@@ -98,8 +103,8 @@ protected:
     void runFor(float seconds) { runUntil(now() + seconds); }
 
     // One finger in design points; each call runs one frame after delivering it.
-    void touch(void (stage::GLView::*phase)(int, const int[], const float[], const float[]), int id, float x,
-               float y) {
+    void touch(void (stage::GLView::*phase)(int, const int[], const float[], const float[]), int id,
+               float x, float y) {
         stage::Point px = stage::GLView::getInstance()->convertDesignToFrame(stage::Point(x, y));
         int ids[1] = {id};
         float xs[1] = {px.x}, ys[1] = {px.y};
@@ -134,7 +139,8 @@ protected:
     std::vector<float> effectTimes(const std::string& file) const {
         std::vector<float> times;
         for (const SoundCall& call : sounds_) {
-            if (call.event.kind == stage::AudioEvent::Kind::Effect && endsWith(call.event.path, file))
+            if (call.event.kind == stage::AudioEvent::Kind::Effect &&
+                endsWith(call.event.path, file))
                 times.push_back(call.t);
         }
         return times;

@@ -44,7 +44,8 @@ TEST(TitleScenario, EntrySequenceFromLaunch) {
     // Logo and character have landed.
     std::vector<double> landed;
     for (const picojson::value& sprite : childrenOf(ready, "Sprite"))
-        if (num(sprite, "z") == 1 || (num(sprite, "z") == 2 && num(sprite, "x") == 160 && num(sprite, "y") > 100))
+        if (num(sprite, "z") == 1 ||
+            (num(sprite, "z") == 2 && num(sprite, "x") == 160 && num(sprite, "y") > 100))
             landed.push_back(num(sprite, "y"));
     EXPECT_EQ(landed, (std::vector<double>{363, 203}));
 }
@@ -63,7 +64,8 @@ TEST(TitleScenario, BannerOpensThePartnerPageHalfASecondAfterTheTap) {
     std::vector<TraceEvent> urls = run.events("url");
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_NEAR(urls[0].t, clicks[0] + 0.5, kScenarioSlack);
-    EXPECT_EQ(urls[0].text("url"), "https://partner.test.example/adptg_count/r?adptg_aid=2452&adptg_mid=38&adptg_lid=1");
+    EXPECT_EQ(urls[0].text("url"),
+              "https://partner.test.example/adptg_count/r?adptg_aid=2452&adptg_mid=38&adptg_lid=1");
     // The title stays; no scene change follows.
     EXPECT_EQ(sceneTimes(run, "KiroTitleCreditLayer").size(), 1u);
     EXPECT_EQ(run.events("scene").size(), 2u);
