@@ -33,7 +33,8 @@ void TouchDispatcher::collectHandlers(Node* node, std::vector<Menu*>& menus,
     while (below < children.size() && children[below]->getZOrder() < 0) ++below;
     for (size_t i = children.size(); i-- > below;) collectHandlers(children[i], menus, layers);
     if (auto* menu = dynamic_cast<Menu*>(node)) {
-        if (menu->isRunning()) menus.push_back(menu);
+        // Menus start touch enabled; switching it off takes a menu out like a layer.
+        if (menu->isRunning() && menu->isTouchEnabled()) menus.push_back(menu);
     } else if (auto* layer = dynamic_cast<Layer*>(node)) {
         if (layer->isRunning() && layer->isTouchEnabled()) layers.push_back(layer);
     }

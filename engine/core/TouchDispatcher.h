@@ -10,11 +10,11 @@ class Menu;
 class Node;
 class Touch;
 
-// Hands touches to the running scene: menus first, front-most (drawn last)
-// first; a menu that claims a touch at its start keeps it to the end and layers
-// never see it. The other touches go, as one set per phase, to every
-// touch-enabled running layer, front-most first. Nothing is dispatched while a
-// transition runs. The GLView calls it with touches in design points. GL thread only.
+// Hands touches to the running scene: touch-enabled running menus first,
+// front-most (drawn last) first; a menu that claims a touch at its start keeps it to the end and
+// layers never see it. The other touches go, as one set per phase, to every touch-enabled running
+// layer, front-most first. Nothing is dispatched while a transition runs. The GLView calls it with
+// touches in design points. GL thread only.
 class TouchDispatcher {
   public:
     TouchDispatcher() = default;

@@ -101,6 +101,8 @@ TEST_F(TouchDispatcherTest, MenuClaimsTouchesOnShownEnabledItemsOnly) {
         {"hidden item", [](Node*, Menu*, MenuItem* i) { i->setVisible(false); }, false},
         {"disabled item", [](Node*, Menu*, MenuItem* i) { i->setEnabled(false); }, false},
         {"disabled menu", [](Node*, Menu* m, MenuItem*) { m->setEnabled(false); }, false},
+        {"menu with touch disabled", [](Node*, Menu* m, MenuItem*) { m->setTouchEnabled(false); },
+         false},
         {"menu off the stage", [](Node*, Menu* m, MenuItem*) { m->removeFromParent(); }, false},
     };
     for (const auto& c : cases) {
