@@ -128,6 +128,7 @@ TEST(LibraryEntry, EveryNativeOfTheEngineGlueIsInTheLibrary) {
         for (jsize i = 0; i < env->GetArrayLength(list); ++i) {
             jobject method = env->GetObjectArrayElement(list, i);
             const int modifiers = env->CallIntMethod(method, getModifiers);
+            ASSERT_FALSE(JniHelper::checkAndClearException(env));
             auto methodName = static_cast<jstring>(env->CallObjectMethod(method, getName));
             ASSERT_FALSE(JniHelper::checkAndClearException(env));
             if (modifiers & kNative) {
