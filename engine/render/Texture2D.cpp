@@ -104,7 +104,12 @@ bool Texture2D::initWithFile(const std::string& path) {
 }
 
 bool Texture2D::initWithSize(int pixelsWide, int pixelsHigh) {
-    if (pixelsWide <= 0 || pixelsHigh <= 0) return false;
+    // Refuse what GL cannot hold before allocating the blank pixels.
+    Renderer::getInstance()->prepare();
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > maxSize || pixelsHigh > maxSize)
+        return false;
     std::vector<unsigned char> clear(size_t(pixelsWide) * pixelsHigh * 4, 0);
     image_.reset();
     path_.clear();

@@ -16,6 +16,10 @@ namespace stage {
 
 namespace {
 
+// Limits that keep a damaged size or text from allocating without bound.
+constexpr float kMaxFontPixels = 1024;
+constexpr int kMaxSide = 8192;  // pixels of the text bitmap, as for images
+
 // The file fontconfig picks for a pattern such as "Helvetica" or "sans-serif".
 std::string match(const std::string& name) {
     std::string file;
@@ -233,15 +237,19 @@ bool LabelTTF::renderText() {
     if (!face) return false;
     // Render at the pixel density of the screen; the texture is then pixels / scale points.
     const float scale = Texture2D::contentScaleFactor();
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
+    const int pixelSize =
+        static_cast<int>(std::lround(std::clamp(fontSize_ * scale, 1.0f, kMaxFontPixels)));
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
     const int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
     const int descender = static_cast<int>(face->size->metrics.descender >> 6);  // negative
     const int lineHeight =
         std::max(static_cast<int>(face->size->metrics.height >> 6), ascender - descender);
 
-    const int boxW = static_cast<int>(std::ceil(dimensions_.width * scale));
-    const int boxH = static_cast<int>(std::ceil(dimensions_.height * scale));
+    // Clamped first: a float too large for an int must not reach the conversion.
+    const int boxW = static_cast<int>(
+        std::ceil(std::clamp(dimensions_.width * scale, 0.0f, float(kMaxSide + 1))));
+    const int boxH = static_cast<int>(
+        std::ceil(std::clamp(dimensions_.height * scale, 0.0f, float(kMaxSide + 1))));
     std::vector<std::vector<char32_t>> lines = layoutLines(face, decodeUtf8(text_), boxW);
     std::vector<int> widths;
     int textW = 0;
@@ -252,6 +260,12 @@ bool LabelTTF::renderText() {
     const int width = boxW > 0 ? boxW : textW;
     const int height = boxH > 0 ? boxH : lineHeight * static_cast<int>(lines.size());
 
+    if (width > kMaxSide || height > kMaxSide) {
+        // Larger than any texture may be: show nothing rather than allocate it.
+        setTexture(nullptr);
+        setTextureRect(Rect(0, 0, 0, 0));
+        return false;
+    }
     if (width <= 0 || height <= 0 || text_.empty()) {
         // Nothing to show, but keep the size a fixed box asks for.
         setTexture(nullptr);

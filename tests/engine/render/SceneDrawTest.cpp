@@ -83,6 +83,12 @@ TEST_F(SceneDrawTest, TintedRotatedHalfTransparentSpriteInARenderTexture) {
     EXPECT_TRUE(colorNear(at(clear, 9, 9), Color4B(0, 0, 0, 0), 0));
 }
 
+TEST_F(SceneDrawTest, RenderTextureOfImpossibleSizeIsNull) {
+    const int sizes[][2] = {{0, 10}, {10, -1}, {100000, 100000}, {1, 1 << 20}};
+    for (const auto& size : sizes)
+        EXPECT_EQ(RenderTexture::create(size[0], size[1]), nullptr) << size[0] << "x" << size[1];
+}
+
 TEST_F(SceneDrawTest, RenderTextureSpriteShowsWhatWasDrawnTheRightWayUp) {
     RenderTexture* rt = RenderTexture::create(64, 64);
     ASSERT_NE(rt, nullptr);
@@ -284,6 +290,14 @@ TEST_F(SceneDrawTest, LabelSurvivesOddInput) {
         ASSERT_NE(label, nullptr) << c.name;
         EXPECT_GE(label->getContentSize().height, 0) << c.name;
     }
+    // Absurd sizes give no label instead of a gigantic bitmap.
+    EXPECT_EQ(LabelTTF::create("abc", "Helvetica", 14, Size(1e12f, 1e12f), TextAlignment::Left),
+              nullptr);
+    EXPECT_EQ(LabelTTF::create(std::string(5000, 'W'), "Helvetica", 1e9f), nullptr);
+    LabelTTF* negative =
+        LabelTTF::create("abc", "Helvetica", -5, Size(-10, -10), TextAlignment::Center);
+    ASSERT_NE(negative, nullptr);
+    EXPECT_GT(negative->getContentSize().width, 0);
 }
 
 TEST_F(SceneDrawTest, LabelAtContentScaleTwoHasTwiceThePixels) {
