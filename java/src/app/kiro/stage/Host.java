@@ -26,6 +26,21 @@ public final class Host {
     /** Runs the work on the GL thread at the start of the next frame. Any thread. */
     public static void queueEvent(Runnable work) { queue.add(work); }
 
+    /**
+     * Runs the queued work now; the host's loop calls it every frame, and a process that
+     * embeds the library without the loop (a test) calls it on its GL thread.
+     * Returns the number of jobs run.
+     */
+    public static int runQueuedEvents() {
+        int count = 0;
+        Runnable work;
+        while ((work = queue.poll()) != null) {
+            work.run();
+            count++;
+        }
+        return count;
+    }
+
     public static void main(String[] args) {
         Options options;
         try {
@@ -79,8 +94,7 @@ public final class Host {
         int status = 0;
         for (frame = 0; frame < lastFrame && !quit; frame++) {
             Trace.setMillis(options.headless ? simulatedMillis() : (System.nanoTime() - start) / 1_000_000);
-            Runnable work;
-            while ((work = queue.poll()) != null) work.run();
+            runQueuedEvents();
             quit = pollWindow();
             while (!tapsDown.isEmpty()) touch(0, tapsDown.poll(), "up");
             int first = next;

@@ -1,0 +1,118 @@
+// The Java download bridge against a real HTTP server on 127.0.0.1.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/jni/JvmEnvironment.h"
+#include "shell/JavaBridgeCall.h"
+
+namespace fs = std::filesystem;
+using kiro::JavaBridgeCall;
+
+namespace {
+
+class LocalServer {
+public:
+    LocalServer() {
+        server_.Get("/file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(100000, 'k'), "application/octet-stream");
+        });
+        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        server_.Post("/form", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.body + "|" + req.get_header_value("X-Kiro"), "text/plain");
+        });
+        // One request per connection, so stopping does not wait for idle keep-alives.
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LocalServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Runs the host's queued work until the download's answer came back (a real transfer,
+// so a bounded wait on the wall clock).
+bool waitForAnswer() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (JavaBridgeCall("app/kiro/stage/Host", "runQueuedEvents", "()I", JavaBridgeCall::FullPath{}).callInt(0) > 0) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+const char* const kBridge = "lib/devicebridge/http/DownloadBridge";
+
+float bytes(const char* method, const std::string& id) {
+    return JavaBridgeCall(kBridge, method, "(Ljava/lang/String;)F").callFloat(-1.0f, id);
+}
+
+}  // namespace
+
+TEST(DownloadBridge, DownloadsIntoTheFileWithProgress) {
+    LocalServer server;
+    const fs::path dir = kirotest::Jvm::makeTempDirectory();
+    const fs::path target = dir / "sub" / "file.bin";
+    JavaBridgeCall(kBridge, "download", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;F)V")
+        .callVoid(server.url("/file"), target.string(), "d1", 30.0f);
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(readFile(target), std::string(100000, 'k'));
+    EXPECT_FALSE(fs::exists(dir / "sub" / "file.bin.part"));
+    EXPECT_EQ(bytes("getCurrentByte", "d1"), 100000.0f);
+    EXPECT_EQ(bytes("getTotalByte", "d1"), 100000.0f);
+    EXPECT_EQ(bytes("getCurrentByte", "unknown"), 0.0f);
+}
+
+TEST(DownloadBridge, PostsFormParametersAndHeaders) {
+    LocalServer server;
+    const fs::path dir = kirotest::Jvm::makeTempDirectory();
+    JavaBridgeCall(kBridge, "download",
+                   "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FLjava/lang/String;Ljava/lang/String;)V")
+        .callVoid(server.url("/form"), (dir / "answer.txt").string(), "d2", 30.0f, "a=1&b=x y", "X-Kiro=yes");
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(readFile(dir / "answer.txt"), "a=1&b=x+y|yes");
+}
+
+TEST(DownloadBridge, FailuresLeaveNoFile) {
+    LocalServer server;
+    const fs::path dir = kirotest::Jvm::makeTempDirectory();
+    struct Case {
+        std::string url;
+        const char* file;
+    } cases[] = {
+        {server.url("/missing"), "missing.bin"},
+        {"file:///etc/hostname", "local.bin"},  // only web URLs are fetched
+        {"http://127.0.0.1:1/closed", "closed.bin"},
+    };
+    for (const Case& c : cases) {
+        JavaBridgeCall(kBridge, "download", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;F)V")
+            .callVoid(c.url, (dir / c.file).string(), c.file, 5.0f);
+        ASSERT_TRUE(waitForAnswer()) << c.url;
+        EXPECT_FALSE(fs::exists(dir / c.file)) << c.url;
+    }
+    EXPECT_TRUE(fs::is_empty(dir));
+}
