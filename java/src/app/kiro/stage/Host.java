@@ -75,6 +75,13 @@ public final class Host {
 
     private int run(Script script) throws IOException {
         if (options.trace != null) Trace.open(options.trace);
+        // The library finds these classes by the package root setting: a different root
+        // would silently cut it off from every device service.
+        String ownRoot = Host.class.getPackageName().replaceFirst("\\.stage$", "");
+        if (!Settings.javaPackageRoot().equals(ownRoot)) {
+            System.err.println("kiro: warning: KIRO_JAVA_PACKAGE is " + Settings.javaPackageRoot()
+                    + " but the Java layer is " + ownRoot);
+        }
         NativeLibrary.load();
         nativeStartTrace();
         Surface.create(options.width, options.height, options.headless, "Kiro");
