@@ -202,3 +202,16 @@ TEST(LibraryEntry, FirstSurfaceLaunchesOnceLaterSurfacesOnlyRestoreGl) {
     counter->release();
     callStatic("app/kiro/stage/Surface", "destroy", "()V", {jvalue{}});
 }
+
+TEST(LibraryEntry, WindowResizeRefitsTheView) {
+    stage::GLView* view = stage::GLView::getInstance();
+    view->setFrameSize(640, 960);
+    view->setDesignResolutionSize(320, 480, stage::ResolutionPolicy::ShowAll);
+    callStatic("app/kiro/stage/Renderer", "nativeResize", "(II)V", {intValue(800), intValue(600)});
+    EXPECT_EQ(view->getFrameSize().width, 800);
+    EXPECT_EQ(view->getFrameSize().height, 600);
+    EXPECT_FLOAT_EQ(view->getScaleX(), 1.25f) << "show-all: the height limits the scale";
+    EXPECT_FLOAT_EQ(view->getViewPortRect().origin.x, 200.0f) << "letterboxed at the sides";
+    callStatic("app/kiro/stage/Renderer", "nativeResize", "(II)V", {intValue(0), intValue(600)});
+    EXPECT_EQ(view->getFrameSize().width, 800) << "a minimised window keeps the last size";
+}

@@ -91,6 +91,11 @@ public final class Host {
         long lastFrame = options.seconds >= 0 ? Math.round(options.seconds * 60.0)
                 : options.headless ? Math.max(script.lastFrame() + 60, 600) : Long.MAX_VALUE;
         List<Script.Command> commands = script.commands();
+        for (Script.Command c : commands) {
+            if (c.frame >= lastFrame) {
+                System.err.println("kiro: warning: script line " + c.line + " comes after the run ends");
+            }
+        }
         int next = 0;
         // Taps whose up is due one frame after their down.
         ArrayDeque<Script.Command> tapsDown = new ArrayDeque<>();

@@ -12,6 +12,7 @@ import java.util.Locale;
  * A runner script: timed input, one command a line ("T tap X Y", "T down ID X Y",
  * "T move ID X Y", "T up ID X Y" in design points, "T background", "T foreground",
  * "T surface-lost", "T shot FILE.png", "T dump FILE.json"); "#" starts a comment.
+ * A tap is finger 0 going down at T and up one frame later.
  */
 public final class Script {
     /** One command; frame is the first runner frame at or after its time. */
