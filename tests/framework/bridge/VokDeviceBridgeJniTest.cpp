@@ -135,6 +135,72 @@ TEST_F(BridgeWrappers, EveryWrapperReachesItsJavaMethodWithItsArguments) {
     }
 }
 
+TEST_F(BridgeWrappers, AppsClassesHaveEveryMethodWithItsSignature) {
+    // The Java methods the wrappers call, as the bridge's contract names them; checked on
+    // the app's own classes (the recording double declares the same).
+    struct Method {
+        const char* classSuffix;
+        const char* name;
+        const char* signature;
+    } methods[] = {
+        {"lib/devicebridge/DeviceBridge", "openURL", "(Ljava/lang/String;)V"},
+        {"lib/devicebridge/DeviceBridge", "openURI", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z"},
+        {"lib/devicebridge/DeviceBridge", "canOpenURI", "(Ljava/lang/String;Ljava/lang/String;)Z"},
+        {"lib/devicebridge/DeviceBridge", "getVersionName", "()Ljava/lang/String;"},
+        {"lib/devicebridge/DeviceBridge", "getUUID", "()Ljava/lang/String;"},
+        {"lib/devicebridge/DeviceBridge", "getOSVer", "()Ljava/lang/String;"},
+        {"lib/devicebridge/DeviceBridge", "getDeviceName", "()Ljava/lang/String;"},
+        {"lib/devicebridge/DeviceBridge", "getPlatform", "()Ljava/lang/String;"},
+        {"lib/devicebridge/DeviceBridge", "getNaturalOrientation", "()I"},
+        {"lib/devicebridge/DeviceBridge", "checkNetworkConnect", "()Z"},
+        {"lib/devicebridge/DeviceBridge", "isExternalMediaMounted", "()Z"},
+        {"lib/devicebridge/DeviceBridge", "enableIndicator", "()V"},
+        {"lib/devicebridge/DeviceBridge", "disableIndicator", "()V"},
+        {"lib/devicebridge/DeviceBridge", "showStatusBar", "()V"},
+        {"lib/devicebridge/DeviceBridge", "hideStatusBar", "()V"},
+        {"lib/devicebridge/DeviceBridge", "showMessage", "(Ljava/lang/String;)V"},
+        {"lib/devicebridge/DeviceBridge", "regexCheck", "(Ljava/lang/String;Ljava/lang/String;)Z"},
+        {"lib/devicebridge/DeviceBridge", "mbStrLen", "(Ljava/lang/String;)I"},
+        {"lib/devicebridge/DeviceBridge", "mbSubStr", "(Ljava/lang/String;II)Ljava/lang/String;"},
+        {"lib/devicebridge/DeviceBridge", "imageResize", "(Ljava/lang/String;Ljava/lang/String;II)Z"},
+        {"lib/devicebridge/DeviceBridge", "getSoundTime", "(Ljava/lang/String;)I"},
+        {"lib/devicebridge/DeviceBridge", "shortVibrate", "()I"},
+        {"lib/devicebridge/DeviceBridge", "trackView", "(Ljava/lang/String;)V"},
+        {"lib/devicebridge/DeviceBridge", "trackEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V"},
+        {"lib/devicebridge/DeviceBridge", "isFileExists", "(Ljava/lang/String;)Z"},
+        {"lib/devicebridge/DeviceBridge", "deleteDirectoryOrFile", "(Ljava/lang/String;)Z"},
+        {"lib/devicebridge/DeviceBridge", "callMediaScan", "(Ljava/lang/String;Ljava/lang/String;)I"},
+        {"lib/devicebridge/DeviceBridge", "getExternalFilesDir", "()Ljava/lang/String;"},
+        {"lib/devicebridge/DeviceBridge", "getFilesDir", "()Ljava/lang/String;"},
+        {"lib/devicebridge/sound/NoiseManager", "recordStart", "()V"},
+        {"lib/devicebridge/sound/NoiseManager", "recordStop", "()V"},
+        {"lib/devicebridge/sound/NoiseManager", "recordEnd", "()V"},
+        {"lib/devicebridge/sound/NoiseManager", "setRecordFileName", "(Ljava/lang/String;)V"},
+        {"lib/devicebridge/sound/NoiseManager", "setRecordSoundRate", "(F)V"},
+        {"lib/devicebridge/sound/NoiseManager", "getRecordLevel", "()F"},
+        {"lib/devicebridge/sound/NoiseManager", "isTalking", "()Z"},
+        {"lib/devicebridge/sound/NoiseManager", "isStart", "()Z"},
+        {"lib/devicebridge/sound/NoiseManager", "isRecord", "()Z"},
+        {"lib/devicebridge/http/DownloadBridge", "download", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;F)V"},
+        {"lib/devicebridge/http/DownloadBridge", "download",
+         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FLjava/lang/String;)V"},
+        {"lib/devicebridge/http/DownloadBridge", "download",
+         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FLjava/lang/String;Ljava/lang/String;)V"},
+        {"lib/devicebridge/http/DownloadBridge", "getTotalByte", "(Ljava/lang/String;)F"},
+        {"lib/devicebridge/http/DownloadBridge", "getCurrentByte", "(Ljava/lang/String;)F"},
+        {"xobsupport/AppBridge", "changeOrientation", "(I)I"},
+        {"xobsupport/AppBridge", "getSurfaceFrameSize", "()Ljava/lang/String;"},
+        {"xobsupport/AppBridge", "isTablet", "()Z"},
+        {"xobsupport/AppBridge", "getDeviceNativeOrientation", "()I"},
+    };
+    ScopedPackageRoot root("app.kiro");
+    for (const Method& m : methods) {
+        EXPECT_TRUE(kiro::JavaBridgeCall(m.classSuffix, m.name, m.signature).isFound())
+            << m.classSuffix << "." << m.name << m.signature;
+    }
+    EXPECT_FALSE(env()->ExceptionCheck());
+}
+
 TEST_F(BridgeWrappers, MissingJavaClassGivesEveryFallback) {
     ScopedPackageRoot root("kirotest.nosuchpackage");
     for (const WrapperCase& c : wrapperCases()) {
