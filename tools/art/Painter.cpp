@@ -1,0 +1,173 @@
+#include "tools/art/Painter.h"
+
+#include <cmath>
+
+Rgb hex(std::uint32_t rgb) {
+    return Rgb{((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0};
+}
+
+Rgb mix(const Rgb& a, const Rgb& b, double t) {
+    return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+Painter::Painter(double widthPt, double heightPt) {
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(widthPt * 2),
+                                          static_cast<int>(heightPt * 2));
+    cr_ = cairo_create(surface_);
+    cairo_scale(cr_, 2, 2);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+}
+
+Painter::~Painter() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+}
+
+int Painter::pixelWidth() const { return cairo_image_surface_get_width(surface_); }
+int Painter::pixelHeight() const { return cairo_image_surface_get_height(surface_); }
+
+bool Painter::writePng(const std::string& path) const {
+    cairo_surface_flush(surface_);
+    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+void Painter::pushDesignSpace(double x, double y, double h) {
+    cairo_save(cr_);
+    cairo_translate(cr_, x, y + h);
+    cairo_scale(cr_, 1, -1);
+}
+
+void Painter::colour(const Rgb& c, double alpha) {
+    cairo_set_source_rgba(cr_, c.r, c.g, c.b, alpha);
+}
+
+void Painter::rect(double x, double y, double w, double h) { cairo_rectangle(cr_, x, y, w, h); }
+
+void Painter::roundRect(double x, double y, double w, double h, double r) {
+    r = std::min(r, std::min(w, h) / 2);
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr_, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr_, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr_, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr_);
+}
+
+void Painter::ellipse(double cx, double cy, double rx, double ry) {
+    cairo_save(cr_);
+    cairo_translate(cr_, cx, cy);
+    cairo_scale(cr_, rx, ry);
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr_);
+}
+
+void Painter::polygon(const std::vector<Pt>& pts, bool close) {
+    if (pts.empty()) return;
+    cairo_move_to(cr_, pts[0].x, pts[0].y);
+    for (std::size_t i = 1; i < pts.size(); ++i) cairo_line_to(cr_, pts[i].x, pts[i].y);
+    if (close) cairo_close_path(cr_);
+}
+
+namespace {
+// One Catmull-Rom span from b to c as a cubic Bezier.
+void span(cairo_t* cr, const Pt& a, const Pt& b, const Pt& c, const Pt& d) {
+    cairo_curve_to(cr, b.x + (c.x - a.x) / 6, b.y + (c.y - a.y) / 6, c.x - (d.x - b.x) / 6,
+                   c.y - (d.y - b.y) / 6, c.x, c.y);
+}
+}  // namespace
+
+void Painter::smoothClosed(const std::vector<Pt>& pts) {
+    const std::size_t n = pts.size();
+    if (n < 3) return polygon(pts);
+    cairo_move_to(cr_, pts[0].x, pts[0].y);
+    for (std::size_t i = 0; i < n; ++i) {
+        span(cr_, pts[(i + n - 1) % n], pts[i], pts[(i + 1) % n], pts[(i + 2) % n]);
+    }
+    cairo_close_path(cr_);
+}
+
+void Painter::smoothOpen(const std::vector<Pt>& pts) {
+    const std::size_t n = pts.size();
+    if (n < 3) return polygon(pts, false);
+    cairo_move_to(cr_, pts[0].x, pts[0].y);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const Pt& a = i == 0 ? pts[0] : pts[i - 1];
+        const Pt& d = i + 2 < n ? pts[i + 2] : pts[n - 1];
+        span(cr_, a, pts[i], pts[i + 1], d);
+    }
+}
+
+void Painter::fill(const Rgb& c, double alpha) {
+    colour(c, alpha);
+    cairo_fill(cr_);
+}
+
+void Painter::fillPreserve(const Rgb& c, double alpha) {
+    colour(c, alpha);
+    cairo_fill_preserve(cr_);
+}
+
+void Painter::stroke(const Rgb& c, double width, double alpha) {
+    colour(c, alpha);
+    cairo_set_line_width(cr_, width);
+    cairo_stroke(cr_);
+}
+
+void Painter::strokePreserve(const Rgb& c, double width, double alpha) {
+    colour(c, alpha);
+    cairo_set_line_width(cr_, width);
+    cairo_stroke_preserve(cr_);
+}
+
+void Painter::verticalGradient(double x, double y, double w, double h, const Rgb& top,
+                               const Rgb& bottom) {
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(0, y, 0, y + h);
+    cairo_pattern_add_color_stop_rgb(pattern, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(pattern, 1, bottom.r, bottom.g, bottom.b);
+    cairo_rectangle(cr_, x, y, w, h);
+    cairo_set_source(cr_, pattern);
+    cairo_fill(cr_);
+    cairo_pattern_destroy(pattern);
+}
+
+namespace {
+void selectFont(cairo_t* cr, double size, bool bold) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+}
+}  // namespace
+
+double Painter::textWidth(const std::string& s, double size, bool bold) {
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    selectFont(cr_, size, bold);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, s.c_str(), &extents);
+    cairo_restore(cr_);
+    return extents.x_advance;
+}
+
+void Painter::text(double x, double y, const std::string& s, double size, const Rgb& c, bool bold,
+                   double halo, const Rgb& haloColour) {
+    cairo_save(cr_);
+    cairo_translate(cr_, x, y);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (m.yy < 0) cairo_scale(cr_, 1, -1);  // keep glyphs upright in the y-up design space
+    selectFont(cr_, size, bold);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr_, s.c_str(), &e);
+    cairo_move_to(cr_, -e.x_bearing - e.width / 2, -e.y_bearing - e.height / 2);
+    cairo_text_path(cr_, s.c_str());
+    if (halo > 0) {
+        colour(haloColour);
+        cairo_set_line_width(cr_, halo * 2);
+        cairo_stroke_preserve(cr_);
+    }
+    colour(c);
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+}
