@@ -24,9 +24,11 @@ std::unique_ptr<stage::SdlSurface>& surface() {
 
 using TouchHandler = void (stage::GLView::*)(int, const int[], const float[], const float[]);
 
-void forwardTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys, TouchHandler handler) {
+void forwardTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys,
+                    TouchHandler handler) {
     if (!ids || !xs || !ys) return;
-    const jsize n = std::min({env->GetArrayLength(ids), env->GetArrayLength(xs), env->GetArrayLength(ys)});
+    const jsize n =
+        std::min({env->GetArrayLength(ids), env->GetArrayLength(xs), env->GetArrayLength(ys)});
     if (n <= 0) return;
     std::vector<jint> idValues(n);
     std::vector<jfloat> xValues(n), yValues(n);
@@ -38,16 +40,20 @@ void forwardTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys, 
     (stage::GLView::getInstance()->*handler)(n, plainIds.data(), xValues.data(), yValues.data());
 }
 
-std::string toString(JNIEnv* env, jstring text) { return stage::JniHelper::jstring2string(env, text); }
+std::string toString(JNIEnv* env, jstring text) {
+    return stage::JniHelper::jstring2string(env, text);
+}
 
 }  // namespace
 
 extern "C" {
 
-JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Surface_nativeCreate(JNIEnv* env, jclass, jint width, jint height,
-                                                                    jboolean headless, jstring title) {
+JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Surface_nativeCreate(JNIEnv* env, jclass, jint width,
+                                                                    jint height, jboolean headless,
+                                                                    jstring title) {
     surface() = std::make_unique<stage::SdlSurface>();
-    return surface()->create(width, height, headless == JNI_TRUE, toString(env, title)) ? JNI_TRUE : JNI_FALSE;
+    return surface()->create(width, height, headless == JNI_TRUE, toString(env, title)) ? JNI_TRUE
+                                                                                        : JNI_FALSE;
 }
 
 JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Surface_nativeRecreateContext(JNIEnv*, jclass) {
@@ -67,8 +73,9 @@ JNIEXPORT jfloatArray JNICALL Java_app_kiro_stage_Surface_nativePollEvents(JNIEn
     std::vector<jfloat> packed;
     packed.reserve(events.size() * 6);
     for (const stage::InputEvent& e : events) {
-        packed.insert(packed.end(), {static_cast<jfloat>(static_cast<int>(e.type)), static_cast<jfloat>(e.id), e.x, e.y,
-                                     static_cast<jfloat>(e.width), static_cast<jfloat>(e.height)});
+        packed.insert(packed.end(),
+                      {static_cast<jfloat>(static_cast<int>(e.type)), static_cast<jfloat>(e.id),
+                       e.x, e.y, static_cast<jfloat>(e.width), static_cast<jfloat>(e.height)});
     }
     jfloatArray result = env->NewFloatArray(static_cast<jsize>(packed.size()));
     if (!result) return nullptr;
@@ -93,52 +100,64 @@ JNIEXPORT jstring JNICALL Java_app_kiro_stage_Surface_nativeError(JNIEnv* env, j
     return stage::JniHelper::newStringUTF(env, surface() ? surface()->getError() : "no surface");
 }
 
-JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeTouchesBegin(JNIEnv* env, jclass, jintArray ids, jfloatArray xs,
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeTouchesBegin(JNIEnv* env, jclass,
+                                                                   jintArray ids, jfloatArray xs,
                                                                    jfloatArray ys) {
     forwardTouches(env, ids, xs, ys, &stage::GLView::handleTouchesBegin);
 }
 
-JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeTouchesMove(JNIEnv* env, jclass, jintArray ids, jfloatArray xs,
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeTouchesMove(JNIEnv* env, jclass,
+                                                                  jintArray ids, jfloatArray xs,
                                                                   jfloatArray ys) {
     forwardTouches(env, ids, xs, ys, &stage::GLView::handleTouchesMove);
 }
 
-JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeTouchesEnd(JNIEnv* env, jclass, jintArray ids, jfloatArray xs,
-                                                                 jfloatArray ys) {
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeTouchesEnd(JNIEnv* env, jclass, jintArray ids,
+                                                                 jfloatArray xs, jfloatArray ys) {
     forwardTouches(env, ids, xs, ys, &stage::GLView::handleTouchesEnd);
 }
 
-JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeTouchesCancel(JNIEnv* env, jclass, jintArray ids,
-                                                                    jfloatArray xs, jfloatArray ys) {
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeTouchesCancel(JNIEnv* env, jclass,
+                                                                    jintArray ids, jfloatArray xs,
+                                                                    jfloatArray ys) {
     forwardTouches(env, ids, xs, ys, &stage::GLView::handleTouchesCancel);
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeOnPause(JNIEnv*, jclass) {
     // A finger held down does not come back up after the app returns.
     stage::GLView::getInstance()->cancelAllTouches();
-    if (stage::Application* app = stage::Application::getInstance()) app->applicationDidEnterBackground();
+    if (stage::Application* app = stage::Application::getInstance())
+        app->applicationDidEnterBackground();
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeOnResume(JNIEnv*, jclass) {
-    if (stage::Application* app = stage::Application::getInstance()) app->applicationWillEnterForeground();
+    if (stage::Application* app = stage::Application::getInstance())
+        app->applicationWillEnterForeground();
 }
 
-JNIEXPORT jfloatArray JNICALL Java_app_kiro_stage_Host_nativeDesignToFrame(JNIEnv* env, jclass, jfloat x, jfloat y) {
-    const stage::Point frame = stage::GLView::getInstance()->convertDesignToFrame(stage::Point(x, y));
+JNIEXPORT jfloatArray JNICALL Java_app_kiro_stage_Host_nativeDesignToFrame(JNIEnv* env, jclass,
+                                                                           jfloat x, jfloat y) {
+    const stage::Point frame =
+        stage::GLView::getInstance()->convertDesignToFrame(stage::Point(x, y));
     const jfloat values[2] = {frame.x, frame.y};
     jfloatArray result = env->NewFloatArray(2);
     if (result) env->SetFloatArrayRegion(result, 0, 2, values);
     return result;
 }
 
-JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeSaveScreenshot(JNIEnv* env, jclass, jstring path) {
-    return stage::Renderer::getInstance()->saveScreenshot(toString(env, path)) ? JNI_TRUE : JNI_FALSE;
+JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeSaveScreenshot(JNIEnv* env, jclass,
+                                                                         jstring path) {
+    return stage::Renderer::getInstance()->saveScreenshot(toString(env, path)) ? JNI_TRUE
+                                                                               : JNI_FALSE;
 }
 
-JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeDumpScene(JNIEnv* env, jclass, jstring path) {
+JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeDumpScene(JNIEnv* env, jclass,
+                                                                    jstring path) {
     return kiro::SceneDump::writeRunningScene(toString(env, path)) ? JNI_TRUE : JNI_FALSE;
 }
 
-JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeStartTrace(JNIEnv*, jclass) { kiro::RunnerTrace::start(); }
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeStartTrace(JNIEnv*, jclass) {
+    kiro::RunnerTrace::start();
+}
 
 }  // extern "C"

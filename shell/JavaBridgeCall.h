@@ -26,9 +26,10 @@ namespace kiro {
 // Any thread may call (an unattached thread is attached and later detached); the bridge
 // itself keeps to the GL thread because of the autorelease pool.
 class JavaBridgeCall {
-public:
+  public:
     JavaBridgeCall(const std::string& classSuffix, const char* method, const char* signature)
-        : JavaBridgeCall(settings::javaClassPath(classSuffix).c_str(), method, signature, FullPath{}) {}
+        : JavaBridgeCall(settings::javaClassPath(classSuffix).c_str(), method, signature,
+                         FullPath{}) {}
     // For a class path that is not under the package root (slash separated).
     struct FullPath {};
     JavaBridgeCall(const char* classPath, const char* method, const char* signature, FullPath) {
@@ -54,7 +55,8 @@ public:
     bool callBoolean(bool fallback, const A&... args) {
         if (!isReady()) return fallback;
         Arguments arguments(info_.env, args...);
-        jboolean result = info_.env->CallStaticBooleanMethodA(info_.classID, info_.methodID, arguments.values());
+        jboolean result =
+            info_.env->CallStaticBooleanMethodA(info_.classID, info_.methodID, arguments.values());
         releaseClass();
         if (stage::JniHelper::checkAndClearException(info_.env)) return fallback;
         return result == JNI_TRUE;
@@ -64,7 +66,8 @@ public:
     int callInt(int fallback, const A&... args) {
         if (!isReady()) return fallback;
         Arguments arguments(info_.env, args...);
-        jint result = info_.env->CallStaticIntMethodA(info_.classID, info_.methodID, arguments.values());
+        jint result =
+            info_.env->CallStaticIntMethodA(info_.classID, info_.methodID, arguments.values());
         releaseClass();
         if (stage::JniHelper::checkAndClearException(info_.env)) return fallback;
         return result;
@@ -74,7 +77,8 @@ public:
     float callFloat(float fallback, const A&... args) {
         if (!isReady()) return fallback;
         Arguments arguments(info_.env, args...);
-        jfloat result = info_.env->CallStaticFloatMethodA(info_.classID, info_.methodID, arguments.values());
+        jfloat result =
+            info_.env->CallStaticFloatMethodA(info_.classID, info_.methodID, arguments.values());
         releaseClass();
         if (stage::JniHelper::checkAndClearException(info_.env)) return fallback;
         return result;
@@ -88,7 +92,8 @@ public:
         jobject result;
         {
             Arguments arguments(env, args...);
-            result = env->CallStaticObjectMethodA(info_.classID, info_.methodID, arguments.values());
+            result =
+                env->CallStaticObjectMethodA(info_.classID, info_.methodID, arguments.values());
             releaseClass();
         }
         if (stage::JniHelper::checkAndClearException(env)) {
@@ -101,7 +106,7 @@ public:
         return holder ? holder->getCString() : "";
     }
 
-private:
+  private:
     // A call object makes one call: the class reference goes with it.
     bool isReady() const { return found_ && info_.classID; }
     // The class reference goes right after the call, before the Java strings.
@@ -113,7 +118,7 @@ private:
     // Java values of the arguments; the Java strings it made are released in argument
     // order when it goes out of scope.
     class Arguments {
-    public:
+      public:
         template <class... A>
         Arguments(JNIEnv* env, const A&... args) : env_(env) {
             values_.reserve(sizeof...(A) + 1);
@@ -127,7 +132,7 @@ private:
         }
         const jvalue* values() const { return values_.data(); }
 
-    private:
+      private:
         void add(const char* text) {
             jvalue v{};
             v.l = text ? stage::JniHelper::newStringUTF(env_, text) : nullptr;

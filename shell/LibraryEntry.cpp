@@ -22,7 +22,9 @@ ApplicationFactory& applicationFactory() {
 
 }  // namespace
 
-void setApplicationFactory(ApplicationFactory factory) { applicationFactory() = std::move(factory); }
+void setApplicationFactory(ApplicationFactory factory) {
+    applicationFactory() = std::move(factory);
+}
 
 void rendererInit(int width, int height) {
     stage::Director* director = stage::Director::getInstance();
@@ -38,7 +40,8 @@ void rendererInit(int width, int height) {
     }
     // Exactly one delegate, even when a failed launch never attached the view.
     if (stage::Application::getInstance()) return;
-    stage::GLView::getInstance()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    stage::GLView::getInstance()->setFrameSize(static_cast<float>(width),
+                                               static_cast<float>(height));
     stage::Application* app = nullptr;
     if (applicationFactory()) {
         app = applicationFactory()();
@@ -58,7 +61,8 @@ JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     return JNI_VERSION_1_4;
 }
 
-JNIEXPORT void JNICALL Java_app_kiro_stage_Renderer_nativeInit(JNIEnv*, jclass, jint width, jint height) {
+JNIEXPORT void JNICALL Java_app_kiro_stage_Renderer_nativeInit(JNIEnv*, jclass, jint width,
+                                                               jint height) {
     kiro::rendererInit(width, height);
 }
 
@@ -70,9 +74,11 @@ JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Renderer_nativeHasEnded(JNIEnv*, 
     return stage::Director::getInstance()->hasEnded() ? JNI_TRUE : JNI_FALSE;
 }
 
-JNIEXPORT void JNICALL Java_app_kiro_stage_Renderer_nativeResize(JNIEnv*, jclass, jint width, jint height) {
+JNIEXPORT void JNICALL Java_app_kiro_stage_Renderer_nativeResize(JNIEnv*, jclass, jint width,
+                                                                 jint height) {
     if (width > 0 && height > 0) {
-        stage::GLView::getInstance()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+        stage::GLView::getInstance()->setFrameSize(static_cast<float>(width),
+                                                   static_cast<float>(height));
     }
 }
 

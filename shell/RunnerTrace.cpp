@@ -37,11 +37,14 @@ std::string number(float value) {
     return buffer;
 }
 
-const char* boolean(bool b) { return b ? "true" : "false"; }
+const char* boolean(bool b) {
+    return b ? "true" : "false";
+}
 
 void onScene(stage::Scene* scene) {
     std::string layer;
-    if (scene && !scene->getChildren().empty()) layer = SceneDump::className(scene->getChildren().front());
+    if (scene && !scene->getChildren().empty())
+        layer = SceneDump::className(scene->getChildren().front());
     RunnerTrace::emit("scene", "\"layer\":" + quoted(layer));
 }
 
@@ -50,8 +53,8 @@ void onAudio(const stage::AudioEvent& e) {
     using Op = stage::AudioEvent::MusicOp;
     switch (e.kind) {
         case Kind::Effect:
-            RunnerTrace::emit("effect", "\"path\":" + quoted(e.path) + ",\"id\":" + std::to_string(e.id) +
-                                            ",\"loop\":" + boolean(e.loop));
+            RunnerTrace::emit("effect", "\"path\":" + quoted(e.path) + ",\"id\":" +
+                                            std::to_string(e.id) + ",\"loop\":" + boolean(e.loop));
             break;
         case Kind::EffectStop:
             RunnerTrace::emit("effect-stop", "\"id\":" + std::to_string(e.id));
@@ -77,7 +80,8 @@ void RunnerTrace::start() {
 }
 
 void RunnerTrace::emit(const char* ev, const std::string& fields) {
-    JavaBridgeCall("stage/Trace", "emit", "(Ljava/lang/String;Ljava/lang/String;)V").callVoid(ev, fields);
+    JavaBridgeCall("stage/Trace", "emit", "(Ljava/lang/String;Ljava/lang/String;)V")
+        .callVoid(ev, fields);
 }
 
 }  // namespace kiro

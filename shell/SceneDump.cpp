@@ -22,10 +22,18 @@ void appendString(std::string& out, const std::string& text) {
     out += '"';
     for (unsigned char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     char buffer[8];
@@ -119,15 +127,18 @@ std::string SceneDump::className(const stage::Node* node) {
     std::free(demangled);
     // Drop the namespaces of the class itself (not those inside template arguments).
     const size_t bracket = name.find('<');
-    const size_t colon = name.rfind("::", bracket == std::string::npos ? std::string::npos : bracket);
+    const size_t colon =
+        name.rfind("::", bracket == std::string::npos ? std::string::npos : bracket);
     if (colon != std::string::npos) name = name.substr(colon + 2);
     return name;
 }
 
 std::string SceneDump::toJson(const stage::Node* node) {
     std::string out;
-    if (node) appendNode(out, node);
-    else out = "null";
+    if (node)
+        appendNode(out, node);
+    else
+        out = "null";
     return out;
 }
 

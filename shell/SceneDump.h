@@ -12,7 +12,7 @@ namespace kiro {
 // opacity, visible, anchor, size, texture file and rect for sprites, children). Texture
 // files below the resource root are given relative to it. GL thread.
 class SceneDump {
-public:
+  public:
     static std::string toJson(const stage::Node* node);
     // Writes the running scene's tree to the file; false when there is no scene or the
     // file cannot be written.

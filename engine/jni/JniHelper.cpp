@@ -18,7 +18,9 @@ void detachThread(void* vm) {
     if (vm) static_cast<JavaVM*>(vm)->DetachCurrentThread();
 }
 
-void makeThreadKey() { pthread_key_create(&threadKey, detachThread); }
+void makeThreadKey() {
+    pthread_key_create(&threadKey, detachThread);
+}
 
 // Appends one code point as UTF-16.
 void appendUtf16(std::u16string& out, char32_t c) {
@@ -64,7 +66,10 @@ std::u16string utf8ToUtf16(const std::string& text) {
             ++i;
             continue;
         }
-        const int extra = b >= 0xF0 && b <= 0xF4 ? 3 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : 0;
+        const int extra = b >= 0xF0 && b <= 0xF4  ? 3
+                          : b >= 0xE0 && b < 0xF0 ? 2
+                          : b >= 0xC2 && b < 0xE0 ? 1
+                                                  : 0;
         bool ok = extra > 0 && i + extra < n;
         char32_t c = b & (0x3F >> extra);
         for (int k = 1; ok && k <= extra; ++k) {
@@ -95,7 +100,9 @@ void JniHelper::setJavaVM(JavaVM* vm) {
     javaVM.store(vm);
 }
 
-JavaVM* JniHelper::getJavaVM() { return javaVM.load(); }
+JavaVM* JniHelper::getJavaVM() {
+    return javaVM.load();
+}
 
 JNIEnv* JniHelper::getEnv() {
     JavaVM* vm = javaVM.load();
@@ -110,8 +117,8 @@ JNIEnv* JniHelper::getEnv() {
     return env;
 }
 
-bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* classPath, const char* methodName,
-                                    const char* signature) {
+bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* classPath,
+                                    const char* methodName, const char* signature) {
     info = JniMethodInfo{};
     if (!classPath || !methodName || !signature) return false;
     JNIEnv* env = getEnv();
@@ -127,7 +134,8 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* classPath, 
     jmethodID method = env->GetStaticMethodID(cls, methodName, signature);
     if (checkAndClearException(env) || !method) {
 #ifndef NDEBUG
-        std::fprintf(stderr, "stage: Java method %s.%s%s not found\n", classPath, methodName, signature);
+        std::fprintf(stderr, "stage: Java method %s.%s%s not found\n", classPath, methodName,
+                     signature);
 #endif
         env->DeleteLocalRef(cls);
         return false;
@@ -152,7 +160,8 @@ std::string JniHelper::jstring2string(JNIEnv* env, jstring text) {
     out.reserve(static_cast<size_t>(length));
     for (jsize i = 0; i < length; ++i) {
         char32_t c = chars[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && chars[i + 1] >= 0xDC00 &&
+            chars[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -168,7 +177,8 @@ jstring JniHelper::newStringUTF(JNIEnv* env, const std::string& text) {
     if (!env) return nullptr;
     const std::u16string units = utf8ToUtf16(text);
     static_assert(sizeof(jchar) == sizeof(char16_t), "jchar is UTF-16");
-    jstring result = env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+    jstring result = env->NewString(reinterpret_cast<const jchar*>(units.data()),
+                                    static_cast<jsize>(units.size()));
     if (checkAndClearException(env)) return nullptr;
     return result;
 }

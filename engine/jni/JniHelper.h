@@ -17,7 +17,7 @@ struct JniMethodInfo {
 // The engine's JNI support: holds the VM handed over by JNI_OnLoad and makes the
 // calls into Java safe from any thread. Every function may be called from any thread.
 class JniHelper {
-public:
+  public:
     // Remembers the VM (null forgets it; every lookup then fails).
     static void setJavaVM(JavaVM* vm);
     static JavaVM* getJavaVM();
@@ -26,8 +26,8 @@ public:
     static JNIEnv* getEnv();
     // Finds a static method by slash-separated class path, name and JNI signature.
     // False (with any Java exception cleared) when the class or method is missing.
-    static bool getStaticMethodInfo(JniMethodInfo& info, const char* classPath, const char* methodName,
-                                    const char* signature);
+    static bool getStaticMethodInfo(JniMethodInfo& info, const char* classPath,
+                                    const char* methodName, const char* signature);
     // Java string → UTF-8 (supplementary characters included); null gives "".
     static std::string jstring2string(JNIEnv* env, jstring text);
     // UTF-8 → new local Java string; malformed bytes become U+FFFD. Null on failure.

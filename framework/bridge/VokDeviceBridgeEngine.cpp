@@ -27,30 +27,67 @@ VokDeviceBridgeEngine::~VokDeviceBridgeEngine() {
     if (sharedInstance == this) sharedInstance = nullptr;
 }
 
-void VokDeviceBridgeEngine::openURL(const char* url) { openURLJNI(url); }
-bool VokDeviceBridgeEngine::openURI(const char* a, const char* b, const char* c) { return openURIJNI(a, b, c); }
-bool VokDeviceBridgeEngine::canOpenURI(const char* a, const char* b) { return canOpenURIJNI(a, b); }
-const char* VokDeviceBridgeEngine::getAppVer() { return getVersionNameJNI(); }
-const char* VokDeviceBridgeEngine::getUUID() { return getUUIDJNI(); }
-std::string VokDeviceBridgeEngine::getOSVer() { return getOSVerJNI(); }
-std::string VokDeviceBridgeEngine::getDeviceName() { return getDeviceNameJNI(); }
-std::string VokDeviceBridgeEngine::getPlatform() { return getPlatformJNI(); }
-int VokDeviceBridgeEngine::getNaturalOrientation() { return getNaturalOrientationJNI(); }
-bool VokDeviceBridgeEngine::checkNetworkConnect() { return checkNetworkConnectJNI(); }
-bool VokDeviceBridgeEngine::isExternalMediaMounted() { return isExternalMediaMountedJNI(); }
-void VokDeviceBridgeEngine::enableNativeIndicator() { enableNativeIndicatorJNI(); }
-void VokDeviceBridgeEngine::disableNativeIndicator() { disableNativeIndicatorJNI(); }
-void VokDeviceBridgeEngine::showStatusBar() { showStatusBarJNI(); }
-void VokDeviceBridgeEngine::hideStatusBar() { hideStatusBarJNI(); }
-void VokDeviceBridgeEngine::showMessage(const std::string& text) { showMessageJNI(text.c_str()); }
-bool VokDeviceBridgeEngine::regexCheck(const char* pattern, const char* text) { return regexCheckJNI(pattern, text); }
-int VokDeviceBridgeEngine::mbStrLen(const std::string& text) { return mbStrLenJNI(text.c_str()); }
+void VokDeviceBridgeEngine::openURL(const char* url) {
+    openURLJNI(url);
+}
+bool VokDeviceBridgeEngine::openURI(const char* a, const char* b, const char* c) {
+    return openURIJNI(a, b, c);
+}
+bool VokDeviceBridgeEngine::canOpenURI(const char* a, const char* b) {
+    return canOpenURIJNI(a, b);
+}
+const char* VokDeviceBridgeEngine::getAppVer() {
+    return getVersionNameJNI();
+}
+const char* VokDeviceBridgeEngine::getUUID() {
+    return getUUIDJNI();
+}
+std::string VokDeviceBridgeEngine::getOSVer() {
+    return getOSVerJNI();
+}
+std::string VokDeviceBridgeEngine::getDeviceName() {
+    return getDeviceNameJNI();
+}
+std::string VokDeviceBridgeEngine::getPlatform() {
+    return getPlatformJNI();
+}
+int VokDeviceBridgeEngine::getNaturalOrientation() {
+    return getNaturalOrientationJNI();
+}
+bool VokDeviceBridgeEngine::checkNetworkConnect() {
+    return checkNetworkConnectJNI();
+}
+bool VokDeviceBridgeEngine::isExternalMediaMounted() {
+    return isExternalMediaMountedJNI();
+}
+void VokDeviceBridgeEngine::enableNativeIndicator() {
+    enableNativeIndicatorJNI();
+}
+void VokDeviceBridgeEngine::disableNativeIndicator() {
+    disableNativeIndicatorJNI();
+}
+void VokDeviceBridgeEngine::showStatusBar() {
+    showStatusBarJNI();
+}
+void VokDeviceBridgeEngine::hideStatusBar() {
+    hideStatusBarJNI();
+}
+void VokDeviceBridgeEngine::showMessage(const std::string& text) {
+    showMessageJNI(text.c_str());
+}
+bool VokDeviceBridgeEngine::regexCheck(const char* pattern, const char* text) {
+    return regexCheckJNI(pattern, text);
+}
+int VokDeviceBridgeEngine::mbStrLen(const std::string& text) {
+    return mbStrLenJNI(text.c_str());
+}
 
 std::string VokDeviceBridgeEngine::mbSubStr(const std::string& text, int start, int length) {
     return mbSubStrJNI(text.c_str(), start, length);
 }
 
-bool VokDeviceBridgeEngine::imageResize(const std::string& src, const std::string& dst, const stage::Size& size) {
+bool VokDeviceBridgeEngine::imageResize(const std::string& src, const std::string& dst,
+                                        const stage::Size& size) {
     // Truncation toward zero, as a cast does; sizes beyond int give no resize.
     auto whole = [](float v) -> int {
         if (!std::isfinite(v) || v >= 2147483647.0f || v <= -2147483648.0f) return 0;
@@ -68,22 +105,32 @@ double VokDeviceBridgeEngine::getSoundTime(const std::string& path) {
     return getSoundTimeJNI(javaPath.c_str()) / 1000.0;
 }
 
-void VokDeviceBridgeEngine::shortVibrate() { shortVibrateJNI(); }
-void VokDeviceBridgeEngine::trackView(const std::string& view) { trackViewJNI(view.c_str()); }
+void VokDeviceBridgeEngine::shortVibrate() {
+    shortVibrateJNI();
+}
+void VokDeviceBridgeEngine::trackView(const std::string& view) {
+    trackViewJNI(view.c_str());
+}
 
 void VokDeviceBridgeEngine::trackEvent(const std::string& category, const std::string& action,
                                        const std::string& label, int value) {
     trackEventJNI(category.c_str(), action.c_str(), label.c_str(), value);
 }
 
-bool VokDeviceBridgeEngine::fileExists(const char* path) { return isFileExistsJNI(path); }
-bool VokDeviceBridgeEngine::deleteDirectoryOrFile(const char* path) { return deleteDirectoryOrFileJNI(path); }
+bool VokDeviceBridgeEngine::fileExists(const char* path) {
+    return isFileExistsJNI(path);
+}
+bool VokDeviceBridgeEngine::deleteDirectoryOrFile(const char* path) {
+    return deleteDirectoryOrFileJNI(path);
+}
 
 void VokDeviceBridgeEngine::callMediaScan(const std::string& path, const std::string& mimeType) {
     callMediaScanJni(path.c_str(), mimeType.c_str());
 }
 
-bool VokDeviceBridgeEngine::isCameraAvailable() { return true; }
+bool VokDeviceBridgeEngine::isCameraAvailable() {
+    return true;
+}
 
 int VokDeviceBridgeEngine::getStatusBarHeight() {
     const float frameHeight = stage::GLView::getInstance()->getFrameSize().height;
@@ -98,19 +145,43 @@ int VokDeviceBridgeEngine::getStatusBarHeight() {
 
 void VokDeviceBridgeEngine::recordInit() {}
 void VokDeviceBridgeEngine::recordStep() {}
-void VokDeviceBridgeEngine::recordStart() { recordStartJNI(); }
-void VokDeviceBridgeEngine::recordStop() { recordStopJNI(); }
-void VokDeviceBridgeEngine::recordEnd() { recordEndJNI(); }
-void VokDeviceBridgeEngine::setRecordFileName(const std::string& name) { setRecordFileNameJNI(name.c_str()); }
-void VokDeviceBridgeEngine::setRecordSoundRate(float rate) { setRecordSoundRateJNI(rate); }
-float VokDeviceBridgeEngine::getRecordLevel() { return getRecordLevelJNI(); }
+void VokDeviceBridgeEngine::recordStart() {
+    recordStartJNI();
+}
+void VokDeviceBridgeEngine::recordStop() {
+    recordStopJNI();
+}
+void VokDeviceBridgeEngine::recordEnd() {
+    recordEndJNI();
+}
+void VokDeviceBridgeEngine::setRecordFileName(const std::string& name) {
+    setRecordFileNameJNI(name.c_str());
+}
+void VokDeviceBridgeEngine::setRecordSoundRate(float rate) {
+    setRecordSoundRateJNI(rate);
+}
+float VokDeviceBridgeEngine::getRecordLevel() {
+    return getRecordLevelJNI();
+}
 
-bool VokDeviceBridgeEngine::isTalking() { return isTalkingJNI(); }
-bool VokDeviceBridgeEngine::isStart() { return isStartJNI(); }
-bool VokDeviceBridgeEngine::isRecord() { return isRecordJNI(); }
-void VokDeviceBridgeEngine::setTalkFlg(bool flag) { talkFlg = flag; }
-void VokDeviceBridgeEngine::setStartFlg(bool flag) { startFlg = flag; }
-void VokDeviceBridgeEngine::setRecordFlg(bool flag) { recordFlg = flag; }
+bool VokDeviceBridgeEngine::isTalking() {
+    return isTalkingJNI();
+}
+bool VokDeviceBridgeEngine::isStart() {
+    return isStartJNI();
+}
+bool VokDeviceBridgeEngine::isRecord() {
+    return isRecordJNI();
+}
+void VokDeviceBridgeEngine::setTalkFlg(bool flag) {
+    talkFlg = flag;
+}
+void VokDeviceBridgeEngine::setStartFlg(bool flag) {
+    startFlg = flag;
+}
+void VokDeviceBridgeEngine::setRecordFlg(bool flag) {
+    recordFlg = flag;
+}
 
 void VokDeviceBridgeEngine::createDirectoryIfMissing(const std::string& path) {
     if (!fileExists(path.c_str())) mkdir(path.c_str(), 0775);

@@ -14,7 +14,7 @@ namespace VokLib {
 // E/Library/Caches/tmp, preferences F/Library/Preferences. A node only for reference
 // counting; never added to a scene. GL thread only (the path caches are not locked).
 class VokDeviceBridgeEngine : public stage::Node, public VokDeviceBridgeRecordDelegate {
-public:
+  public:
     // The single engine, created on first use (reads the external files directory).
     static VokDeviceBridgeEngine* sharedEngine();
     ~VokDeviceBridgeEngine() override;
@@ -47,7 +47,8 @@ public:
     double getSoundTime(const std::string& path);
     void shortVibrate();
     void trackView(const std::string& view);
-    void trackEvent(const std::string& category, const std::string& action, const std::string& label, int value);
+    void trackEvent(const std::string& category, const std::string& action,
+                    const std::string& label, int value);
     bool fileExists(const char* path);
     // Removes the file, or the directory with everything in it.
     bool deleteDirectoryOrFile(const char* path);
@@ -83,7 +84,7 @@ public:
     void setStartFlg(bool flag) override;
     void setRecordFlg(bool flag) override;
 
-private:
+  private:
     VokDeviceBridgeEngine();
     // Creates the one directory when fileExists says it is missing; failures are ignored.
     void createDirectoryIfMissing(const std::string& path);

@@ -21,55 +21,98 @@ JavaBridgeCall noise(const char* method, const char* signature) {
 
 extern "C" {
 
-void openURLJNI(const char* url) { device("openURL", "(Ljava/lang/String;)V").callVoid(url); }
+void openURLJNI(const char* url) {
+    device("openURL", "(Ljava/lang/String;)V").callVoid(url);
+}
 
 bool openURIJNI(const char* a, const char* b, const char* c) {
-    return device("openURI", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z").callBoolean(false, a, b, c);
+    return device("openURI", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z")
+        .callBoolean(false, a, b, c);
 }
 
 bool canOpenURIJNI(const char* a, const char* b) {
     return device("canOpenURI", "(Ljava/lang/String;Ljava/lang/String;)Z").callBoolean(false, a, b);
 }
 
-const char* getVersionNameJNI() { return device("getVersionName", "()Ljava/lang/String;").callString(); }
-const char* getUUIDJNI() { return device("getUUID", "()Ljava/lang/String;").callString(); }
-const char* getOSVerJNI() { return device("getOSVer", "()Ljava/lang/String;").callString(); }
-const char* getDeviceNameJNI() { return device("getDeviceName", "()Ljava/lang/String;").callString(); }
-const char* getPlatformJNI() { return device("getPlatform", "()Ljava/lang/String;").callString(); }
-int getNaturalOrientationJNI() { return device("getNaturalOrientation", "()I").callInt(-1); }
-bool checkNetworkConnectJNI() { return device("checkNetworkConnect", "()Z").callBoolean(false); }
-bool isExternalMediaMountedJNI() { return device("isExternalMediaMounted", "()Z").callBoolean(false); }
-void enableNativeIndicatorJNI() { device("enableIndicator", "()V").callVoid(); }
-void disableNativeIndicatorJNI() { device("disableIndicator", "()V").callVoid(); }
-void showStatusBarJNI() { device("showStatusBar", "()V").callVoid(); }
-void hideStatusBarJNI() { device("hideStatusBar", "()V").callVoid(); }
-void showMessageJNI(const char* text) { device("showMessage", "(Ljava/lang/String;)V").callVoid(text); }
-
-bool regexCheckJNI(const char* pattern, const char* text) {
-    return device("regexCheck", "(Ljava/lang/String;Ljava/lang/String;)Z").callBoolean(false, pattern, text);
+const char* getVersionNameJNI() {
+    return device("getVersionName", "()Ljava/lang/String;").callString();
+}
+const char* getUUIDJNI() {
+    return device("getUUID", "()Ljava/lang/String;").callString();
+}
+const char* getOSVerJNI() {
+    return device("getOSVer", "()Ljava/lang/String;").callString();
+}
+const char* getDeviceNameJNI() {
+    return device("getDeviceName", "()Ljava/lang/String;").callString();
+}
+const char* getPlatformJNI() {
+    return device("getPlatform", "()Ljava/lang/String;").callString();
+}
+int getNaturalOrientationJNI() {
+    return device("getNaturalOrientation", "()I").callInt(-1);
+}
+bool checkNetworkConnectJNI() {
+    return device("checkNetworkConnect", "()Z").callBoolean(false);
+}
+bool isExternalMediaMountedJNI() {
+    return device("isExternalMediaMounted", "()Z").callBoolean(false);
+}
+void enableNativeIndicatorJNI() {
+    device("enableIndicator", "()V").callVoid();
+}
+void disableNativeIndicatorJNI() {
+    device("disableIndicator", "()V").callVoid();
+}
+void showStatusBarJNI() {
+    device("showStatusBar", "()V").callVoid();
+}
+void hideStatusBarJNI() {
+    device("hideStatusBar", "()V").callVoid();
+}
+void showMessageJNI(const char* text) {
+    device("showMessage", "(Ljava/lang/String;)V").callVoid(text);
 }
 
-int mbStrLenJNI(const char* text) { return device("mbStrLen", "(Ljava/lang/String;)I").callInt(0, text); }
+bool regexCheckJNI(const char* pattern, const char* text) {
+    return device("regexCheck", "(Ljava/lang/String;Ljava/lang/String;)Z")
+        .callBoolean(false, pattern, text);
+}
+
+int mbStrLenJNI(const char* text) {
+    return device("mbStrLen", "(Ljava/lang/String;)I").callInt(0, text);
+}
 
 const char* mbSubStrJNI(const char* text, int start, int length) {
-    return device("mbSubStr", "(Ljava/lang/String;II)Ljava/lang/String;").callString(text, start, length);
+    return device("mbSubStr", "(Ljava/lang/String;II)Ljava/lang/String;")
+        .callString(text, start, length);
 }
 
 bool imageResizeJNI(const char* src, const char* dst, int width, int height) {
-    return device("imageResize", "(Ljava/lang/String;Ljava/lang/String;II)Z").callBoolean(false, src, dst, width, height);
+    return device("imageResize", "(Ljava/lang/String;Ljava/lang/String;II)Z")
+        .callBoolean(false, src, dst, width, height);
 }
 
-int getSoundTimeJNI(const char* path) { return device("getSoundTime", "(Ljava/lang/String;)I").callInt(-1, path); }
+int getSoundTimeJNI(const char* path) {
+    return device("getSoundTime", "(Ljava/lang/String;)I").callInt(-1, path);
+}
 
 // The Java answers of shortVibrate and callMediaScan mean nothing to the native side.
-void shortVibrateJNI() { device("shortVibrate", "()I").callInt(0); }
-void trackViewJNI(const char* view) { device("trackView", "(Ljava/lang/String;)V").callVoid(view); }
-
-void trackEventJNI(const char* category, const char* action, const char* label, int value) {
-    device("trackEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V").callVoid(category, action, label, value);
+void shortVibrateJNI() {
+    device("shortVibrate", "()I").callInt(0);
+}
+void trackViewJNI(const char* view) {
+    device("trackView", "(Ljava/lang/String;)V").callVoid(view);
 }
 
-bool isFileExistsJNI(const char* path) { return device("isFileExists", "(Ljava/lang/String;)Z").callBoolean(false, path); }
+void trackEventJNI(const char* category, const char* action, const char* label, int value) {
+    device("trackEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V")
+        .callVoid(category, action, label, value);
+}
+
+bool isFileExistsJNI(const char* path) {
+    return device("isFileExists", "(Ljava/lang/String;)Z").callBoolean(false, path);
+}
 
 bool deleteDirectoryOrFileJNI(const char* path) {
     return device("deleteDirectoryOrFile", "(Ljava/lang/String;)Z").callBoolean(false, path);
@@ -79,17 +122,39 @@ void callMediaScanJni(const char* path, const char* mimeType) {
     device("callMediaScan", "(Ljava/lang/String;Ljava/lang/String;)I").callInt(0, path, mimeType);
 }
 
-const char* getExternalFilesDirJNI() { return device("getExternalFilesDir", "()Ljava/lang/String;").callString(); }
-const char* getFilesDirJNI() { return device("getFilesDir", "()Ljava/lang/String;").callString(); }
+const char* getExternalFilesDirJNI() {
+    return device("getExternalFilesDir", "()Ljava/lang/String;").callString();
+}
+const char* getFilesDirJNI() {
+    return device("getFilesDir", "()Ljava/lang/String;").callString();
+}
 
-void recordStartJNI() { noise("recordStart", "()V").callVoid(); }
-void recordStopJNI() { noise("recordStop", "()V").callVoid(); }
-void recordEndJNI() { noise("recordEnd", "()V").callVoid(); }
-void setRecordFileNameJNI(const char* name) { noise("setRecordFileName", "(Ljava/lang/String;)V").callVoid(name); }
-void setRecordSoundRateJNI(float rate) { noise("setRecordSoundRate", "(F)V").callVoid(rate); }
-float getRecordLevelJNI() { return noise("getRecordLevel", "()F").callFloat(0.0f); }
-bool isTalkingJNI() { return noise("isTalking", "()Z").callBoolean(false); }
-bool isStartJNI() { return noise("isStart", "()Z").callBoolean(false); }
-bool isRecordJNI() { return noise("isRecord", "()Z").callBoolean(false); }
+void recordStartJNI() {
+    noise("recordStart", "()V").callVoid();
+}
+void recordStopJNI() {
+    noise("recordStop", "()V").callVoid();
+}
+void recordEndJNI() {
+    noise("recordEnd", "()V").callVoid();
+}
+void setRecordFileNameJNI(const char* name) {
+    noise("setRecordFileName", "(Ljava/lang/String;)V").callVoid(name);
+}
+void setRecordSoundRateJNI(float rate) {
+    noise("setRecordSoundRate", "(F)V").callVoid(rate);
+}
+float getRecordLevelJNI() {
+    return noise("getRecordLevel", "()F").callFloat(0.0f);
+}
+bool isTalkingJNI() {
+    return noise("isTalking", "()Z").callBoolean(false);
+}
+bool isStartJNI() {
+    return noise("isStart", "()Z").callBoolean(false);
+}
+bool isRecordJNI() {
+    return noise("isRecord", "()Z").callBoolean(false);
+}
 
 }  // extern "C"

@@ -4,7 +4,7 @@ namespace VokLib {
 
 // The recorder's flags as seen by whoever drives a recording.
 class VokDeviceBridgeRecordDelegate {
-public:
+  public:
     virtual ~VokDeviceBridgeRecordDelegate() = default;
     virtual bool isTalking() = 0;
     virtual bool isStart() = 0;

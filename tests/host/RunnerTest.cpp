@@ -30,13 +30,15 @@ int count(const std::vector<std::string>& items, const std::string& item) {
 }
 
 // Reads a pixel of a screenshot (top row first).
-stage::Color4B pixel(const fs::path& png, int x, int y, int* width = nullptr, int* height = nullptr) {
+stage::Color4B pixel(const fs::path& png, int x, int y, int* width = nullptr,
+                     int* height = nullptr) {
     stage::Image* image = stage::Image::create();
     stage::Color4B colour(0, 0, 0, 0);
     if (image->initWithFile(png.string()) && x < image->getWidth() && y < image->getHeight()) {
         if (width) *width = image->getWidth();
         if (height) *height = image->getHeight();
-        const unsigned char* p = image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
+        const unsigned char* p =
+            image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
         colour = stage::Color4B(p[0], p[1], p[2], p[3]);
     }
     stage::AutoreleasePool::current().drain();
@@ -68,12 +70,14 @@ TEST(Runner, FingersByIdAndTheFrameSize) {
     RunResult run = testApp()
                         .frame(1280, 960)
                         .seconds(0.5)
-                        .script("# two fingers\n0.1 down 3 10 20\n0.1 down 4 300 460\n"
-                                "0.2 move 3 15.4 25.6\n0.3 up 4 300 460\n0.3 up 3 15 26\n")
+                        .script(
+                            "# two fingers\n0.1 down 3 10 20\n0.1 down 4 300 460\n"
+                            "0.2 move 3 15.4 25.6\n0.3 up 4 300 460\n0.3 up 3 15 26\n")
                         .run();
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::vector<std::string> paths = effectPaths(run);
-    for (const char* expected : {"down/3/10/20", "down/4/300/460", "move/3/15/26", "up/4/300/460", "up/3/15/26"}) {
+    for (const char* expected :
+         {"down/3/10/20", "down/4/300/460", "move/3/15/26", "up/4/300/460", "up/3/15/26"}) {
         EXPECT_EQ(count(paths, expected), 1) << expected;
     }
     EXPECT_NE(run.first("scene", "layer", "TappedLayer"), nullptr);
@@ -103,7 +107,8 @@ TEST(Runner, WritesDumpAndScreenshot) {
     EXPECT_EQ(red.get("z").get<double>(), 1);
     EXPECT_EQ(red.get("size").get(0).get<double>(), 320);
     EXPECT_EQ(red.get("size").get(1).get<double>(), 480);
-    for (const char* key : {"x", "y", "scaleX", "scaleY", "rotation", "opacity", "visible", "anchor"}) {
+    for (const char* key :
+         {"x", "y", "scaleX", "scaleY", "rotation", "opacity", "visible", "anchor"}) {
         EXPECT_TRUE(red.contains(key)) << key;
     }
 
@@ -117,10 +122,11 @@ TEST(Runner, WritesDumpAndScreenshot) {
 }
 
 TEST(Runner, BackgroundForegroundAndSurfaceLoss) {
-    RunResult run = testApp()
-                        .seconds(4)
-                        .script("1 background\n2.5 foreground\n3 surface-lost\n3.5 shot after.png\n")
-                        .run();
+    RunResult run =
+        testApp()
+            .seconds(4)
+            .script("1 background\n2.5 foreground\n3 surface-lost\n3.5 shot after.png\n")
+            .run();
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::vector<std::pair<double, std::string>> lifecycle;
     for (const TraceEvent& e : run.events("lifecycle")) lifecycle.emplace_back(e.t, e.text("op"));
@@ -137,13 +143,16 @@ TEST(Runner, BackgroundForegroundAndSurfaceLoss) {
 
 TEST(Runner, MalformedScriptLineIsAnErrorNamingTheLine) {
     const char* bad[] = {
-        "abc tap 1 2", "1 tap 1", "1 tap 1 2 3", "1 jump", "1 down x 1 2", "1 down -1 1 2",
-        "1 shot", "-1 tap 1 2", "1 tap 1e 2", "1 background now", "1", "nan tap 1 2",
+        "abc tap 1 2",  "1 tap 1",          "1 tap 1 2 3", "1 jump",
+        "1 down x 1 2", "1 down -1 1 2",    "1 shot",      "-1 tap 1 2",
+        "1 tap 1e 2",   "1 background now", "1",           "nan tap 1 2",
     };
     for (const char* line : bad) {
-        RunResult run = testApp().seconds(1).script(std::string("# fine\n0.5 tap 1 2\n") + line + "\n").run();
+        RunResult run =
+            testApp().seconds(1).script(std::string("# fine\n0.5 tap 1 2\n") + line + "\n").run();
         EXPECT_EQ(run.exitCode, 2) << line;
-        EXPECT_NE(run.errors.find("script.txt:3"), std::string::npos) << line << " → " << run.errors;
+        EXPECT_NE(run.errors.find("script.txt:3"), std::string::npos)
+            << line << " → " << run.errors;
         EXPECT_NE(run.errors.find(line), std::string::npos) << run.errors;
         EXPECT_TRUE(run.trace.empty()) << "nothing runs";
     }
@@ -168,6 +177,8 @@ TEST(Runner, BadOptionsAreErrors) {
 TEST(Runner, TraceToStandardOutput) {
     RunResult run = testApp().seconds(0.1).argument("--trace").argument("-").run();
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_NE(run.output.find("{\"t\":0.000,\"ev\":\"lifecycle\",\"op\":\"surface\"}"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("{\"t\":0.000,\"ev\":\"lifecycle\",\"op\":\"surface\"}"),
+              std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("{\"t\":0.100,\"ev\":\"exit\"}"), std::string::npos) << run.output;
 }

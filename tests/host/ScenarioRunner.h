@@ -40,7 +40,8 @@ struct TraceEvent {
     // A member as text ("" when missing or not a string).
     std::string text(const std::string& key) const {
         auto it = fields.find(key);
-        return it != fields.end() && it->second.is<std::string>() ? it->second.get<std::string>() : std::string();
+        return it != fields.end() && it->second.is<std::string>() ? it->second.get<std::string>()
+                                                                  : std::string();
     }
     double number(const std::string& key) const {
         auto it = fields.find(key);
@@ -71,7 +72,8 @@ struct RunResult {
         return out;
     }
     // The first event of a kind, optionally with a text member of the given value.
-    const TraceEvent* first(const std::string& ev, const std::string& key = "", const std::string& value = "") const {
+    const TraceEvent* first(const std::string& ev, const std::string& key = "",
+                            const std::string& value = "") const {
         for (const TraceEvent& e : trace) {
             if (e.ev == ev && (key.empty() || e.text(key) == value)) return &e;
         }
@@ -88,10 +90,12 @@ struct RunResult {
 };
 
 // The path of a script in tests/scenarios/.
-inline std::string scenarioScript(const std::string& name) { return std::string(KIRO_SOURCE_DIR) + "/tests/scenarios/" + name; }
+inline std::string scenarioScript(const std::string& name) {
+    return std::string(KIRO_SOURCE_DIR) + "/tests/scenarios/" + name;
+}
 
 class ScenarioRunner {
-public:
+  public:
     ScenarioRunner& frame(int width, int height) {
         frame_ = std::to_string(width) + "x" + std::to_string(height);
         return *this;
@@ -132,7 +136,8 @@ public:
     RunResult run() const {
         RunResult result;
         result.directory = makeDirectory();
-        std::vector<std::string> args = {std::string(KIRO_BINARY_DIR) + "/java/kiro-host", "run", "--headless"};
+        std::vector<std::string> args = {std::string(KIRO_BINARY_DIR) + "/java/kiro-host", "run",
+                                         "--headless"};
         if (!frame_.empty()) args.insert(args.end(), {"--frame", frame_});
         if (!seconds_.empty()) args.insert(args.end(), {"--seconds", seconds_});
         std::string script = scriptFile_;
@@ -147,7 +152,8 @@ public:
 
         // The data directory is the run's own, so runs do not share files.
         std::map<std::string, std::string> env = environment_;
-        if (!env.count("KIRO_DATA_DIR")) env["KIRO_DATA_DIR"] = (result.directory / "data").string();
+        if (!env.count("KIRO_DATA_DIR"))
+            env["KIRO_DATA_DIR"] = (result.directory / "data").string();
         result.exitCode = spawn(args, env, result.directory);
         result.output = readFile(result.directory / "stdout.txt");
         result.errors = readFile(result.directory / "stderr.txt");
@@ -155,7 +161,7 @@ public:
         return result;
     }
 
-private:
+  private:
     static std::filesystem::path makeDirectory() {
         std::string pattern = (std::filesystem::temp_directory_path() / "kiro-run-XXXXXX").string();
         std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -172,7 +178,8 @@ private:
     }
 
     // Runs the host in dir (so relative shot and dump files land there); its exit status.
-    static int spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+    static int spawn(const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env,
                      const std::filesystem::path& dir) {
         std::vector<std::string> envText;
         for (char** e = environ; *e; ++e) {
@@ -193,7 +200,8 @@ private:
         if (child == 0) {
             int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+            if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir(cwd.c_str()) != 0)
+                _exit(126);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
@@ -209,8 +217,9 @@ private:
             if (line.empty()) continue;
             picojson::value value;
             std::string error = picojson::parse(value, line);
-            if (!error.empty() || !value.is<picojson::object>() || !value.contains("t") || !value.contains("ev") ||
-                !value.get("t").is<double>() || !value.get("ev").is<std::string>()) {
+            if (!error.empty() || !value.is<picojson::object>() || !value.contains("t") ||
+                !value.contains("ev") || !value.get("t").is<double>() ||
+                !value.get("ev").is<std::string>()) {
                 if (result.badTraceLine.empty()) result.badTraceLine = line;
                 continue;
             }

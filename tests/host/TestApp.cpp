@@ -1,7 +1,8 @@
 // A small app for the runner's own tests, built into libkiro_testapp.so in place of the
 // game: a red full-screen layer that reports every touch as an effect path
 // ("down/<id>/<x>/<y>" in design points) and, once every finger is up, moves to a second
-// scene; a finger lifted near the top opens a URL. Each launch plays the effect "launch", so the trace shows how many delegates ran.
+// scene; a finger lifted near the top opens a URL. Each launch plays the effect "launch", so the
+// trace shows how many delegates ran.
 #include <cmath>
 #include <string>
 
@@ -22,12 +23,12 @@ const char* const kPartnerUrl = "https://partner.example.com/kiro?from=test&x=\"
 
 std::string touchPath(const char* phase, stage::Touch* touch) {
     const stage::Point p = touch->getLocation();
-    return std::string(phase) + "/" + std::to_string(touch->getID()) + "/" + std::to_string(std::lround(p.x)) + "/" +
-           std::to_string(std::lround(p.y));
+    return std::string(phase) + "/" + std::to_string(touch->getID()) + "/" +
+           std::to_string(std::lround(p.x)) + "/" + std::to_string(std::lround(p.y));
 }
 
 class TappedLayer : public stage::Layer {
-public:
+  public:
     static stage::Scene* scene() {
         stage::Scene* scene = stage::Scene::create();
         auto* layer = new TappedLayer();
@@ -40,7 +41,7 @@ public:
 };
 
 class TapLayer : public stage::Layer {
-public:
+  public:
     static stage::Scene* scene() {
         stage::Scene* scene = stage::Scene::create();
         auto* layer = new TapLayer();
@@ -60,12 +61,13 @@ public:
         report("up", touches, -1);
         // A finger lifted in the top strip opens the partner page, as the game's banners do.
         for (stage::Touch* touch : touches) {
-            if (touch->getLocation().y > 440) VokLib::VokDeviceBridgeEngine::sharedEngine()->openURL(kPartnerUrl);
+            if (touch->getLocation().y > 440)
+                VokLib::VokDeviceBridgeEngine::sharedEngine()->openURL(kPartnerUrl);
         }
         if (down_ == 0) stage::Director::getInstance()->replaceScene(TappedLayer::scene());
     }
 
-private:
+  private:
     void report(const char* phase, const stage::TouchList& touches, int change) {
         for (stage::Touch* touch : touches) {
             stage::AudioEngine::getInstance()->playEffect(touchPath(phase, touch));
@@ -76,11 +78,12 @@ private:
 };
 
 class TestApp : public stage::Application {
-public:
+  public:
     bool applicationDidFinishLaunching() override {
         stage::Director* director = stage::Director::getInstance();
         director->setOpenGLView(stage::GLView::getInstance());
-        stage::GLView::getInstance()->setDesignResolutionSize(320, 480, stage::ResolutionPolicy::ShowAll);
+        stage::GLView::getInstance()->setDesignResolutionSize(320, 480,
+                                                              stage::ResolutionPolicy::ShowAll);
         director->setContentScaleFactor(2.0f);
         stage::AudioEngine::getInstance()->playEffect("launch");
         director->runWithScene(TapLayer::scene());

@@ -5,13 +5,16 @@
 #include "host/ScenarioRunner.h"
 
 TEST(TitleLaunchScenario, SplashHandsOverToTheTitleAt4_7Seconds) {
-    kirotest::RunResult run =
-        kirotest::ScenarioRunner().seconds(9).scriptFile(kirotest::scenarioScript("title_launch.txt")).run();
+    kirotest::RunResult run = kirotest::ScenarioRunner()
+                                  .seconds(9)
+                                  .scriptFile(kirotest::scenarioScript("title_launch.txt"))
+                                  .run();
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     ASSERT_EQ(run.badTraceLine, "");
 
     std::vector<std::pair<double, std::string>> scenes;
-    for (const kirotest::TraceEvent& e : run.events("scene")) scenes.emplace_back(e.t, e.text("layer"));
+    for (const kirotest::TraceEvent& e : run.events("scene"))
+        scenes.emplace_back(e.t, e.text("layer"));
     ASSERT_GE(scenes.size(), 2u);
     EXPECT_EQ(scenes[0], std::make_pair(0.0, std::string("SplashLayer")));
     EXPECT_EQ(scenes[1], std::make_pair(4.7, std::string("KiroTitleCreditLayer")));

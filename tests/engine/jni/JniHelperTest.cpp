@@ -1,10 +1,9 @@
-#include "engine/jni/JniHelper.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 
+#include "engine/jni/JniHelper.h"
 #include "engine/jni/JvmEnvironment.h"
 
 using stage::JniHelper;
@@ -13,7 +12,9 @@ using stage::JniMethodInfo;
 namespace {
 
 // Every Java call is followed by a check, as -Xcheck:jni demands.
-void noException(JNIEnv* env) { ASSERT_FALSE(JniHelper::checkAndClearException(env)); }
+void noException(JNIEnv* env) {
+    ASSERT_FALSE(JniHelper::checkAndClearException(env));
+}
 
 // Java's own view of a string: its code points as "U+XXXX" words.
 std::string codePointsInJava(JNIEnv* env, jstring s) {
@@ -31,7 +32,8 @@ std::string codePointsInJava(JNIEnv* env, jstring s) {
     env->GetIntArrayRegion(array, 0, n, values.data());
     for (jint v : values) {
         char word[16];
-        std::snprintf(word, sizeof word, "%sU+%04X", out.empty() ? "" : " ", static_cast<unsigned>(v));
+        std::snprintf(word, sizeof word, "%sU+%04X", out.empty() ? "" : " ",
+                      static_cast<unsigned>(v));
         out += word;
     }
     env->DeleteLocalRef(array);
@@ -42,7 +44,8 @@ std::string codePointsInJava(JNIEnv* env, jstring s) {
 }
 
 jstring javaStringFromUtf16(JNIEnv* env, std::u16string units) {
-    return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+    return env->NewString(reinterpret_cast<const jchar*>(units.data()),
+                          static_cast<jsize>(units.size()));
 }
 
 int liveJavaThreads(JNIEnv* env) {
@@ -75,17 +78,21 @@ TEST(JniHelper, Utf8ReachesJavaAsTheSameCodePoints) {
     } cases[] = {
         {"", ""},
         {"abc", "U+0061 U+0062 U+0063"},
-        {"\xC3\xA9", "U+00E9"},                                  // é, two bytes
-        {"\xE4\xB8\xAD", "U+4E2D"},                              // 中, three bytes
-        {"\xF0\x9F\x98\x80", "U+1F600"},                         // 😀, four bytes: a surrogate pair in Java
-        {"a\xF0\x9F\x98\x80" "b", "U+0061 U+1F600 U+0062"},
-        {"x\0y", "U+0078"},                                     // a C string ends at its nul
-        {"\xFF", "U+FFFD"},                                      // not UTF-8
-        {"\xC0\xAF", "U+FFFD"},                                  // overlong '/'
-        {"\xED\xA0\x80", "U+FFFD"},                              // a surrogate written as UTF-8
-        {"\xE4\xB8", "U+FFFD"},                                  // cut short
-        {"\xF4\x90\x80\x80", "U+FFFD"},                          // beyond U+10FFFF
-        {"\xC3\xA9\xE4\xB8" "z", "U+00E9 U+FFFD U+007A"},
+        {"\xC3\xA9", "U+00E9"},           // é, two bytes
+        {"\xE4\xB8\xAD", "U+4E2D"},       // 中, three bytes
+        {"\xF0\x9F\x98\x80", "U+1F600"},  // 😀, four bytes: a surrogate pair in Java
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         "U+0061 U+1F600 U+0062"},
+        {"x\0y", "U+0078"},              // a C string ends at its nul
+        {"\xFF", "U+FFFD"},              // not UTF-8
+        {"\xC0\xAF", "U+FFFD"},          // overlong '/'
+        {"\xED\xA0\x80", "U+FFFD"},      // a surrogate written as UTF-8
+        {"\xE4\xB8", "U+FFFD"},          // cut short
+        {"\xF4\x90\x80\x80", "U+FFFD"},  // beyond U+10FFFF
+        {"\xC3\xA9\xE4\xB8"
+         "z",
+         "U+00E9 U+FFFD U+007A"},
     };
     for (const Case& c : cases) {
         jstring s = JniHelper::newStringUTF(env, c.utf8);
@@ -104,10 +111,12 @@ TEST(JniHelper, JavaStringsComeBackAsUtf8) {
         {u"", ""},
         {u"plain", "plain"},
         {u"\u00e9\u4e2d", "\xC3\xA9\xE4\xB8\xAD"},
-        {u"\U0001F600", "\xF0\x9F\x98\x80"},     // not the 6-byte modified UTF-8 form
+        {u"\U0001F600", "\xF0\x9F\x98\x80"},  // not the 6-byte modified UTF-8 form
         {std::u16string(1, u'\0') + u"z", std::string("\0z", 2)},  // Java's nul is a real character
-        {std::u16string(1, char16_t(0xD83D)), "\xEF\xBF\xBD"},   // lone high surrogate
-        {std::u16string(1, char16_t(0xDE00)) + u"a", "\xEF\xBF\xBD" "a"},
+        {std::u16string(1, char16_t(0xD83D)), "\xEF\xBF\xBD"},     // lone high surrogate
+        {std::u16string(1, char16_t(0xDE00)) + u"a",
+         "\xEF\xBF\xBD"
+         "a"},
     };
     for (const Case& c : cases) {
         jstring s = javaStringFromUtf16(env, c.units);
@@ -139,8 +148,8 @@ TEST(JniHelper, MissingClassOrMethodFailsWithoutPendingException) {
         EXPECT_EQ(info.classID, nullptr);
     }
     JniMethodInfo info;
-    ASSERT_TRUE(JniHelper::getStaticMethodInfo(info, "app/kiro/lib/devicebridge/DeviceBridge", "getUUID",
-                                               "()Ljava/lang/String;"));
+    ASSERT_TRUE(JniHelper::getStaticMethodInfo(info, "app/kiro/lib/devicebridge/DeviceBridge",
+                                               "getUUID", "()Ljava/lang/String;"));
     EXPECT_EQ(info.env, env);
     env->DeleteLocalRef(info.classID);
 }
@@ -158,8 +167,8 @@ TEST(JniHelper, ClearsAPendingException) {
     env->ThrowNew(error, "pending again");
     env->DeleteLocalRef(error);
     JniMethodInfo info;
-    EXPECT_TRUE(JniHelper::getStaticMethodInfo(info, "app/kiro/lib/devicebridge/DeviceBridge", "getUUID",
-                                               "()Ljava/lang/String;"));
+    EXPECT_TRUE(JniHelper::getStaticMethodInfo(info, "app/kiro/lib/devicebridge/DeviceBridge",
+                                               "getUUID", "()Ljava/lang/String;"));
     EXPECT_FALSE(env->ExceptionCheck());
     env->DeleteLocalRef(info.classID);
 }
@@ -175,9 +184,10 @@ TEST(JniHelper, NativeThreadIsAttachedAndDetachedWhenItEnds) {
         EXPECT_NE(workerEnv, env);
         EXPECT_EQ(JniHelper::getEnv(), workerEnv);  // attached once
         JniMethodInfo info;
-        ASSERT_TRUE(JniHelper::getStaticMethodInfo(info, "app/kiro/lib/devicebridge/DeviceBridge", "getUUID",
-                                                   "()Ljava/lang/String;"));
-        auto s = static_cast<jstring>(workerEnv->CallStaticObjectMethod(info.classID, info.methodID));
+        ASSERT_TRUE(JniHelper::getStaticMethodInfo(info, "app/kiro/lib/devicebridge/DeviceBridge",
+                                                   "getUUID", "()Ljava/lang/String;"));
+        auto s =
+            static_cast<jstring>(workerEnv->CallStaticObjectMethod(info.classID, info.methodID));
         noException(workerEnv);
         uuid = JniHelper::jstring2string(workerEnv, s);
         workerEnv->DeleteLocalRef(s);
@@ -195,8 +205,8 @@ TEST(JniHelper, WithoutAVmEveryLookupFails) {
     JniHelper::setJavaVM(nullptr);
     JniMethodInfo info;
     EXPECT_EQ(JniHelper::getEnv(), nullptr);
-    EXPECT_FALSE(JniHelper::getStaticMethodInfo(info, "app/kiro/lib/devicebridge/DeviceBridge", "getUUID",
-                                                "()Ljava/lang/String;"));
+    EXPECT_FALSE(JniHelper::getStaticMethodInfo(info, "app/kiro/lib/devicebridge/DeviceBridge",
+                                                "getUUID", "()Ljava/lang/String;"));
     JniHelper::setJavaVM(vm);
     EXPECT_NE(JniHelper::getEnv(), nullptr);
 }

@@ -6,9 +6,8 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include <fstream>
-
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -27,7 +26,8 @@ std::string gDataDirectory;
 std::vector<std::string> gTempDirectories;
 
 std::string tempDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kiro-jvm-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kiro-jvm-test-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
@@ -66,8 +66,9 @@ bool enterFakeRoot(const std::string& root) {
     }
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
     const std::string binaryDir = std::filesystem::path(KIRO_LIBRARY).parent_path().string();
-    for (const std::string& dir : std::vector<std::string>{"/usr", "/lib", "/lib64", "/lib32", "/bin", "/sbin", "/etc", "/proc", "/dev", "/sys",
-                                  std::string(KIRO_SOURCE_DIR), binaryDir}) {
+    for (const std::string& dir : std::vector<std::string>{
+             "/usr", "/lib", "/lib64", "/lib32", "/bin", "/sbin", "/etc", "/proc", "/dev", "/sys",
+             std::string(KIRO_SOURCE_DIR), binaryDir}) {
         if (!bindInto(root, dir)) return false;
     }
     std::error_code error;
@@ -76,7 +77,7 @@ bool enterFakeRoot(const std::string& root) {
 }
 
 class JvmEnvironment : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         // Before the JVM: a process with threads cannot enter a new user namespace.
         if (const char* fakeRoot = std::getenv("KIRO_FAKE_ROOT")) {
@@ -139,7 +140,9 @@ public:
 
 }  // namespace
 
-JavaVM* Jvm::vm() { return gVm; }
+JavaVM* Jvm::vm() {
+    return gVm;
+}
 
 JNIEnv* Jvm::env() {
     JNIEnv* env = nullptr;
@@ -147,8 +150,12 @@ JNIEnv* Jvm::env() {
     return env;
 }
 
-const std::string& Jvm::dataDirectory() { return gDataDirectory; }
+const std::string& Jvm::dataDirectory() {
+    return gDataDirectory;
+}
 
-std::string Jvm::makeTempDirectory() { return tempDirectory(); }
+std::string Jvm::makeTempDirectory() {
+    return tempDirectory();
+}
 
 }  // namespace kirotest

@@ -19,7 +19,7 @@ namespace kirotest {
 constexpr int kNoFakeRoot = 77;
 
 class Jvm {
-public:
+  public:
     static JavaVM* vm();
     static JNIEnv* env();
     // The data directory the Java layer uses (kiro.dataDir), removed at exit.
@@ -30,7 +30,7 @@ public:
 
 // Points the Java package root setting somewhere else while it lives.
 class ScopedPackageRoot {
-public:
+  public:
     explicit ScopedPackageRoot(const char* root) {
         const char* old = std::getenv("KIRO_JAVA_PACKAGE");
         hadOld_ = old != nullptr;
@@ -38,11 +38,13 @@ public:
         setenv("KIRO_JAVA_PACKAGE", root, 1);
     }
     ~ScopedPackageRoot() {
-        if (hadOld_) setenv("KIRO_JAVA_PACKAGE", old_.c_str(), 1);
-        else unsetenv("KIRO_JAVA_PACKAGE");
+        if (hadOld_)
+            setenv("KIRO_JAVA_PACKAGE", old_.c_str(), 1);
+        else
+            unsetenv("KIRO_JAVA_PACKAGE");
     }
 
-private:
+  private:
     bool hadOld_ = false;
     std::string old_;
 };

@@ -9,21 +9,28 @@
 namespace kirotest {
 
 inline std::string javaString(const char* classPath, const char* method) {
-    return kiro::JavaBridgeCall(classPath, method, "()Ljava/lang/String;", kiro::JavaBridgeCall::FullPath{})
+    return kiro::JavaBridgeCall(classPath, method, "()Ljava/lang/String;",
+                                kiro::JavaBridgeCall::FullPath{})
         .callString();
 }
 
 inline int javaInt(const char* classPath, const char* method) {
-    return kiro::JavaBridgeCall(classPath, method, "()I", kiro::JavaBridgeCall::FullPath{}).callInt(-12345);
+    return kiro::JavaBridgeCall(classPath, method, "()I", kiro::JavaBridgeCall::FullPath{})
+        .callInt(-12345);
 }
 
 inline bool javaBoolean(const char* classPath, const char* method) {
-    return kiro::JavaBridgeCall(classPath, method, "()Z", kiro::JavaBridgeCall::FullPath{}).callBoolean(false);
+    return kiro::JavaBridgeCall(classPath, method, "()Z", kiro::JavaBridgeCall::FullPath{})
+        .callBoolean(false);
 }
 
 // The recording bridge's log (tests/framework/bridge/java/kirotest/recording).
-inline std::string lastRecordedCall() { return javaString("kirotest/recording/Log", "last"); }
-inline int recordedCallCount() { return javaInt("kirotest/recording/Log", "count"); }
+inline std::string lastRecordedCall() {
+    return javaString("kirotest/recording/Log", "last");
+}
+inline int recordedCallCount() {
+    return javaInt("kirotest/recording/Log", "count");
+}
 
 // Sets a static boolean field of a test class.
 void setStaticBoolean(const char* classPath, const char* field, bool value);

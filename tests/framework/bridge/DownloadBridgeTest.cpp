@@ -18,12 +18,13 @@ using kiro::JavaBridgeCall;
 namespace {
 
 class LocalServer {
-public:
+  public:
     LocalServer() {
         server_.Get("/file", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(100000, 'k'), "application/octet-stream");
         });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        server_.Get("/missing",
+                    [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         server_.Post("/form", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.body + "|" + req.get_header_value("X-Kiro"), "text/plain");
         });
@@ -37,9 +38,11 @@ public:
         server_.stop();
         thread_.join();
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
-private:
+  private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -57,7 +60,9 @@ std::string readFile(const fs::path& path) {
 bool waitForAnswer() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (JavaBridgeCall("app/kiro/stage/Host", "runQueuedEvents", "()I", JavaBridgeCall::FullPath{}).callInt(0) > 0) {
+        if (JavaBridgeCall("app/kiro/stage/Host", "runQueuedEvents", "()I",
+                           JavaBridgeCall::FullPath{})
+                .callInt(0) > 0) {
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -77,7 +82,8 @@ TEST(DownloadBridge, DownloadsIntoTheFileWithProgress) {
     LocalServer server;
     const fs::path dir = kirotest::Jvm::makeTempDirectory();
     const fs::path target = dir / "sub" / "file.bin";
-    JavaBridgeCall(kBridge, "download", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;F)V")
+    JavaBridgeCall(kBridge, "download",
+                   "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;F)V")
         .callVoid(server.url("/file"), target.string(), "d1", 30.0f);
     ASSERT_TRUE(waitForAnswer());
     EXPECT_EQ(readFile(target), std::string(100000, 'k'));
@@ -91,8 +97,10 @@ TEST(DownloadBridge, PostsFormParametersAndHeaders) {
     LocalServer server;
     const fs::path dir = kirotest::Jvm::makeTempDirectory();
     JavaBridgeCall(kBridge, "download",
-                   "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FLjava/lang/String;Ljava/lang/String;)V")
-        .callVoid(server.url("/form"), (dir / "answer.txt").string(), "d2", 30.0f, "a=1&b=x y", "X-Kiro=yes");
+                   "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FLjava/lang/"
+                   "String;Ljava/lang/String;)V")
+        .callVoid(server.url("/form"), (dir / "answer.txt").string(), "d2", 30.0f, "a=1&b=x y",
+                  "X-Kiro=yes");
     ASSERT_TRUE(waitForAnswer());
     EXPECT_EQ(readFile(dir / "answer.txt"), "a=1&b=x+y|yes");
 }
@@ -109,7 +117,8 @@ TEST(DownloadBridge, FailuresLeaveNoFile) {
         {"http://127.0.0.1:1/closed", "closed.bin"},
     };
     for (const Case& c : cases) {
-        JavaBridgeCall(kBridge, "download", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;F)V")
+        JavaBridgeCall(kBridge, "download",
+                       "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;F)V")
             .callVoid(c.url, (dir / c.file).string(), c.file, 5.0f);
         ASSERT_TRUE(waitForAnswer()) << c.url;
         EXPECT_FALSE(fs::exists(dir / c.file)) << c.url;

@@ -1,5 +1,3 @@
-#include "framework/bridge/VokDeviceBridgeEngine.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +11,7 @@
 #include "engine/jni/JvmEnvironment.h"
 #include "engine/platform/GLView.h"
 #include "framework/bridge/BridgeTestSupport.h"
+#include "framework/bridge/VokDeviceBridgeEngine.h"
 
 namespace fs = std::filesystem;
 using kirotest::ScopedPackageRoot;
@@ -21,7 +20,7 @@ using VokLib::VokDeviceBridgeEngine;
 namespace {
 
 class BridgeEngine : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // The engine reads the external files directory once, when it is made: make it
         // with the app's own classes, whatever test runs first.
@@ -57,7 +56,8 @@ TEST_F(BridgeEngine, SoundTimeStripsAssetsPrefixOnlyFromLongerPaths) {
         {"", "getSoundTime()"},
     };
     for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(engine_->getSoundTime(c.path), 0.007) << c.path;  // the recording bridge says 7 ms
+        EXPECT_DOUBLE_EQ(engine_->getSoundTime(c.path), 0.007)
+            << c.path;  // the recording bridge says 7 ms
         EXPECT_EQ(kirotest::lastRecordedCall(), c.passed);
     }
     ScopedPackageRoot missing("kirotest.nosuchpackage");
@@ -85,19 +85,19 @@ TEST_F(BridgeEngine, StatusBarHeightFollowsTheView) {
         float frameWidth, frameHeight, designWidth, designHeight, contentScale;
         int height;
     } cases[] = {
-        {640, 1136, 320, 568, 2, 25},  // 25 / ((1136 / 2) / 568)
-        {640, 960, 320, 480, 2, 25},
-        {1080, 1920, 320, 568, 2, 14},  // 25 / (960 / 568) = 14.79
-        {768, 1024, 320, 480, 2, 23},   // 25 / (512 / 480) = 23.4
-        {640, 960, 320, 480, 1, 12},    // 25 / (960 / 480)
-        {0, 0, 320, 480, 2, 0},         // no view yet
+        {640, 1136, 320, 568, 2, 25},                                 // 25 / ((1136 / 2) / 568)
+        {640, 960, 320, 480, 2, 25},  {1080, 1920, 320, 568, 2, 14},  // 25 / (960 / 568) = 14.79
+        {768, 1024, 320, 480, 2, 23},                                 // 25 / (512 / 480) = 23.4
+        {640, 960, 320, 480, 1, 12},                                  // 25 / (960 / 480)
+        {0, 0, 320, 480, 2, 0},                                       // no view yet
     };
     stage::GLView* view = stage::GLView::getInstance();
     stage::Director* director = stage::Director::getInstance();
     director->setOpenGLView(view);
     for (const Case& c : cases) {
         view->setFrameSize(c.frameWidth, c.frameHeight);
-        view->setDesignResolutionSize(c.designWidth, c.designHeight, stage::ResolutionPolicy::ShowAll);
+        view->setDesignResolutionSize(c.designWidth, c.designHeight,
+                                      stage::ResolutionPolicy::ShowAll);
         director->setContentScaleFactor(c.contentScale);
         EXPECT_EQ(engine_->getStatusBarHeight(), c.height) << c.frameWidth << "x" << c.frameHeight;
     }
@@ -149,8 +149,9 @@ TEST_F(BridgeEngine, DirectoryLayoutBelowTheFilesDirectories) {
     EXPECT_EQ(engine_->getDocumentDirectoryPath(), external() + "/Documents");
     EXPECT_EQ(engine_->getTemporaryDirectoryPath(), external() + "/Library/Caches/tmp");
     EXPECT_EQ(engine_->getPreferencePanesDirectoryPath(), internal() + "/Library/Preferences");
-    for (const std::string& dir : {engine_->getCachesDirectoryPath(), engine_->getDocumentDirectoryPath(),
-                                   engine_->getTemporaryDirectoryPath(), engine_->getPreferencePanesDirectoryPath()}) {
+    for (const std::string& dir :
+         {engine_->getCachesDirectoryPath(), engine_->getDocumentDirectoryPath(),
+          engine_->getTemporaryDirectoryPath(), engine_->getPreferencePanesDirectoryPath()}) {
         EXPECT_TRUE(fs::is_directory(dir)) << dir;
         EXPECT_EQ(fs::status(dir).permissions() & fs::perms::all, expectedMode)
             << dir << " is made with mode 0775 (less the umask)";
@@ -170,7 +171,8 @@ TEST_F(BridgeEngine, SecondCallsUseTheCacheWithoutJavaOrCreation) {
     EXPECT_EQ(engine_->getCachesDirectoryPath(), caches);
     EXPECT_EQ(engine_->getDocumentDirectoryPath(), documents);
     EXPECT_EQ(engine_->getPreferencePanesDirectoryPath(), preferences);
-    EXPECT_EQ(kirotest::getStaticInt("kirotest/counting/lib/devicebridge/DeviceBridge", "calls"), 0);
+    EXPECT_EQ(kirotest::getStaticInt("kirotest/counting/lib/devicebridge/DeviceBridge", "calls"),
+              0);
     EXPECT_FALSE(fs::exists(caches));
     EXPECT_FALSE(fs::exists(documents));
     EXPECT_FALSE(fs::exists(preferences));
@@ -178,7 +180,8 @@ TEST_F(BridgeEngine, SecondCallsUseTheCacheWithoutJavaOrCreation) {
     // The temporary directory is not cached: it is checked and made again.
     const std::string temporary = engine_->getTemporaryDirectoryPath();
     EXPECT_EQ(temporary, caches + "/tmp");
-    EXPECT_GE(kirotest::getStaticInt("kirotest/counting/lib/devicebridge/DeviceBridge", "calls"), 1);
+    EXPECT_GE(kirotest::getStaticInt("kirotest/counting/lib/devicebridge/DeviceBridge", "calls"),
+              1);
     EXPECT_FALSE(fs::exists(temporary)) << "no parent: its caches directory is gone";
     fs::create_directories(caches);
     EXPECT_TRUE(fs::is_directory(engine_->getTemporaryDirectoryPath()));
@@ -187,7 +190,8 @@ TEST_F(BridgeEngine, SecondCallsUseTheCacheWithoutJavaOrCreation) {
 TEST_F(BridgeEngine, CleanTemporaryDirectoryLeavesAnEmptyOne) {
     const fs::path tmp = engine_->getTemporaryDirectoryPath();
     fs::create_directories(tmp / "nested" / "deeper");
-    for (int i = 0; i < 20; ++i) std::ofstream(tmp / ("file" + std::to_string(i) + ".tmp")) << "data " << i;
+    for (int i = 0; i < 20; ++i)
+        std::ofstream(tmp / ("file" + std::to_string(i) + ".tmp")) << "data " << i;
     std::ofstream(tmp / "nested" / "deeper" / "x.bin") << "x";
     engine_->cleanTemporaryDirectory();
     ASSERT_TRUE(fs::is_directory(tmp));
@@ -210,7 +214,8 @@ TEST(BridgeEngineFakeRoot, EmptyExternalFilesDirectoryGivesPathsFromTheRoot) {
     const fs::path fakeRoot = kirotest::Jvm::makeTempDirectory();
     const bool realLibrary = fs::exists("/Library"), realDocuments = fs::exists("/Documents");
     // Everything the child needs is made before the fork: the JVM's threads may hold locks.
-    std::vector<std::string> environment = {"KIRO_FAKE_ROOT=" + fakeRoot.string(), "KIRO_EXTERNAL_STORAGE=absent"};
+    std::vector<std::string> environment = {"KIRO_FAKE_ROOT=" + fakeRoot.string(),
+                                            "KIRO_EXTERNAL_STORAGE=absent"};
     for (char** e = environ; *e; ++e) environment.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
@@ -219,14 +224,16 @@ TEST(BridgeEngineFakeRoot, EmptyExternalFilesDirectoryGivesPathsFromTheRoot) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        execle(self.c_str(), "bridge-fake-root", "--gtest_filter=BridgeEngineFakeRoot.DISABLED_InsideFakeRoot",
+        execle(self.c_str(), "bridge-fake-root",
+               "--gtest_filter=BridgeEngineFakeRoot.DISABLED_InsideFakeRoot",
                "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr), envp.data());
         _exit(127);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == kirotest::kNoFakeRoot) GTEST_SKIP() << "no mount namespace for a fake root here";
+    if (WEXITSTATUS(status) == kirotest::kNoFakeRoot)
+        GTEST_SKIP() << "no mount namespace for a fake root here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the case inside the fake root failed";
     EXPECT_TRUE(fs::is_directory(fakeRoot / "Library" / "Caches" / "tmp"));
     EXPECT_TRUE(fs::is_directory(fakeRoot / "Documents"));

@@ -1,5 +1,3 @@
-#include "framework/bridge/VokDeviceBridgeJni.h"
-
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 
@@ -14,6 +12,7 @@
 #include "engine/jni/JvmEnvironment.h"
 #include "engine/render/Image.h"
 #include "framework/bridge/BridgeTestSupport.h"
+#include "framework/bridge/VokDeviceBridgeJni.h"
 
 namespace fs = std::filesystem;
 using kirotest::ScopedPackageRoot;
@@ -32,7 +31,8 @@ void setStaticBoolean(const char* classPath, const char* field, bool value) {
     JNIEnv* env = stage::JniHelper::getEnv();
     jclass cls = findClass(env, classPath);
     ASSERT_NE(cls, nullptr) << classPath;
-    env->SetStaticBooleanField(cls, env->GetStaticFieldID(cls, field, "Z"), value ? JNI_TRUE : JNI_FALSE);
+    env->SetStaticBooleanField(cls, env->GetStaticFieldID(cls, field, "Z"),
+                               value ? JNI_TRUE : JNI_FALSE);
     env->DeleteLocalRef(cls);
 }
 
@@ -57,10 +57,18 @@ void setStaticInt(const char* classPath, const char* field, int value) {
 
 namespace {
 
-std::string text(bool b) { return b ? "true" : "false"; }
-std::string text(int i) { return std::to_string(i); }
-std::string text(float f) { return std::to_string(f); }
-std::string text(const char* s) { return s ? std::string("'") + s + "'" : "null"; }
+std::string text(bool b) {
+    return b ? "true" : "false";
+}
+std::string text(int i) {
+    return std::to_string(i);
+}
+std::string text(float f) {
+    return std::to_string(f);
+}
+std::string text(const char* s) {
+    return s ? std::string("'") + s + "'" : "null";
+}
 
 // Every wrapper, what the recording bridge logs for it, what it answers there and the
 // fallback when the Java method is missing or throws.
@@ -74,41 +82,134 @@ struct WrapperCase {
 
 const std::vector<WrapperCase>& wrapperCases() {
     static const std::vector<WrapperCase> cases = {
-        {"openURLJNI", [] { openURLJNI("https://a.example/x"); return std::string(); }, "openURL(https://a.example/x)", "", ""},
-        {"openURIJNI", [] { return text(openURIJNI("s", "p", "u")); }, "openURI(s,p,u)", "true", "false"},
-        {"canOpenURIJNI", [] { return text(canOpenURIJNI("s", "p")); }, "canOpenURI(s,p)", "true", "false"},
-        {"getVersionNameJNI", [] { return text(getVersionNameJNI()); }, "getVersionName()", "'answer-getVersionName'", "''"},
+        {"openURLJNI",
+         [] {
+             openURLJNI("https://a.example/x");
+             return std::string();
+         },
+         "openURL(https://a.example/x)", "", ""},
+        {"openURIJNI", [] { return text(openURIJNI("s", "p", "u")); }, "openURI(s,p,u)", "true",
+         "false"},
+        {"canOpenURIJNI", [] { return text(canOpenURIJNI("s", "p")); }, "canOpenURI(s,p)", "true",
+         "false"},
+        {"getVersionNameJNI", [] { return text(getVersionNameJNI()); }, "getVersionName()",
+         "'answer-getVersionName'", "''"},
         {"getUUIDJNI", [] { return text(getUUIDJNI()); }, "getUUID()", "'answer-getUUID'", "''"},
-        {"getOSVerJNI", [] { return text(getOSVerJNI()); }, "getOSVer()", "'answer-getOSVer'", "''"},
-        {"getDeviceNameJNI", [] { return text(getDeviceNameJNI()); }, "getDeviceName()", "'answer-getDeviceName'", "''"},
-        {"getPlatformJNI", [] { return text(getPlatformJNI()); }, "getPlatform()", "'answer-getPlatform'", "''"},
-        {"getNaturalOrientationJNI", [] { return text(getNaturalOrientationJNI()); }, "getNaturalOrientation()", "7", "-1"},
-        {"checkNetworkConnectJNI", [] { return text(checkNetworkConnectJNI()); }, "checkNetworkConnect()", "true", "false"},
-        {"isExternalMediaMountedJNI", [] { return text(isExternalMediaMountedJNI()); }, "isExternalMediaMounted()", "true", "false"},
-        {"enableNativeIndicatorJNI", [] { enableNativeIndicatorJNI(); return std::string(); }, "enableIndicator()", "", ""},
-        {"disableNativeIndicatorJNI", [] { disableNativeIndicatorJNI(); return std::string(); }, "disableIndicator()", "", ""},
-        {"showStatusBarJNI", [] { showStatusBarJNI(); return std::string(); }, "showStatusBar()", "", ""},
-        {"hideStatusBarJNI", [] { hideStatusBarJNI(); return std::string(); }, "hideStatusBar()", "", ""},
-        {"showMessageJNI", [] { showMessageJNI("hi"); return std::string(); }, "showMessage(hi)", "", ""},
-        {"regexCheckJNI", [] { return text(regexCheckJNI(".*.png", "a.png")); }, "regexCheck(.*.png,a.png)", "true", "false"},
+        {"getOSVerJNI", [] { return text(getOSVerJNI()); }, "getOSVer()", "'answer-getOSVer'",
+         "''"},
+        {"getDeviceNameJNI", [] { return text(getDeviceNameJNI()); }, "getDeviceName()",
+         "'answer-getDeviceName'", "''"},
+        {"getPlatformJNI", [] { return text(getPlatformJNI()); }, "getPlatform()",
+         "'answer-getPlatform'", "''"},
+        {"getNaturalOrientationJNI", [] { return text(getNaturalOrientationJNI()); },
+         "getNaturalOrientation()", "7", "-1"},
+        {"checkNetworkConnectJNI", [] { return text(checkNetworkConnectJNI()); },
+         "checkNetworkConnect()", "true", "false"},
+        {"isExternalMediaMountedJNI", [] { return text(isExternalMediaMountedJNI()); },
+         "isExternalMediaMounted()", "true", "false"},
+        {"enableNativeIndicatorJNI",
+         [] {
+             enableNativeIndicatorJNI();
+             return std::string();
+         },
+         "enableIndicator()", "", ""},
+        {"disableNativeIndicatorJNI",
+         [] {
+             disableNativeIndicatorJNI();
+             return std::string();
+         },
+         "disableIndicator()", "", ""},
+        {"showStatusBarJNI",
+         [] {
+             showStatusBarJNI();
+             return std::string();
+         },
+         "showStatusBar()", "", ""},
+        {"hideStatusBarJNI",
+         [] {
+             hideStatusBarJNI();
+             return std::string();
+         },
+         "hideStatusBar()", "", ""},
+        {"showMessageJNI",
+         [] {
+             showMessageJNI("hi");
+             return std::string();
+         },
+         "showMessage(hi)", "", ""},
+        {"regexCheckJNI", [] { return text(regexCheckJNI(".*.png", "a.png")); },
+         "regexCheck(.*.png,a.png)", "true", "false"},
         {"mbStrLenJNI", [] { return text(mbStrLenJNI("abc")); }, "mbStrLen(abc)", "7", "0"},
-        {"mbSubStrJNI", [] { return text(mbSubStrJNI("abc", -2, 9)); }, "mbSubStr(abc,-2,9)", "'answer-mbSubStr'", "''"},
-        {"imageResizeJNI", [] { return text(imageResizeJNI("a.png", "b.png", 10, 20)); }, "imageResize(a.png,b.png,10,20)", "true", "false"},
-        {"getSoundTimeJNI", [] { return text(getSoundTimeJNI("se/a.mp3")); }, "getSoundTime(se/a.mp3)", "7", "-1"},
-        {"shortVibrateJNI", [] { shortVibrateJNI(); return std::string(); }, "shortVibrate()", "", ""},
-        {"trackViewJNI", [] { trackViewJNI("title"); return std::string(); }, "trackView(title)", "", ""},
-        {"trackEventJNI", [] { trackEventJNI("c", "a", "l", 3); return std::string(); }, "trackEvent(c,a,l,3)", "", ""},
-        {"isFileExistsJNI", [] { return text(isFileExistsJNI("/x")); }, "isFileExists(/x)", "true", "false"},
-        {"deleteDirectoryOrFileJNI", [] { return text(deleteDirectoryOrFileJNI("/x")); }, "deleteDirectoryOrFile(/x)", "true", "false"},
-        {"callMediaScanJni", [] { callMediaScanJni("/x.png", "image/png"); return std::string(); }, "callMediaScan(/x.png,image/png)", "", ""},
-        {"getExternalFilesDirJNI", [] { return text(getExternalFilesDirJNI()); }, "getExternalFilesDir()", "'answer-getExternalFilesDir'", "''"},
-        {"getFilesDirJNI", [] { return text(getFilesDirJNI()); }, "getFilesDir()", "'answer-getFilesDir'", "''"},
-        {"recordStartJNI", [] { recordStartJNI(); return std::string(); }, "recordStart()", "", ""},
-        {"recordStopJNI", [] { recordStopJNI(); return std::string(); }, "recordStop()", "", ""},
-        {"recordEndJNI", [] { recordEndJNI(); return std::string(); }, "recordEnd()", "", ""},
-        {"setRecordFileNameJNI", [] { setRecordFileNameJNI("r.wav"); return std::string(); }, "setRecordFileName(r.wav)", "", ""},
-        {"setRecordSoundRateJNI", [] { setRecordSoundRateJNI(0.25f); return std::string(); }, "setRecordSoundRate(0.25)", "", ""},
-        {"getRecordLevelJNI", [] { return text(getRecordLevelJNI()); }, "getRecordLevel()", text(0.5f), text(0.0f)},
+        {"mbSubStrJNI", [] { return text(mbSubStrJNI("abc", -2, 9)); }, "mbSubStr(abc,-2,9)",
+         "'answer-mbSubStr'", "''"},
+        {"imageResizeJNI", [] { return text(imageResizeJNI("a.png", "b.png", 10, 20)); },
+         "imageResize(a.png,b.png,10,20)", "true", "false"},
+        {"getSoundTimeJNI", [] { return text(getSoundTimeJNI("se/a.mp3")); },
+         "getSoundTime(se/a.mp3)", "7", "-1"},
+        {"shortVibrateJNI",
+         [] {
+             shortVibrateJNI();
+             return std::string();
+         },
+         "shortVibrate()", "", ""},
+        {"trackViewJNI",
+         [] {
+             trackViewJNI("title");
+             return std::string();
+         },
+         "trackView(title)", "", ""},
+        {"trackEventJNI",
+         [] {
+             trackEventJNI("c", "a", "l", 3);
+             return std::string();
+         },
+         "trackEvent(c,a,l,3)", "", ""},
+        {"isFileExistsJNI", [] { return text(isFileExistsJNI("/x")); }, "isFileExists(/x)", "true",
+         "false"},
+        {"deleteDirectoryOrFileJNI", [] { return text(deleteDirectoryOrFileJNI("/x")); },
+         "deleteDirectoryOrFile(/x)", "true", "false"},
+        {"callMediaScanJni",
+         [] {
+             callMediaScanJni("/x.png", "image/png");
+             return std::string();
+         },
+         "callMediaScan(/x.png,image/png)", "", ""},
+        {"getExternalFilesDirJNI", [] { return text(getExternalFilesDirJNI()); },
+         "getExternalFilesDir()", "'answer-getExternalFilesDir'", "''"},
+        {"getFilesDirJNI", [] { return text(getFilesDirJNI()); }, "getFilesDir()",
+         "'answer-getFilesDir'", "''"},
+        {"recordStartJNI",
+         [] {
+             recordStartJNI();
+             return std::string();
+         },
+         "recordStart()", "", ""},
+        {"recordStopJNI",
+         [] {
+             recordStopJNI();
+             return std::string();
+         },
+         "recordStop()", "", ""},
+        {"recordEndJNI",
+         [] {
+             recordEndJNI();
+             return std::string();
+         },
+         "recordEnd()", "", ""},
+        {"setRecordFileNameJNI",
+         [] {
+             setRecordFileNameJNI("r.wav");
+             return std::string();
+         },
+         "setRecordFileName(r.wav)", "", ""},
+        {"setRecordSoundRateJNI",
+         [] {
+             setRecordSoundRateJNI(0.25f);
+             return std::string();
+         },
+         "setRecordSoundRate(0.25)", "", ""},
+        {"getRecordLevelJNI", [] { return text(getRecordLevelJNI()); }, "getRecordLevel()",
+         text(0.5f), text(0.0f)},
         {"isTalkingJNI", [] { return text(isTalkingJNI()); }, "isTalking()", "true", "false"},
         {"isStartJNI", [] { return text(isStartJNI()); }, "isStart()", "true", "false"},
         {"isRecordJNI", [] { return text(isRecordJNI()); }, "isRecord()", "true", "false"},
@@ -117,7 +218,7 @@ const std::vector<WrapperCase>& wrapperCases() {
 }
 
 class BridgeWrappers : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { stage::AutoreleasePool::current().drain(); }
     JNIEnv* env() { return stage::JniHelper::getEnv(); }
 };
@@ -144,7 +245,8 @@ TEST_F(BridgeWrappers, AppsClassesHaveEveryMethodWithItsSignature) {
         const char* signature;
     } methods[] = {
         {"lib/devicebridge/DeviceBridge", "openURL", "(Ljava/lang/String;)V"},
-        {"lib/devicebridge/DeviceBridge", "openURI", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z"},
+        {"lib/devicebridge/DeviceBridge", "openURI",
+         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z"},
         {"lib/devicebridge/DeviceBridge", "canOpenURI", "(Ljava/lang/String;Ljava/lang/String;)Z"},
         {"lib/devicebridge/DeviceBridge", "getVersionName", "()Ljava/lang/String;"},
         {"lib/devicebridge/DeviceBridge", "getUUID", "()Ljava/lang/String;"},
@@ -162,14 +264,17 @@ TEST_F(BridgeWrappers, AppsClassesHaveEveryMethodWithItsSignature) {
         {"lib/devicebridge/DeviceBridge", "regexCheck", "(Ljava/lang/String;Ljava/lang/String;)Z"},
         {"lib/devicebridge/DeviceBridge", "mbStrLen", "(Ljava/lang/String;)I"},
         {"lib/devicebridge/DeviceBridge", "mbSubStr", "(Ljava/lang/String;II)Ljava/lang/String;"},
-        {"lib/devicebridge/DeviceBridge", "imageResize", "(Ljava/lang/String;Ljava/lang/String;II)Z"},
+        {"lib/devicebridge/DeviceBridge", "imageResize",
+         "(Ljava/lang/String;Ljava/lang/String;II)Z"},
         {"lib/devicebridge/DeviceBridge", "getSoundTime", "(Ljava/lang/String;)I"},
         {"lib/devicebridge/DeviceBridge", "shortVibrate", "()I"},
         {"lib/devicebridge/DeviceBridge", "trackView", "(Ljava/lang/String;)V"},
-        {"lib/devicebridge/DeviceBridge", "trackEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V"},
+        {"lib/devicebridge/DeviceBridge", "trackEvent",
+         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V"},
         {"lib/devicebridge/DeviceBridge", "isFileExists", "(Ljava/lang/String;)Z"},
         {"lib/devicebridge/DeviceBridge", "deleteDirectoryOrFile", "(Ljava/lang/String;)Z"},
-        {"lib/devicebridge/DeviceBridge", "callMediaScan", "(Ljava/lang/String;Ljava/lang/String;)I"},
+        {"lib/devicebridge/DeviceBridge", "callMediaScan",
+         "(Ljava/lang/String;Ljava/lang/String;)I"},
         {"lib/devicebridge/DeviceBridge", "getExternalFilesDir", "()Ljava/lang/String;"},
         {"lib/devicebridge/DeviceBridge", "getFilesDir", "()Ljava/lang/String;"},
         {"lib/devicebridge/sound/NoiseManager", "recordStart", "()V"},
@@ -181,11 +286,13 @@ TEST_F(BridgeWrappers, AppsClassesHaveEveryMethodWithItsSignature) {
         {"lib/devicebridge/sound/NoiseManager", "isTalking", "()Z"},
         {"lib/devicebridge/sound/NoiseManager", "isStart", "()Z"},
         {"lib/devicebridge/sound/NoiseManager", "isRecord", "()Z"},
-        {"lib/devicebridge/http/DownloadBridge", "download", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;F)V"},
+        {"lib/devicebridge/http/DownloadBridge", "download",
+         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;F)V"},
         {"lib/devicebridge/http/DownloadBridge", "download",
          "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FLjava/lang/String;)V"},
         {"lib/devicebridge/http/DownloadBridge", "download",
-         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FLjava/lang/String;Ljava/lang/String;)V"},
+         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FLjava/lang/String;Ljava/lang/"
+         "String;)V"},
         {"lib/devicebridge/http/DownloadBridge", "getTotalByte", "(Ljava/lang/String;)F"},
         {"lib/devicebridge/http/DownloadBridge", "getCurrentByte", "(Ljava/lang/String;)F"},
         {"xobsupport/AppBridge", "changeOrientation", "(I)I"},
@@ -251,7 +358,8 @@ TEST_F(BridgeWrappers, NonAsciiAndSupplementaryCharactersSurviveBothWays) {
     EXPECT_STREQ(mbSubStrJNI(text, 3, 10), "\xE4\xB8\xAD");
     EXPECT_TRUE(regexCheckJNI(".\xF0\x9F\x98\x80..", text));  // one dot per character
     showMessageJNI(text);
-    EXPECT_EQ(kirotest::javaString("app/kiro/lib/devicebridge/DeviceState", "getLastMessage"), text);
+    EXPECT_EQ(kirotest::javaString("app/kiro/lib/devicebridge/DeviceState", "getLastMessage"),
+              text);
 }
 
 TEST_F(BridgeWrappers, DesktopAnswersOfTheAppsBridge) {
@@ -279,10 +387,11 @@ TEST_F(BridgeWrappers, DesktopAnswersOfTheAppsBridge) {
         {".*.png", "thumb.png", true},
         {".*.png", "thumb.png.tmp", false},  // the whole text must match
         {"a+", "caa", false},
-        {"(", "(", false},                   // bad pattern
+        {"(", "(", false},  // bad pattern
         {"", "", true},
     };
-    for (const Regex& r : regexes) EXPECT_EQ(regexCheckJNI(r.pattern, r.text), r.matches) << r.pattern << " " << r.text;
+    for (const Regex& r : regexes)
+        EXPECT_EQ(regexCheckJNI(r.pattern, r.text), r.matches) << r.pattern << " " << r.text;
     EXPECT_FALSE(regexCheckJNI(nullptr, "x"));
 
     EXPECT_STREQ(mbSubStrJNI("abcdef", 2, -1), "cdef");
@@ -308,7 +417,8 @@ TEST_F(BridgeWrappers, DesktopAnswersOfTheAppsBridge) {
     openURLJNI("https://partner.example.com/?a=1&b=2");
     EXPECT_EQ(kirotest::javaString(state, "getLastUrl"), "https://partner.example.com/?a=1&b=2");
 
-    EXPECT_EQ(std::string(getExternalFilesDirJNI()), kirotest::Jvm::dataDirectory() + "/external/files");
+    EXPECT_EQ(std::string(getExternalFilesDirJNI()),
+              kirotest::Jvm::dataDirectory() + "/external/files");
     EXPECT_EQ(std::string(getFilesDirJNI()), kirotest::Jvm::dataDirectory() + "/files");
     EXPECT_TRUE(fs::is_directory(getExternalFilesDirJNI()));
     EXPECT_TRUE(fs::is_directory(getFilesDirJNI()));
@@ -360,16 +470,28 @@ TEST_F(BridgeWrappers, SoundTimeIsTheFilesRealLength) {
     std::ofstream wav(dir / "half.wav", std::ios::binary);
     auto u32 = [&](uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
-    wav.write("RIFF", 4); u32(36 + bytes); wav.write("WAVEfmt ", 8); u32(16); u16(1); u16(1);
-    u32(rate); u32(rate * 2); u16(2); u16(16); wav.write("data", 4); u32(bytes);
+    wav.write("RIFF", 4);
+    u32(36 + bytes);
+    wav.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    wav.write("data", 4);
+    u32(bytes);
     wav << std::string(bytes, '\0');
     wav.close();
     EXPECT_EQ(getSoundTimeJNI((dir / "half.wav").c_str()), 500);
 
     for (const char* name : {"tone.mp3", "tone-cbr.mp3"}) {
-        const std::string path = std::string(KIRO_SOURCE_DIR) + "/tests/engine/audio/fixtures/" + name;
+        const std::string path =
+            std::string(KIRO_SOURCE_DIR) + "/tests/engine/audio/fixtures/" + name;
         // The same length the engine's simulated audio plays it for.
-        EXPECT_EQ(getSoundTimeJNI(path.c_str()), static_cast<int>(std::lround(stage::SoundLength::ofFile(path) * 1000)))
+        EXPECT_EQ(getSoundTimeJNI(path.c_str()),
+                  static_cast<int>(std::lround(stage::SoundLength::ofFile(path) * 1000)))
             << name;
     }
     std::ofstream(dir / "noise.mp3") << "not a sound at all";

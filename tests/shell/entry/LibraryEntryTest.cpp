@@ -1,5 +1,3 @@
-#include "shell/LibraryEntry.h"
-
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jni.h>
@@ -21,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "shell/JavaBridgeCall.h"
+#include "shell/LibraryEntry.h"
 
 extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 
@@ -29,7 +28,8 @@ namespace {
 using stage::JniHelper;
 
 // Calls a static Java method and fails the test on a Java exception.
-void callStatic(const char* classPath, const char* method, const char* signature, const std::vector<jvalue>& args) {
+void callStatic(const char* classPath, const char* method, const char* signature,
+                const std::vector<jvalue>& args) {
     JNIEnv* env = JniHelper::getEnv();
     jclass cls = env->FindClass(classPath);
     ASSERT_NE(cls, nullptr) << classPath;
@@ -53,12 +53,13 @@ std::string gSpritePath;
 
 // A one-sprite app: a green square filling the design area.
 class SpriteApp : public stage::Application {
-public:
+  public:
     bool applicationDidFinishLaunching() override {
         ++gLaunches;
         stage::Director* director = stage::Director::getInstance();
         director->setOpenGLView(stage::GLView::getInstance());
-        stage::GLView::getInstance()->setDesignResolutionSize(320, 480, stage::ResolutionPolicy::ShowAll);
+        stage::GLView::getInstance()->setDesignResolutionSize(320, 480,
+                                                              stage::ResolutionPolicy::ShowAll);
         stage::Scene* scene = stage::Scene::create();
         stage::Sprite* sprite = stage::Sprite::create(gSpritePath);
         if (!sprite) return false;
@@ -72,7 +73,7 @@ public:
 };
 
 class ForegroundCounter : public stage::Ref {
-public:
+  public:
     void onForeground(stage::Ref*) { ++count; }
     int count = 0;
 };
@@ -81,7 +82,9 @@ stage::Color4B centrePixel() {
     stage::Image* frame = stage::Renderer::getInstance()->readFramePixels();
     if (!frame) return stage::Color4B(0, 0, 0, 0);
     const unsigned char* p =
-        frame->getData() + (static_cast<size_t>(frame->getHeight() / 2) * frame->getWidth() + frame->getWidth() / 2) * 4;
+        frame->getData() +
+        (static_cast<size_t>(frame->getHeight() / 2) * frame->getWidth() + frame->getWidth() / 2) *
+            4;
     return stage::Color4B(p[0], p[1], p[2], p[3]);
 }
 
@@ -90,9 +93,12 @@ std::string jniSymbol(const std::string& className, const std::string& method) {
     std::string out = "Java_";
     for (const std::string* part : {&className, &method}) {
         for (char c : *part) {
-            if (c == '.') out += '_';
-            else if (c == '_') out += "_1";
-            else out += c;
+            if (c == '.')
+                out += '_';
+            else if (c == '_')
+                out += "_1";
+            else
+                out += c;
         }
         if (part == &className) out += '_';
     }
@@ -102,7 +108,8 @@ std::string jniSymbol(const std::string& className, const std::string& method) {
 }  // namespace
 
 TEST(LibraryEntry, OnLoadHandsTheVmOverAndAsksForJni14) {
-    ASSERT_EQ(JniHelper::getJavaVM(), kirotest::Jvm::vm()) << "the JVM ran JNI_OnLoad when it loaded the library";
+    ASSERT_EQ(JniHelper::getJavaVM(), kirotest::Jvm::vm())
+        << "the JVM ran JNI_OnLoad when it loaded the library";
     EXPECT_EQ(JNI_OnLoad(kirotest::Jvm::vm(), nullptr), 0x00010004);
     EXPECT_EQ(JniHelper::getJavaVM(), kirotest::Jvm::vm());
 }
@@ -110,13 +117,15 @@ TEST(LibraryEntry, OnLoadHandsTheVmOverAndAsksForJni14) {
 TEST(LibraryEntry, EveryNativeOfTheEngineGlueIsInTheLibrary) {
     JNIEnv* env = JniHelper::getEnv();
     jclass classClass = env->FindClass("java/lang/Class");
-    jmethodID methods = env->GetMethodID(classClass, "getDeclaredMethods", "()[Ljava/lang/reflect/Method;");
+    jmethodID methods =
+        env->GetMethodID(classClass, "getDeclaredMethods", "()[Ljava/lang/reflect/Method;");
     jclass methodClass = env->FindClass("java/lang/reflect/Method");
     jmethodID getName = env->GetMethodID(methodClass, "getName", "()Ljava/lang/String;");
     jmethodID getModifiers = env->GetMethodID(methodClass, "getModifiers", "()I");
     const int kNative = 0x100;  // java.lang.reflect.Modifier.NATIVE
     int natives = 0;
-    for (const char* name : {"app.kiro.stage.Renderer", "app.kiro.stage.Surface", "app.kiro.stage.Host"}) {
+    for (const char* name :
+         {"app.kiro.stage.Renderer", "app.kiro.stage.Surface", "app.kiro.stage.Host"}) {
         std::string path = name;
         for (char& c : path) {
             if (c == '.') c = '/';
@@ -133,7 +142,8 @@ TEST(LibraryEntry, EveryNativeOfTheEngineGlueIsInTheLibrary) {
             ASSERT_FALSE(JniHelper::checkAndClearException(env));
             if (modifiers & kNative) {
                 ++natives;
-                const std::string symbol = jniSymbol(name, JniHelper::jstring2string(env, methodName));
+                const std::string symbol =
+                    jniSymbol(name, JniHelper::jstring2string(env, methodName));
                 EXPECT_NE(dlsym(RTLD_DEFAULT, symbol.c_str()), nullptr) << symbol;
             }
             env->DeleteLocalRef(methodName);
@@ -163,7 +173,8 @@ TEST(LibraryEntry, FirstSurfaceLaunchesOnceLaterSurfacesOnlyRestoreGl) {
 
     auto* counter = new ForegroundCounter();
     stage::NotificationCenter::getInstance()->addObserver(
-        counter, STAGE_CALLFUNCO(ForegroundCounter::onForeground), "event_come_to_foreground", nullptr);
+        counter, STAGE_CALLFUNCO(ForegroundCounter::onForeground), "event_come_to_foreground",
+        nullptr);
 
     jstring title = JniHelper::newStringUTF(JniHelper::getEnv(), "entry test");
     jvalue headless{};
