@@ -3,8 +3,6 @@ package app.kiro.lib.devicebridge;
 import app.kiro.stage.Settings;
 import app.kiro.stage.Trace;
 
-import java.awt.Desktop;
-import java.awt.GraphicsEnvironment;
 import java.awt.RenderingHints;
 import java.awt.image.BufferedImage;
 import java.io.File;
@@ -28,7 +26,7 @@ import javax.imageio.ImageIO;
 /**
  * The device services the native library reaches by static calls. On the desktop the
  * files directories lie below the data directory setting, URLs go to the desktop's
- * browser (or only to the trace), and the phone-only services (indicator, status bar,
+ * browser through xdg-open (or only to the trace), and the phone-only services (indicator, status bar,
  * vibration, tracking) keep their state in {@link DeviceState}.
  * Called on the GL thread.
  */
@@ -43,13 +41,12 @@ public final class DeviceBridge {
         URI uri = browsableUri(url);
         if (uri == null) return;
         try {
-            if (!GraphicsEnvironment.isHeadless() && Desktop.isDesktopSupported()
-                    && Desktop.getDesktop().isSupported(Desktop.Action.BROWSE)) {
-                Desktop.getDesktop().browse(uri);
-            } else {
-                // The URL is one argument of a fixed program, never a shell line.
-                new ProcessBuilder("xdg-open", uri.toString()).inheritIO().start();
-            }
+            // The desktop's own opener, without AWT (the GL thread belongs to SDL). The URL
+            // is one argument of a fixed program, never a shell line.
+            new ProcessBuilder("xdg-open", uri.toString())
+                    .redirectOutput(ProcessBuilder.Redirect.DISCARD)
+                    .redirectError(ProcessBuilder.Redirect.DISCARD)
+                    .start();
         } catch (IOException | RuntimeException e) {
             // No browser on this machine: the request stays in the trace.
         }
