@@ -121,6 +121,18 @@ TEST(Runner, WritesDumpAndScreenshot) {
     EXPECT_EQ(centre.b, 0);
 }
 
+TEST(Runner, FileThatCannotBeWrittenFailsTheRun) {
+    RunResult run = testApp()
+                        .seconds(0.5)
+                        .script("0.1 shot /nonexistent/dir/x.png\n0.2 dump /nonexistent/t.json\n")
+                        .run();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find("line 1"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("line 2"), std::string::npos) << run.errors;
+    ASSERT_FALSE(run.trace.empty());
+    EXPECT_EQ(run.trace.back().ev, "exit") << "the run goes on to its end";
+}
+
 TEST(Runner, BackgroundForegroundAndSurfaceLoss) {
     RunResult run =
         testApp()
