@@ -208,9 +208,25 @@ TEST_F(BridgeEngine, GalleryHomeIsTheFixedPath) {
 }
 
 // Without external storage the layout starts at the root of the file system. The case
-// runs in a child process inside a writable fake root (JvmEnvironment enters it), so the
-// real "/" is never touched.
+// runs again in a child process inside a writable fake root (JvmEnvironment enters it when
+// KIRO_FAKE_ROOT is set), so the real "/" is never touched.
+void checkLayoutFromTheRoot() {
+    VokDeviceBridgeEngine* engine = VokDeviceBridgeEngine::sharedEngine();
+    EXPECT_FALSE(engine->isExternalMediaMounted());
+    EXPECT_EQ(engine->getCachesDirectoryPath(), "/Library/Caches");
+    EXPECT_EQ(engine->getDocumentDirectoryPath(), "/Documents");
+    EXPECT_EQ(engine->getTemporaryDirectoryPath(), "/Library/Caches/tmp");
+    EXPECT_TRUE(fs::is_directory("/Library/Caches/tmp"));
+    EXPECT_TRUE(fs::is_directory("/Documents"));
+    engine->cleanTemporaryDirectory();
+    EXPECT_TRUE(fs::is_directory("/Library/Caches/tmp"));
+}
+
 TEST(BridgeEngineFakeRoot, EmptyExternalFilesDirectoryGivesPathsFromTheRoot) {
+    if (std::getenv("KIRO_FAKE_ROOT")) {
+        checkLayoutFromTheRoot();  // the child, inside the fake root
+        return;
+    }
     const fs::path fakeRoot = kirotest::Jvm::makeTempDirectory();
     const bool realLibrary = fs::exists("/Library"), realDocuments = fs::exists("/Documents");
     // Everything the child needs is made before the fork: the JVM's threads may hold locks.
@@ -224,9 +240,10 @@ TEST(BridgeEngineFakeRoot, EmptyExternalFilesDirectoryGivesPathsFromTheRoot) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        execle(self.c_str(), "bridge-fake-root",
-               "--gtest_filter=BridgeEngineFakeRoot.DISABLED_InsideFakeRoot",
-               "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr), envp.data());
+        execle(
+            self.c_str(), "bridge-fake-root",
+            "--gtest_filter=BridgeEngineFakeRoot.EmptyExternalFilesDirectoryGivesPathsFromTheRoot",
+            static_cast<char*>(nullptr), envp.data());
         _exit(127);
     }
     int status = 0;
@@ -239,17 +256,4 @@ TEST(BridgeEngineFakeRoot, EmptyExternalFilesDirectoryGivesPathsFromTheRoot) {
     EXPECT_TRUE(fs::is_directory(fakeRoot / "Documents"));
     EXPECT_EQ(fs::exists("/Library"), realLibrary);
     EXPECT_EQ(fs::exists("/Documents"), realDocuments);
-}
-
-TEST(BridgeEngineFakeRoot, DISABLED_InsideFakeRoot) {
-    ASSERT_NE(std::getenv("KIRO_FAKE_ROOT"), nullptr);
-    VokDeviceBridgeEngine* engine = VokDeviceBridgeEngine::sharedEngine();
-    EXPECT_FALSE(engine->isExternalMediaMounted());
-    EXPECT_EQ(engine->getCachesDirectoryPath(), "/Library/Caches");
-    EXPECT_EQ(engine->getDocumentDirectoryPath(), "/Documents");
-    EXPECT_EQ(engine->getTemporaryDirectoryPath(), "/Library/Caches/tmp");
-    EXPECT_TRUE(fs::is_directory("/Library/Caches/tmp"));
-    EXPECT_TRUE(fs::is_directory("/Documents"));
-    engine->cleanTemporaryDirectory();
-    EXPECT_TRUE(fs::is_directory("/Library/Caches/tmp"));
 }
