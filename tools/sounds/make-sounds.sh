@@ -143,7 +143,8 @@ mtheme="C5:2 E5:2 G5:2 E5:2  F5:2 A5:2 G5:4  E5:2 G5:2 C6:2 G5:2  A5:2 G5:2 E5:4
 mbass="C3:4 G2:4 F2:4 C3:4 C3:4 G2:4 F2:4 C3:4 F2:4 C3:4 G2:4 C3:4 F2:4 G2:4 C3:6 R:2"
 track "$work/m1.wav" $E bell "$mtheme"
 track "$work/m2.wav" $E bass "$mbass"
-# 306 mp3 frames of 1152 samples (15.99 s), so the encoder pads nothing at the end.
+# 612 mp3 frames of 576 samples (15.99 s): whole frames; the LAME tag lets players cut the
+# encoder's delay and padding, so the loop has no gap.
 $SOX -m "$work/m1.wav" "$work/m2.wav" "$work/menu.wav" norm -3 trim 0 352512s
 mp3 "$game/kiro_mn_theme.mp3" "$work/menu.wav" 64
 
