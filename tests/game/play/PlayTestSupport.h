@@ -8,6 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/sdl/SdlSurface.h"
+#include "shell/AppDataStore.h"
 
 namespace kiro::test {
 
@@ -30,6 +31,10 @@ protected:
         ASSERT_TRUE(surface().makeCurrent());
         stage::FileUtils::getInstance()->setResourceRoot(KIRO_SOURCE_DIR "/Resources");
         stage::AudioEngine::setDeviceKind(stage::AudioEngine::DeviceKind::Simulated);
+        // Every screen asks for portrait when it is built; with no Java in the process
+        // the first such request would measure the surface as 0 x 0. Settle it first,
+        // so the scenes' own requests change nothing and the frame below stays.
+        AppDataStore::instance()->setOrientation(0);
         stage::GLView* view = stage::GLView::getInstance();
         view->setFrameSize(640, 960);
         view->setDesignResolutionSize(320, 480, stage::ResolutionPolicy::ShowAll);
