@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Array.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "game/menu/KiroMenuLayer.h"
@@ -224,6 +225,30 @@ TEST_F(TitleTest, BannerIgnoresASecondTapUntilItsHalfSecondHasPassed) {
     // From then on buttons react again.
     tap(kHelp.x, kHelp.y);
     EXPECT_EQ(clicks(), 2);
+}
+
+TEST_F(TitleTest, HomeReleasesTheSoundsAndTexturesAndLeavesEveryButtonDead) {
+    // Nothing on this screen shows the home button; its handler is reachable all the same.
+    startNormalTitleAndWait();
+    KiroSoundManager::instance()->preloadBackgroundMusic("Kiro/sounds/kiro_mn_theme.mp3");
+    const float tapTime = now();
+    title()->tapHomeButton(nullptr);
+    EXPECT_EQ(clicks(), 1);
+    runUntil(tapTime + 0.95f);
+    EXPECT_EQ(countSounds(stage::AudioEvent::Kind::EffectUnload, "kiro_tc_jingle.mp3"), 0);
+    runUntil(tapTime + 1.05f);
+    for (const char* sound :
+         {"kiro_buttonclick.mp3", "kiro_tc_jingle.mp3", "kiro_tc_titlecall.mp3"})
+        EXPECT_EQ(countSounds(stage::AudioEvent::Kind::EffectUnload, sound), 1) << sound;
+    // A fresh sound manager remembers no music; the texture cache is empty.
+    EXPECT_EQ(KiroSoundManager::instance()->getCurrentMusicPath(), "");
+    EXPECT_EQ(stage::TextureCache::getInstance()->getTextureCount(), 0u);
+    EXPECT_TRUE(title()->isBusy());
+    for (const stage::Point& p : {kLv[0], kHelp, kBanner}) tap(p.x, p.y);
+    runFor(1.0f);
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_EQ(title()->getPosition(), stage::Point(0, 0));
+    EXPECT_EQ(currentLayer<KiroMenuLayer>(), nullptr);
 }
 
 TEST_F(TitleTest, SkipTitleStartsThePictureOfARandomCategory) {
