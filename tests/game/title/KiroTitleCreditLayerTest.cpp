@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "engine/base/Array.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
@@ -249,6 +254,29 @@ TEST_F(TitleTest, HomeReleasesTheSoundsAndTexturesAndLeavesEveryButtonDead) {
     EXPECT_EQ(clicks(), 1);
     EXPECT_EQ(title()->getPosition(), stage::Point(0, 0));
     EXPECT_EQ(currentLayer<KiroMenuLayer>(), nullptr);
+}
+
+TEST_F(TitleTest, MissingArtGivesBlankSpritesOfTheSameLayout) {
+    // A broken install: no images at all. The screens still build, keep their layout and
+    // lead on; only the pictures are missing.
+    char dir[] = "/tmp/kiro-no-art-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    stage::FileUtils::getInstance()->setResourceRoot(std::string(dir) + "/");
+    start(KiroTitleCreditLayer::scene());
+    runUntil(4.2f);
+    ASSERT_NE(title(), nullptr);
+    size_t blanks = 0;
+    for (stage::Node* child : title()->getChildren()) {
+        auto* sprite = dynamic_cast<stage::Sprite*>(child);
+        if (sprite && !sprite->getTexture()) ++blanks;
+    }
+    EXPECT_EQ(blanks, 11u) << "background, help page, logo, character and seven dots";
+    tap(kLv[2].x, kLv[2].y);
+    runFor(1.0f);
+    auto* menu = currentLayer<KiroMenuLayer>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getLevel(), 2);
+    rmdir(dir);
 }
 
 TEST_F(TitleTest, SkipTitleStartsThePictureOfARandomCategory) {
