@@ -262,7 +262,9 @@ Picture cupcake() {
 Picture house() {
     std::vector<Shape> s;
     s.push_back(P({{200, 335}, {200, 372}, {232, 372}, {232, 304}}, 0xb5523b).behind());
-    s.push_back(B({{215, 384}, {206, 400}, {222, 412}, {212, 430}}, 0xdddddd).only());
+    s.push_back(C(220, 388, 7, 0xeeeeee).only().noStroke());
+    s.push_back(C(228, 404, 9, 0xeeeeee).only().noStroke());
+    s.push_back(C(238, 424, 11, 0xeeeeee).only().noStroke());
     s.push_back(P({{136, 100}, {136, 172}, {184, 172}, {184, 100}}, 0x9c6b3c));
     s.push_back(C(175, 136, 4, kYellow));
     for (double x : {80.0, 200.0}) {
@@ -289,8 +291,10 @@ Picture umbrella() {
     std::vector<Shape> s;
     s.push_back(L({{160, 382}, {160, 404}}, 5, kInk).behind());
     s.push_back(S({{160, 250}, {160, 130}, {158, 104}, {146, 92}, {130, 96}, {126, 112}}, 7, kBrown));
-    s.push_back(P({{30, 250}, {47, 316}, {95, 364}, {160, 382}, {95, 250}}, 0xff7a59));
-    s.push_back(P({{160, 382}, {225, 364}, {273, 316}, {290, 250}, {225, 250}}, 0xff7a59));
+    s.push_back(P({{30, 250}, {47, 316}, {95, 364}, {160, 382}, {95, 250}}, 0xff7a59).only());
+    s.push_back(P({{160, 382}, {225, 364}, {273, 316}, {290, 250}, {225, 250}}, 0xff7a59).only());
+    s.push_back(L({{160, 382}, {95, 250}}, 2));
+    s.push_back(L({{160, 382}, {225, 250}}, 2));
     s.push_back(L({{160, 382}, {160, 250}}, 2));
     for (Pt p : std::vector<Pt>{{40, 180}, {70, 120}, {250, 190}, {280, 130}, {220, 100}}) {
         s.push_back(B({{p.x, p.y + 10}, {p.x + 5, p.y}, {p.x, p.y - 4}, {p.x - 5, p.y}}, 0x7ec8ff).only());
@@ -397,7 +401,7 @@ Picture bird() {
     s.push_back(P({{30, 110}, {300, 122}, {300, 108}, {30, 98}}, 0x9c6b3c).behind());
     s.push_back(L({{165, 150}, {160, 114}}, 3.5, kOrange).behind());
     s.push_back(L({{195, 152}, {192, 116}}, 3.5, kOrange).behind());
-    s.push_back(B({{180, 240}, {240, 250}, {250, 200}, {200, 160}, {150, 170}}, 0xcfe8ff));
+    s.push_back(B({{180, 240}, {240, 250}, {250, 200}, {200, 160}, {150, 170}}, 0xcfe8ff).only());
     s.push_back(B({{110, 250}, {170, 268}, {200, 232}, {170, 198}, {120, 212}}, 0x2f78c4));
     s.push_back(P({{298, 302}, {268, 290}, {280, 322}}, kOrange).only());
     s.push_back(L({{268, 290}, {280, 322}}, 2));
@@ -515,7 +519,7 @@ Picture aeroplane() {
     std::vector<Shape> s;
     for (double x = 140; x <= 240; x += 25) s.push_back(C(x, 262, 7, 0xa9dcff));
     s.push_back(P({{272, 276}, {292, 266}, {303, 252}, {282, 256}}, 0xa9dcff));
-    s.push_back(L({{60, 248}, {250, 246}}, 4, kWhite));
+    s.push_back(L({{60, 248}, {250, 246}}, 4, kWhite).only());
     s.push_back(P({{40, 250}, {10, 238}, {14, 226}, {56, 236}}, 0xc62828).behind());
     s.push_back(C(112, 160, 5, kWhite).only());
     return pic("aeroplane", Backdrop::Sky,
@@ -526,8 +530,8 @@ Picture ship() {
     std::vector<Shape> s;
     s.push_back(P({{24, 196}, {300, 196}, {298, 188}, {28, 188}}, kWhite));
     for (double x : {110.0, 150.0, 190.0, 230.0}) s.push_back(C(x, 232, 8, 0xa9dcff));
-    s.push_back(P({{192, 318}, {226, 318}, {226, 330}, {192, 330}}, kBlack));
-    s.push_back(P({{120, 306}, {156, 306}, {156, 318}, {120, 318}}, kBlack));
+    s.push_back(P({{192, 318}, {226, 318}, {226, 330}, {192, 330}}, kBlack).only());
+    s.push_back(P({{120, 306}, {156, 306}, {156, 318}, {120, 318}}, kBlack).only());
     s.push_back(B({{210, 345}, {230, 370}, {260, 365}, {250, 345}}, 0xdddddd).only());
     s.push_back(B({{140, 332}, {150, 356}, {178, 360}, {170, 336}}, 0xdddddd).only());
     for (double x : {70.0, 130.0, 190.0, 250.0}) s.push_back(C(x, 150, 7, 0xfff3a0));
@@ -539,7 +543,7 @@ Picture ship() {
 
 Picture train() {
     std::vector<Shape> s;
-    s.push_back(P({{172, 240}, {160, 268}, {132, 268}, {120, 240}}, 0xf2c14e));
+    s.push_back(P({{172, 240}, {160, 268}, {132, 268}, {120, 240}}, 0xf2c14e).only());
     s.push_back(P({{222, 250}, {222, 300}, {272, 300}, {272, 250}}, 0xa9dcff));
     s.push_back(P({{30, 150}, {300, 150}, {300, 136}, {30, 136}}, 0x555560));
     for (Pt w : std::vector<Pt>{{250, 140}, {176, 132}, {110, 132}}) {
@@ -560,12 +564,12 @@ Picture train() {
 
 Picture bus() {
     std::vector<Shape> s;
-    s.push_back(P({{18, 222}, {24, 262}, {40, 298}, {52, 298}, {52, 222}}, 0xa9dcff));
+    s.push_back(P({{26, 226}, {30, 262}, {44, 292}, {56, 292}, {56, 226}}, 0xa9dcff));
     for (double x : {64.0, 114.0, 164.0, 214.0}) {
         s.push_back(P({{x, 250}, {x, 298}, {x + 40, 298}, {x + 40, 250}}, 0xa9dcff));
     }
     s.push_back(P({{264, 250}, {264, 298}, {294, 298}, {298, 250}}, 0xa9dcff));
-    s.push_back(L({{16, 226}, {304, 226}}, 5, 0xe8473d));
+    s.push_back(L({{16, 222}, {304, 222}}, 5, 0xe8473d).only());
     s.push_back(C(22, 180, 7, 0xfff3a0));
     for (double x : {84.0, 242.0}) {
         s.push_back(C(x, 152, 26, 0x37373f));
@@ -781,7 +785,7 @@ Picture hotAirBalloon() {
     s.push_back(L({{160, 198}, {160, 132}}, 2, kBrown));
     s.push_back(B({{160, 414}, {128, 388}, {118, 300}, {138, 214}, {160, 198}, {182, 214},
                    {202, 300}, {192, 388}},
-                  kYellow));
+                  kYellow).only());
     s.push_back(L({{134, 108}, {186, 108}}, 2, 0x8d5a34));
     s.push_back(L({{160, 82}, {160, 132}}, 2, 0x8d5a34));
     return pic("hot-air balloon", Backdrop::Sky,
@@ -837,7 +841,7 @@ Picture crown() {
     for (double x : {80.0, 120.0, 160.0, 200.0, 240.0}) s.push_back(C(x, 140, 9, gems[k++ % 3]));
     for (Pt p : std::vector<Pt>{{28, 330}, {72, 355}, {116, 375}, {160, 400}, {204, 375}, {248, 355},
                                 {292, 330}}) {
-        s.push_back(C(p.x, p.y, 9, 0xfff3a0));
+        s.push_back(C(p.x, p.y, 9, 0xfff3a0).only());
     }
     s.push_back(E(160, 220, 14, 18, 0xe53935));
     return pic("crown", Backdrop::Party, {R(0xf6c344, dots(0, 19))}, s);

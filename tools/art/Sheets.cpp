@@ -227,13 +227,13 @@ void titleBackground(Painter& p) {
         p.fill(kWhite, 0.9);
     }
     // hills
-    p.polygon({{0, 480}, {0, 370}});
+    p.polygon({{0, 480}, {0, 370}}, false);
     cairo_curve_to(p.cr(), 80, 330, 140, 360, 180, 380);
     cairo_curve_to(p.cr(), 230, 350, 290, 340, 320, 360);
     cairo_line_to(p.cr(), 320, 480);
     cairo_close_path(p.cr());
     p.fill(hex(0x9ede7a));
-    p.polygon({{0, 480}, {0, 420}});
+    p.polygon({{0, 480}, {0, 420}}, false);
     cairo_curve_to(p.cr(), 100, 395, 220, 410, 320, 400);
     cairo_line_to(p.cr(), 320, 480);
     cairo_close_path(p.cr());
@@ -552,7 +552,7 @@ bool writePlaySheets(const std::string& dir) {
         Painter p(128, 32);
         gem(p, 14, 14, 13, hex(0x2b2b40), kWhite);
         gem(p, 42, 14, 13, kWhite, hex(0xffd23f));
-        gem(p, 70, 14, 13, hex(0x4cd964), kWhite);
+        gem(p, 70, 14, 13, hex(0x2fae4a), kWhite);
         gem(p, 97, 13, 12, hex(0xff5a36), kWhite);
         star(p, 97, 13, 6, kWhite);
         if (!save(p, dir + "/kiro_ma_dot.png")) return false;
@@ -561,7 +561,7 @@ bool writePlaySheets(const std::string& dir) {
         const char* name;
         std::uint32_t colour;
     } lines[] = {{"kiro_ma_line_b.png", 0x2b2b40}, {"kiro_ma_line_w.png", 0xffffff},
-                 {"kiro_ma_line_g.png", 0x9cff6a}};
+                 {"kiro_ma_line_g.png", 0x2fae4a}};
     for (const auto& line : lines) {
         Painter p(100, 4);
         p.rect(0, 0.5, 100, 3);
