@@ -43,9 +43,11 @@ class KiroMenuCategoryLayer : public stage::Layer {
     // Opens the picture of thumbnail `index`.
     void _tapMenuItem(int index);
 
-    // Thumbnail size and grid constants, shared with the menu.
+    // One row of the grid, scrolled in one step.
     static constexpr float kScrollStep = 185;
+    // Vertical travel from the touch's start that makes a flick.
     static constexpr float kFlickThreshold = 50;
+    // Height of the top and bottom bars, where touches are not the grid's.
     static constexpr float kBandMargin = 50;
 
   protected:
