@@ -39,7 +39,7 @@ freq() {
 # say OUT.wav TEXT: friendly speech, trimmed and evened out.
 say() {
     espeak-ng -v "$VOICE" -s 135 -p 62 -a 170 -w "$work/say.wav" "$2"
-    $SOX "$work/say.wav" -r $RATE -c 1 "$1" silence 1 0.02 0.5% reverse silence 1 0.02 0.5% reverse \
+    $SOX "$work/say.wav" -r $RATE -c 1 "$1" silence 1 0.01 0.1% reverse silence 1 0.01 0.1% reverse \
         norm -1 pad 0.03 0.08
 }
 
