@@ -3,7 +3,6 @@
 #include <jni.h>
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "engine/base/String.h"
