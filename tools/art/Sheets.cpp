@@ -580,7 +580,7 @@ bool writePlaySheets(const std::string& dir) {
 bool writePartnerImages(const std::string& dir) {
     {
         Painter p(200, 14);
-        p.text(100, 7, "(c) 2026 Kiro team  -  pictures and sounds made for Kiro", 8,
+        p.text(100, 7, "\u00a9 2026 Kiro team", 9,
                hex(0x5a5a6a), false, 1.5, kWhite);
         if (!save(p, dir + "/tavi_cr.png")) return false;
     }
