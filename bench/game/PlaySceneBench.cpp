@@ -28,6 +28,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/sdl/SdlSurface.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "game/catalogue/KiroItem.h"
@@ -197,7 +198,9 @@ int runMemory() {
         long rss = residentKb();
         if (code == 0) first = rss;
         last = rss;
-        if (code % 10 == 9) std::printf("  after picture %2d: resident %ld kB\n", code + 1, rss);
+        if (code % 10 == 9 || code < 3)
+            std::printf("  after picture %2d: resident %ld kB, live textures %zu\n", code + 1, rss,
+                        stage::Texture2D::liveTextures().size());
     }
     std::printf("50 pictures in a row: peak resident %ld kB; after picture 1 %ld kB, after picture 50 %ld kB\n",
                 peakResidentKb(), first, last);
