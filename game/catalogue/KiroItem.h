@@ -9,7 +9,7 @@
 // picks the play scene's dot and line images, and its cell on a menu thumbnail sheet.
 // Immutable once built.
 class KiroItem : public stage::Ref {
-public:
+  public:
     // The three files are bare names; each is stored with the image folder in front.
     KiroItem(int itemCode, const std::string& imgFile, const std::string& imgCompleteFile,
              int colorType, const std::string& thumbFile, const stage::Point& thumbPos);
@@ -22,7 +22,7 @@ public:
     // Column (x) and row (y) of the thumbnail's cell on its sheet.
     stage::Point getThumbPos() const { return thumbPos_; }
 
-private:
+  private:
     int itemCode_;
     std::string imgFileName_;
     std::string imgCompleteFileName_;

@@ -101,15 +101,14 @@ stage::Array* KiroUtil::getPositionList(int itemCode) {
     stage::Array* positions =
         stage::Array::createWithCapacity(static_cast<std::size_t>(layout.count));
     for (int i = 0; i < layout.count; ++i) {
-        auto* position = new KiroPosition(
-            i + 1, stage::Point(layout.dots[i].x, layout.dots[i].y), stage::Point(0, 0));
+        auto* position = new KiroPosition(i + 1, stage::Point(layout.dots[i].x, layout.dots[i].y),
+                                          stage::Point(0, 0));
         positions->addObject(position);
         position->autorelease();
     }
     return positions;
 }
 
-std::string KiroUtil::getResourcesPathByLocal(const std::string& folder,
-                                              const std::string& file) {
+std::string KiroUtil::getResourcesPathByLocal(const std::string& folder, const std::string& file) {
     return folder + file;
 }

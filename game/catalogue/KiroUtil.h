@@ -11,7 +11,7 @@ class KiroItem;
 // tables and hands them out in a new autoreleased array (elements retained by the array).
 // GL thread only, like the autorelease pool they use.
 class KiroUtil {
-public:
+  public:
     // The 50 items in item-code order (array of KiroItem).
     static stage::Array* getAllItemList();
     // The item with that code, taken from a fresh full list; null outside 0..49.

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "Mp3Info.h"
@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string resource(const std::string& path) { return std::string(KIRO_SOURCE_DIR) + "/Resources/" + path; }
+std::string resource(const std::string& path) {
+    return std::string(KIRO_SOURCE_DIR) + "/Resources/" + path;
+}
 
 struct Cut {
     double x, y, w, h;  // points from the sheet's top-left corner
@@ -29,30 +31,52 @@ std::vector<Sheet> sheets() {
     std::vector<Sheet> s = {
         {"Kiro/images/kiro_tc_background.png", {{0, 0, 320, 480}}},
         {"Kiro/images/kiro_ouchi.png", {{0, 0, 320, 480}}},
-        {"Kiro/images/kiro_tc_title.png", {{0, 0, 320, 235}, {320, 0, 320, 235}, {640, 0, 320, 235}}},
+        {"Kiro/images/kiro_tc_title.png",
+         {{0, 0, 320, 235}, {320, 0, 320, 235}, {640, 0, 320, 235}}},
         {"Kiro/images/kiro_tc_buttons.png",
-         {{0, 0, 82, 82}, {82, 0, 82, 82}, {0, 82, 82, 82}, {82, 82, 82, 82}, {0, 164, 82, 82},
-          {82, 164, 82, 82}, {164, 0, 148, 30}, {164, 30, 148, 30}, {312, 0, 50, 50},
-          {362, 0, 50, 50}, {164, 90, 25, 25}, {189, 90, 20, 20}}},
+         {{0, 0, 82, 82},
+          {82, 0, 82, 82},
+          {0, 82, 82, 82},
+          {82, 82, 82, 82},
+          {0, 164, 82, 82},
+          {82, 164, 82, 82},
+          {164, 0, 148, 30},
+          {164, 30, 148, 30},
+          {312, 0, 50, 50},
+          {362, 0, 50, 50},
+          {164, 90, 25, 25},
+          {189, 90, 20, 20}}},
         {"Kiro/images/kiro_tc_startbutton.png", {{0, 0, 134, 56}, {0, 56, 134, 56}}},
         {"Kiro/images/kiro_ouchi_btn.png", {{0, 0, 40, 40}, {40, 0, 40, 40}}},
-        {"Kiro/images/kiro_mn_background.png", {{0, 0, 320, 480}, {320, 0, 320, 480}, {640, 0, 320, 480}}},
+        {"Kiro/images/kiro_mn_background.png",
+         {{0, 0, 320, 480}, {320, 0, 320, 480}, {640, 0, 320, 480}}},
         {"Kiro/images/kiro_mn_bar.png",
-         {{0, 0, 320, 50}, {0, 50, 320, 46}, {320, 0, 320, 50}, {320, 50, 320, 46},
-          {640, 0, 320, 50}, {640, 50, 320, 46}, {0, 96, 320, 40}, {0, 136, 320, 40},
-          {0, 176, 320, 40}, {320, 96, 320, 40}, {320, 136, 320, 40}, {320, 176, 320, 40},
-          {640, 96, 320, 40}, {640, 136, 320, 40}, {0, 216, 40, 40}, {40, 216, 40, 40},
-          {80, 216, 40, 40}, {120, 216, 40, 40}, {160, 216, 150, 36}, {310, 216, 150, 36}}},
+         {{0, 0, 320, 50},    {0, 50, 320, 46},    {320, 0, 320, 50},   {320, 50, 320, 46},
+          {640, 0, 320, 50},  {640, 50, 320, 46},  {0, 96, 320, 40},    {0, 136, 320, 40},
+          {0, 176, 320, 40},  {320, 96, 320, 40},  {320, 136, 320, 40}, {320, 176, 320, 40},
+          {640, 96, 320, 40}, {640, 136, 320, 40}, {0, 216, 40, 40},    {40, 216, 40, 40},
+          {80, 216, 40, 40},  {120, 216, 40, 40},  {160, 216, 150, 36}, {310, 216, 150, 36}}},
         // The page backdrop grows by 190 points for each of up to three extra rows.
         {"Kiro/images/kiro_mn_clear.png", {{0, 0, 310, 380 + 190 * 3}}},
         {"Kiro/images/kiro_ma_buttons.png",
-         {{0, 0, 220, 112}, {220, 0, 236, 236}, {456, 0, 168, 68}, {624, 0, 168, 68},
-          {456, 68, 168, 68}, {624, 68, 168, 68}}},
+         {{0, 0, 220, 112},
+          {220, 0, 236, 236},
+          {456, 0, 168, 68},
+          {624, 0, 168, 68},
+          {456, 68, 168, 68},
+          {624, 68, 168, 68}}},
         {"Kiro/images/kiro_ma_dialog_back.png",
-         {{0, 0, 260, 230}, {464, 0, 46, 46}, {464, 46, 46, 46}, {260, 0, 204, 68},
-          {260, 68, 204, 68}, {260, 136, 204, 68}, {260, 204, 204, 68}, {0, 230, 49, 50},
+         {{0, 0, 260, 230},
+          {464, 0, 46, 46},
+          {464, 46, 46, 46},
+          {260, 0, 204, 68},
+          {260, 68, 204, 68},
+          {260, 136, 204, 68},
+          {260, 204, 204, 68},
+          {0, 230, 49, 50},
           {50, 230, 49, 50}}},
-        {"Kiro/images/kiro_ma_dot.png", {{0, 0, 28, 28}, {28, 0, 28, 28}, {56, 0, 28, 28}, {84, 0, 26, 26}}},
+        {"Kiro/images/kiro_ma_dot.png",
+         {{0, 0, 28, 28}, {28, 0, 28, 28}, {56, 0, 28, 28}, {84, 0, 26, 26}}},
         {"Kiro/images/kiro_ma_line_b.png", {{0, 0, 100, 4}}},
         {"Kiro/images/kiro_ma_line_w.png", {{0, 0, 100, 4}}},
         {"Kiro/images/kiro_ma_line_g.png", {{0, 0, 100, 4}}},
@@ -93,7 +117,8 @@ TEST(AssetFilesTest, EverySheetHoldsArtAtEveryRectangleTheScreensCut) {
         PngImage image;
         ASSERT_TRUE(image.load(resource(sheet.path)));
         for (const Cut& cut : sheet.cuts) {
-            SCOPED_TRACE(testing::Message() << "(" << cut.x << ", " << cut.y << ", " << cut.w << ", " << cut.h << ")");
+            SCOPED_TRACE(testing::Message()
+                         << "(" << cut.x << ", " << cut.y << ", " << cut.w << ", " << cut.h << ")");
             ASSERT_GE(image.width, (cut.x + cut.w) * 2);
             ASSERT_GE(image.height, (cut.y + cut.h) * 2);
             EXPECT_GT(coverage(image, cut), 0.02);
@@ -117,13 +142,20 @@ TEST(AssetFilesTest, EveryPictureOfTheCatalogueIsAFullScreenImage) {
 
 TEST(AssetFilesTest, WholeImagesExistAndDecode) {
     const char* files[] = {
-        "Kiro/images/tavi/tavi_cr.png",          "Kiro/images/tavi/tavi_rogo.png",
-        "Kiro/images/tavi/bnr_top.png",          "Kiro/images/tavi/bnr_top_on.png",
-        "Kiro/images/tavi/bnr_clear.png",        "Kiro/images/tavi/bnr_clear_on.png",
-        "xobnewssdk/images/orvel_btn_checkA.png", "xobnewssdk/images/orvel_btn_checkB.png",
-        "xobnewssdk/images/orvel_btn_checkB_on.png", "xobnewssdk/images/orvel_btn_DL.png",
-        "xobnewssdk/images/orvel_btn_DL_on.png", "xobnewssdk/images/orvel_btn_WEB.png",
-        "xobnewssdk/images/orvel_btn_WEB_on.png", "xobnewssdk/images/orvel_btn_close.png",
+        "Kiro/images/tavi/tavi_cr.png",
+        "Kiro/images/tavi/tavi_rogo.png",
+        "Kiro/images/tavi/bnr_top.png",
+        "Kiro/images/tavi/bnr_top_on.png",
+        "Kiro/images/tavi/bnr_clear.png",
+        "Kiro/images/tavi/bnr_clear_on.png",
+        "xobnewssdk/images/orvel_btn_checkA.png",
+        "xobnewssdk/images/orvel_btn_checkB.png",
+        "xobnewssdk/images/orvel_btn_checkB_on.png",
+        "xobnewssdk/images/orvel_btn_DL.png",
+        "xobnewssdk/images/orvel_btn_DL_on.png",
+        "xobnewssdk/images/orvel_btn_WEB.png",
+        "xobnewssdk/images/orvel_btn_WEB_on.png",
+        "xobnewssdk/images/orvel_btn_close.png",
         "xobnewssdk/images/orvel_btn_close_on.png",
     };
     for (const char* file : files) {

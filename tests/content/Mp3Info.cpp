@@ -7,7 +7,8 @@
 bool Mp3Info::load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
     std::size_t pos = 0;
     if (b.size() > 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') {
         pos = 10 + ((b[6] & 0x7f) << 21 | (b[7] & 0x7f) << 14 | (b[8] & 0x7f) << 7 | (b[9] & 0x7f));
@@ -42,7 +43,8 @@ bool Mp3Info::load(const std::string& path) {
     // The first frame of a LAME file is an "Info"/"Xing" frame; its LAME extension holds the
     // delay and padding (12 bits each) 21 bytes after the "LAME" mark.
     for (std::size_t i = first; frames > 0 && i + 4 < b.size() && i < first + 200; ++i) {
-        if (b[i] == 'L' && b[i + 1] == 'A' && b[i + 2] == 'M' && b[i + 3] == 'E' && i + 24 < b.size()) {
+        if (b[i] == 'L' && b[i + 1] == 'A' && b[i + 2] == 'M' && b[i + 3] == 'E' &&
+            i + 24 < b.size()) {
             encoderDelay = b[i + 21] << 4 | b[i + 22] >> 4;
             encoderPadding = (b[i + 22] & 0x0f) << 8 | b[i + 23];
             break;

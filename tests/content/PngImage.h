@@ -14,5 +14,7 @@ struct PngImage {
     bool load(const std::string& path);
     // Only the header: size without decoding.
     bool loadSize(const std::string& path);
-    const std::uint8_t* at(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
+    const std::uint8_t* at(int x, int y) const {
+        return &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
 };

@@ -72,8 +72,8 @@ TEST(PrintedDotsFinderTest, FindsEachMarkerAtItsCentreInDesignPoints) {
     PngImage image;
     image.width = 40, image.height = 20;  // a 20 x 10 point page
     image.rgba.assign(40 * 20 * 4, 255);
-    paintSquare(image, 2, 2, 6);    // pixels 2..7: centre pixel 5, point (2.5, 7.5)
-    paintSquare(image, 30, 10, 4);  // pixels 30..33 and 10..13: centre (32, 12) -> (16, 4)
+    paintSquare(image, 2, 2, 6);            // pixels 2..7: centre pixel 5, point (2.5, 7.5)
+    paintSquare(image, 30, 10, 4);          // pixels 30..33 and 10..13: centre (32, 12) -> (16, 4)
     image.rgba[(5 * 40 + 20) * 4 + 1] = 1;  // a near-red pixel is not a marker
     image.rgba[(5 * 40 + 20) * 4 + 0] = 255;
     image.rgba[(5 * 40 + 20) * 4 + 2] = 0;
@@ -110,7 +110,8 @@ TEST(PrintedDotsTest, OutlinePicturesShowTheirLayoutDots) {
                 double d = std::hypot(markers[m].x - dot.x, markers[m].y - dot.y);
                 if (d < bestDistance) bestDistance = d, best = m;
             }
-            EXPECT_LE(bestDistance, 1.0) << "dot " << i + 1 << " at (" << dot.x << ", " << dot.y << ")";
+            EXPECT_LE(bestDistance, 1.0)
+                << "dot " << i + 1 << " at (" << dot.x << ", " << dot.y << ")";
             EXPECT_FALSE(used[best]) << "dot " << i + 1 << " shares a marker";
             used[best] = true;
             // A whole marker, not a fragment left over by art drawn on top of it.

@@ -20,8 +20,13 @@ void sky(Painter& p, std::uint32_t top, std::uint32_t bottom) {
 }
 
 void ground(Painter& p, double height, std::uint32_t colour, std::uint32_t edge) {
-    p.polygon({{0, 0}, {0, height}, {80, height + 6}, {160, height + 2}, {240, height + 8},
-               {320, height}, {320, 0}});
+    p.polygon({{0, 0},
+               {0, height},
+               {80, height + 6},
+               {160, height + 2},
+               {240, height + 8},
+               {320, height},
+               {320, 0}});
     p.fill(hex(colour));
     p.polygon({{0, height}, {80, height + 6}, {160, height + 2}, {240, height + 8}, {320, height}},
               false);
@@ -73,7 +78,7 @@ void flowers(Painter& p, double y) {
 }
 
 void stars(Painter& p, const Rgb& c) {
-    const Pt at[] = {{20, 460}, {70, 420}, {250, 450}, {300, 410}, {40, 300}, {290, 250},
+    const Pt at[] = {{20, 460}, {70, 420},  {250, 450}, {300, 410}, {40, 300},  {290, 250},
                      {30, 160}, {280, 120}, {120, 465}, {200, 440}, {300, 330}, {16, 230}};
     int k = 0;
     for (const Pt& s : at) {
@@ -147,8 +152,8 @@ void drawBackdrop(Painter& p, Backdrop backdrop) {
             }
             p.polygon({{0, 472}, {320, 472}}, false);
             p.stroke(hex(0xb0a0b0), 2);
-            const Pt confetti[] = {{30, 380}, {290, 390}, {40, 120}, {280, 100}, {20, 250},
-                                   {300, 240}, {60, 60}, {260, 40}};
+            const Pt confetti[] = {{30, 380}, {290, 390}, {40, 120}, {280, 100},
+                                   {20, 250}, {300, 240}, {60, 60},  {260, 40}};
             int k = 0;
             for (const Pt& c : confetti) {
                 p.rect(c.x, c.y, 6, 6);

@@ -24,8 +24,12 @@ Painter::~Painter() {
     cairo_surface_destroy(surface_);
 }
 
-int Painter::pixelWidth() const { return cairo_image_surface_get_width(surface_); }
-int Painter::pixelHeight() const { return cairo_image_surface_get_height(surface_); }
+int Painter::pixelWidth() const {
+    return cairo_image_surface_get_width(surface_);
+}
+int Painter::pixelHeight() const {
+    return cairo_image_surface_get_height(surface_);
+}
 
 bool Painter::writePng(const std::string& path) const {
     cairo_surface_flush(surface_);
@@ -42,7 +46,9 @@ void Painter::colour(const Rgb& c, double alpha) {
     cairo_set_source_rgba(cr_, c.r, c.g, c.b, alpha);
 }
 
-void Painter::rect(double x, double y, double w, double h) { cairo_rectangle(cr_, x, y, w, h); }
+void Painter::rect(double x, double y, double w, double h) {
+    cairo_rectangle(cr_, x, y, w, h);
+}
 
 void Painter::roundRect(double x, double y, double w, double h, double r) {
     r = std::min(r, std::min(w, h) / 2);

@@ -23,7 +23,7 @@ struct Pt {
 };
 
 class Painter {
-public:
+  public:
     // A transparent surface of width x height points.
     Painter(double widthPt, double heightPt);
     ~Painter();
@@ -58,12 +58,12 @@ public:
                           const Rgb& bottom);
 
     // Text centred on (x, y) in the current space, upright whichever way y runs.
-    void text(double x, double y, const std::string& s, double size, const Rgb& c,
-              bool bold = true, double halo = 0, const Rgb& haloColour = Rgb{1, 1, 1});
+    void text(double x, double y, const std::string& s, double size, const Rgb& c, bool bold = true,
+              double halo = 0, const Rgb& haloColour = Rgb{1, 1, 1});
     // Width of a text in points at that size.
     double textWidth(const std::string& s, double size, bool bold = true);
 
-private:
+  private:
     cairo_surface_t* surface_;
     cairo_t* cr_;
 };

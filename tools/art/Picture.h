@@ -14,8 +14,26 @@
 // picture. Shapes are the rest of the art: details in front of the regions, or behind them.
 
 enum class Backdrop {
-    Sea, DeepSea, Beach, SeaSurface, Kitchen, Party, Garden, Rain, Sky, Home, Farm, Road,
-    Rails, Savanna, Room, Ice, Woods, Pond, Space, Snow
+    Sea,
+    DeepSea,
+    Beach,
+    SeaSurface,
+    Kitchen,
+    Party,
+    Garden,
+    Rain,
+    Sky,
+    Home,
+    Farm,
+    Road,
+    Rails,
+    Savanna,
+    Room,
+    Ice,
+    Woods,
+    Pond,
+    Space,
+    Snow
 };
 
 struct RegionNode {
@@ -44,11 +62,26 @@ struct Shape {
     bool inked = false;         // filled with ink on the outline picture (eyes, noses)
     bool flat = false;          // no outline stroke on the finished picture
 
-    Shape& behind() { back = true; return *this; }
-    Shape& only() { finishedOnly = true; return *this; }
-    Shape& ink() { inked = true; return *this; }
-    Shape& noStroke() { flat = true; return *this; }
-    Shape& w(double width_) { width = width_; return *this; }
+    Shape& behind() {
+        back = true;
+        return *this;
+    }
+    Shape& only() {
+        finishedOnly = true;
+        return *this;
+    }
+    Shape& ink() {
+        inked = true;
+        return *this;
+    }
+    Shape& noStroke() {
+        flat = true;
+        return *this;
+    }
+    Shape& w(double width_) {
+        width = width_;
+        return *this;
+    }
 };
 
 struct Picture {

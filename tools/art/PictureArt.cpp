@@ -19,7 +19,9 @@ Style styleOf(const Picture& picture) {
     return {hex(0x3a3a48), hex(0xffffff), hex(0xffffff), 0.72};
 }
 
-Rgb darker(const Rgb& c) { return mix(c, Rgb{0.1, 0.08, 0.12}, 0.5); }
+Rgb darker(const Rgb& c) {
+    return mix(c, Rgb{0.1, 0.08, 0.12}, 0.5);
+}
 
 struct Outline {
     std::vector<Pt> pts;
@@ -32,9 +34,9 @@ Outline outlineOf(const Region& region, const KiroDotLayout& layout) {
     for (const RegionNode& node : region.nodes) {
         if (node.dot >= 0) {
             o.pts.push_back({layout.dots[node.dot].x, layout.dots[node.dot].y});
-            o.sharp.push_back(!region.smooth || std::find(region.sharpDots.begin(),
-                                                          region.sharpDots.end(),
-                                                          node.dot) != region.sharpDots.end());
+            o.sharp.push_back(!region.smooth ||
+                              std::find(region.sharpDots.begin(), region.sharpDots.end(),
+                                        node.dot) != region.sharpDots.end());
         } else {
             o.pts.push_back(node.p);
             o.sharp.push_back(!region.smooth);
@@ -90,7 +92,9 @@ void shapePath(Painter& p, const Shape& s) {
     }
 }
 
-bool isStroke(const Shape& s) { return s.kind == ShapeKind::Line || s.kind == ShapeKind::Curve; }
+bool isStroke(const Shape& s) {
+    return s.kind == ShapeKind::Line || s.kind == ShapeKind::Curve;
+}
 
 void finishedShape(Painter& p, const Shape& s) {
     shapePath(p, s);
@@ -140,13 +144,17 @@ std::vector<Pt> placeNumbers(const KiroDotLayout& layout) {
             Pt c{dot.x + r * std::cos(a), dot.y + r * std::sin(a)};
             double clear = std::numeric_limits<double>::max();
             for (int j = 0; j + 1 < layout.count; ++j) {
-                Pt s0{layout.dots[j].x, layout.dots[j].y}, s1{layout.dots[j + 1].x, layout.dots[j + 1].y};
+                Pt s0{layout.dots[j].x, layout.dots[j].y},
+                    s1{layout.dots[j + 1].x, layout.dots[j + 1].y};
                 clear = std::min(clear, segmentDistance(c, s0, s1));
             }
             for (int j = 0; j < layout.count; ++j) {
-                if (j != i) clear = std::min(clear, std::hypot(c.x - layout.dots[j].x, c.y - layout.dots[j].y) - 4);
+                if (j != i)
+                    clear = std::min(
+                        clear, std::hypot(c.x - layout.dots[j].x, c.y - layout.dots[j].y) - 4);
             }
-            for (const Pt& l : labels) clear = std::min(clear, std::hypot(c.x - l.x, c.y - l.y) - 6);
+            for (const Pt& l : labels)
+                clear = std::min(clear, std::hypot(c.x - l.x, c.y - l.y) - 6);
             // Stay on the page, and prefer the outside of the picture.
             if (c.x < 10 || c.x > 310 || c.y < 8 || c.y > 472) clear -= 40;
             double outward = ((c.x - dot.x) * (dot.x - cx) + (c.y - dot.y) * (dot.y - cy)) /
@@ -218,7 +226,8 @@ void drawOutlinePicture(Painter& p, const Picture& picture, const KiroDotLayout&
     // Numbers first, then the dots over them, so that no number ever covers a dot.
     std::vector<Pt> labels = placeNumbers(layout);
     for (int i = 0; i < layout.count; ++i) {
-        p.text(labels[i].x, labels[i].y, std::to_string(i + 1), 11, style.ink, true, 2, style.paper);
+        p.text(labels[i].x, labels[i].y, std::to_string(i + 1), 11, style.ink, true, 2,
+               style.paper);
     }
     // The numbered dots: a white ring around a core of the marker colour.
     for (int i = 0; i < layout.count; ++i) {

@@ -56,9 +56,15 @@ Shape make(ShapeKind kind, std::vector<Pt> pts, std::uint32_t c, double width = 
 Shape E(double cx, double cy, double rx, double ry, std::uint32_t c) {
     return make(ShapeKind::Ellipse, {{cx, cy}, {rx, ry}}, c);
 }
-Shape C(double cx, double cy, double r, std::uint32_t c) { return E(cx, cy, r, r, c); }
-Shape P(std::vector<Pt> pts, std::uint32_t c) { return make(ShapeKind::Polygon, pts, c); }
-Shape B(std::vector<Pt> pts, std::uint32_t c) { return make(ShapeKind::Blob, pts, c); }
+Shape C(double cx, double cy, double r, std::uint32_t c) {
+    return E(cx, cy, r, r, c);
+}
+Shape P(std::vector<Pt> pts, std::uint32_t c) {
+    return make(ShapeKind::Polygon, pts, c);
+}
+Shape B(std::vector<Pt> pts, std::uint32_t c) {
+    return make(ShapeKind::Blob, pts, c);
+}
 Shape L(std::vector<Pt> pts, double width, std::uint32_t c = kInk) {
     return make(ShapeKind::Line, pts, c, width);
 }
@@ -118,7 +124,8 @@ Picture whale() {
     s.push_back(S({{232, 252}, {226, 285}, {206, 308}}, 4, 0x9fd3ff));
     s.push_back(S({{236, 252}, {240, 292}, {232, 318}}, 4, 0x9fd3ff));
     s.push_back(S({{240, 252}, {256, 286}, {272, 302}}, 4, 0x9fd3ff));
-    s.push_back(B({{112, 168}, {170, 140}, {240, 130}, {276, 146}, {240, 162}, {170, 170}}, 0xc6e4ff));
+    s.push_back(
+        B({{112, 168}, {170, 140}, {240, 130}, {276, 146}, {240, 162}, {170, 170}}, 0xc6e4ff));
     eye(s, 246, 186, 7);
     s.push_back(S({{255, 158}, {268, 160}, {281, 150}}, 2.5));
     cheeks(s, 262, 262, 172, 7);
@@ -144,8 +151,9 @@ Picture fish() {
 Picture jellyfish() {
     std::vector<Shape> s;
     for (double x : {105.0, 133.0, 160.0, 187.0, 215.0}) {
-        s.push_back(S({{x, 226}, {x - 10, 190}, {x + 8, 158}, {x - 6, 124}, {x + 4, 94}}, 5, 0xffb8e2)
-                        .behind());
+        s.push_back(
+            S({{x, 226}, {x - 10, 190}, {x + 8, 158}, {x - 6, 124}, {x + 4, 94}}, 5, 0xffb8e2)
+                .behind());
     }
     eye(s, 132, 282, 8);
     eye(s, 188, 282, 8);
@@ -153,8 +161,8 @@ Picture jellyfish() {
     cheeks(s, 118, 202, 262, 9);
     s.push_back(C(120, 318, 9, 0xffc6e6).noStroke().only());
     s.push_back(C(200, 322, 6, 0xffc6e6).noStroke().only());
-    return pic("jellyfish", Backdrop::DeepSea, {R(0xff86c8, dots(0, 9), true, {0, 6, 7, 8, 9})},
-               s, true);
+    return pic("jellyfish", Backdrop::DeepSea, {R(0xff86c8, dots(0, 9), true, {0, 6, 7, 8, 9})}, s,
+               true);
 }
 
 Picture starfish() {
@@ -162,7 +170,8 @@ Picture starfish() {
     for (int k = 0; k < 5; ++k) {
         double a = (90 - 72 * k) * M_PI / 180;
         for (double r : {40.0, 62.0, 84.0}) {
-            s.push_back(C(160 + r * std::cos(a), 245 + r * std::sin(a), 4, 0xffe0a0).noStroke().only());
+            s.push_back(
+                C(160 + r * std::cos(a), 245 + r * std::sin(a), 4, 0xffe0a0).noStroke().only());
         }
     }
     eye(s, 146, 252, 6);
@@ -197,13 +206,31 @@ Picture apple() {
 
 Picture strawberry() {
     std::vector<Shape> s;
-    for (Pt p : std::vector<Pt>{{110, 300}, {160, 310}, {210, 300}, {90, 250}, {135, 260},
-                                {185, 260}, {230, 250}, {115, 205}, {160, 215}, {205, 205},
-                                {140, 160}, {180, 160}, {160, 125}}) {
+    for (Pt p : std::vector<Pt>{{110, 300},
+                                {160, 310},
+                                {210, 300},
+                                {90, 250},
+                                {135, 260},
+                                {185, 260},
+                                {230, 250},
+                                {115, 205},
+                                {160, 215},
+                                {205, 205},
+                                {140, 160},
+                                {180, 160},
+                                {160, 125}}) {
         s.push_back(E(p.x, p.y, 3.5, 5, 0xffe680));
     }
-    s.push_back(P({{96, 352}, {128, 330}, {140, 358}, {160, 334}, {180, 358}, {192, 330},
-                   {224, 352}, {200, 366}, {160, 374}, {120, 366}},
+    s.push_back(P({{96, 352},
+                   {128, 330},
+                   {140, 358},
+                   {160, 334},
+                   {180, 358},
+                   {192, 330},
+                   {224, 352},
+                   {200, 366},
+                   {160, 374},
+                   {120, 366}},
                   0x4caf50));
     s.push_back(L({{160, 372}, {166, 398}}, 5, 0x3d8b40));
     return pic("strawberry", Backdrop::Kitchen,
@@ -245,14 +272,20 @@ Picture cupcake() {
     s.push_back(S({{162, 380}, {168, 398}, {182, 404}}, 2.5, 0x3d8b40));
     const std::uint32_t sprinkle[] = {0x6ec6ff, 0xffd83d, 0x7ed957, 0xffffff};
     int k = 0;
-    for (Pt p : std::vector<Pt>{{100, 270}, {135, 300}, {180, 312}, {220, 280}, {150, 255},
-                                {200, 250}, {120, 240}, {240, 250}}) {
+    for (Pt p : std::vector<Pt>{{100, 270},
+                                {135, 300},
+                                {180, 312},
+                                {220, 280},
+                                {150, 255},
+                                {200, 250},
+                                {120, 240},
+                                {240, 250}}) {
         s.push_back(L({{p.x, p.y}, {p.x + 9, p.y + 4}}, 3.5, sprinkle[k++ % 4]));
     }
     return pic("cupcake", Backdrop::Party,
                {R(0x7fc4f0, dots(0, 3)),
-                R(0xffb6d5, dots(3, 9) + Nodes{0, {100, 228}, {130, 212}, {160, 228}, {190, 212},
-                                              {220, 228}},
+                R(0xffb6d5,
+                  dots(3, 9) + Nodes{0, {100, 228}, {130, 212}, {160, 228}, {190, 212}, {220, 228}},
                   true, {3, 0})},
                s);
 }
@@ -290,17 +323,18 @@ Picture heart() {
 Picture umbrella() {
     std::vector<Shape> s;
     s.push_back(L({{160, 382}, {160, 404}}, 5, kInk).behind());
-    s.push_back(S({{160, 250}, {160, 130}, {158, 104}, {146, 92}, {130, 96}, {126, 112}}, 7, kBrown));
+    s.push_back(
+        S({{160, 250}, {160, 130}, {158, 104}, {146, 92}, {130, 96}, {126, 112}}, 7, kBrown));
     s.push_back(P({{30, 250}, {47, 316}, {95, 364}, {160, 382}, {95, 250}}, 0xff7a59).only());
     s.push_back(P({{160, 382}, {225, 364}, {273, 316}, {290, 250}, {225, 250}}, 0xff7a59).only());
     s.push_back(L({{160, 382}, {95, 250}}, 2));
     s.push_back(L({{160, 382}, {225, 250}}, 2));
     s.push_back(L({{160, 382}, {160, 250}}, 2));
     for (Pt p : std::vector<Pt>{{40, 180}, {70, 120}, {250, 190}, {280, 130}, {220, 100}}) {
-        s.push_back(B({{p.x, p.y + 10}, {p.x + 5, p.y}, {p.x, p.y - 4}, {p.x - 5, p.y}}, 0x7ec8ff).only());
+        s.push_back(
+            B({{p.x, p.y + 10}, {p.x + 5, p.y}, {p.x, p.y - 4}, {p.x - 5, p.y}}, 0x7ec8ff).only());
     }
-    return pic("umbrella", Backdrop::Rain,
-               {R(0xffd23f, dots(0, 9), true, {0, 6, 7, 8, 9})}, s);
+    return pic("umbrella", Backdrop::Rain, {R(0xffd23f, dots(0, 9), true, {0, 6, 7, 8, 9})}, s);
 }
 
 Picture balloon() {
@@ -318,9 +352,7 @@ Picture tree() {
     }
     s.push_back(S({{150, 110}, {155, 140}, {148, 160}}, 2, 0x6d4522));
     return pic("tree", Backdrop::Garden,
-               {R(0x9c6b3c, Nodes{0, 1, 9, {185, 90}}),
-                R(0x5cb85c, dots(1, 9), true, {1, 9})},
-               s);
+               {R(0x9c6b3c, Nodes{0, 1, 9, {185, 90}}), R(0x5cb85c, dots(1, 9), true, {1, 9})}, s);
 }
 
 // ---- level two: garden ----
@@ -367,8 +399,14 @@ Picture butterfly() {
 Picture ladybird() {
     std::vector<Shape> s;
     s.push_back(L({{160, 338}, {160, 116}}, 3, kBlack));
-    for (Pt p : std::vector<Pt>{{110, 270}, {210, 270}, {95, 195}, {225, 195}, {130, 140},
-                                {190, 140}, {125, 225}, {195, 225}}) {
+    for (Pt p : std::vector<Pt>{{110, 270},
+                                {210, 270},
+                                {95, 195},
+                                {225, 195},
+                                {130, 140},
+                                {190, 140},
+                                {125, 225},
+                                {195, 225}}) {
         s.push_back(C(p.x, p.y, 14, kBlack).ink());
     }
     s.push_back(S({{140, 388}, {126, 418}, {112, 424}}, 3, kBlack));
@@ -378,7 +416,8 @@ Picture ladybird() {
     s.push_back(C(141, 368, 3, kBlack).noStroke().ink());
     s.push_back(C(179, 368, 3, kBlack).noStroke().ink());
     return pic("ladybird", Backdrop::Garden,
-               {R(0xe53935, dots(0, 15), true, {0, 15}), R(0x3a3a40, dots(15, 19) + Nodes{0}, true, {15, 0})},
+               {R(0xe53935, dots(0, 15), true, {0, 15}),
+                R(0x3a3a40, dots(15, 19) + Nodes{0}, true, {15, 0})},
                s);
 }
 
@@ -407,7 +446,8 @@ Picture bird() {
     s.push_back(L({{268, 290}, {280, 322}}, 2));
     eye(s, 254, 318, 7);
     cheeks(s, 262, 262, 296, 6);
-    return pic("bird", Backdrop::Garden, {R(0x4fa3e0, dots(0, 19), true, {0, 1, 9, 10, 11, 19})}, s);
+    return pic("bird", Backdrop::Garden, {R(0x4fa3e0, dots(0, 19), true, {0, 1, 9, 10, 11, 19})},
+               s);
 }
 
 // ---- level two: pets and farm ----
@@ -427,11 +467,11 @@ Picture cat() {
     }
     s.push_back(L({{130, 92}, {130, 130}}, 2));
     s.push_back(L({{190, 92}, {190, 130}}, 2));
-    return pic("cat", Backdrop::Home,
-               {R(0xf5a142, dots(0, 3) + Nodes{{252, 118}, {278, 136}, {286, 178}, {270, 214}},
-                  true, {3}),
-                R(0xf5a142, dots(3, 19) + Nodes{{248, 118}}, true, {3, 4, 5, 11, 12, 13, 14})},
-               s);
+    return pic(
+        "cat", Backdrop::Home,
+        {R(0xf5a142, dots(0, 3) + Nodes{{252, 118}, {278, 136}, {286, 178}, {270, 214}}, true, {3}),
+         R(0xf5a142, dots(3, 19) + Nodes{{248, 118}}, true, {3, 4, 5, 11, 12, 13, 14})},
+        s);
 }
 
 Picture dog() {
@@ -445,8 +485,7 @@ Picture dog() {
     eye(s, 258, 326, 6);
     s.push_back(C(298, 300, 8, kBlack).ink());
     s.push_back(S({{276, 282}, {284, 276}, {292, 282}}, 2.5));
-    return pic("dog", Backdrop::Farm,
-               {R(0xd9a066, dots(0, 19), true, {4, 5, 6, 8, 9, 10, 12})}, s);
+    return pic("dog", Backdrop::Farm, {R(0xd9a066, dots(0, 19), true, {4, 5, 6, 8, 9, 10, 12})}, s);
 }
 
 Picture pig() {
@@ -482,8 +521,8 @@ Picture rabbit() {
     s.push_back(E(208, 80, 30, 12, 0xf6f3ee));
     s.push_back(P({{250, 60}, {278, 62}, {300, 140}}, kOrange));
     s.push_back(P({{296, 132}, {292, 160}, {304, 136}, {312, 158}, {302, 130}}, kGreen));
-    return pic("rabbit", Backdrop::Garden,
-               {R(0xe9e4dc, dots(0, 19), true, {6, 7, 9, 11, 12, 13})}, s);
+    return pic("rabbit", Backdrop::Garden, {R(0xe9e4dc, dots(0, 19), true, {6, 7, 9, 11, 12, 13})},
+               s);
 }
 
 Picture duck() {
@@ -521,7 +560,6 @@ Picture aeroplane() {
     s.push_back(P({{272, 276}, {292, 266}, {303, 252}, {282, 256}}, 0xa9dcff));
     s.push_back(L({{60, 248}, {250, 246}}, 4, kWhite).only());
     s.push_back(P({{40, 250}, {10, 238}, {14, 226}, {56, 236}}, 0xc62828).behind());
-    s.push_back(C(112, 160, 5, kWhite).only());
     return pic("aeroplane", Backdrop::Sky,
                {R(0xef5350, dots(0, 19), true, {8, 10, 11, 12, 13, 16, 19})}, s);
 }
@@ -576,8 +614,7 @@ Picture bus() {
         s.push_back(C(x, 152, 10, 0xcfd8dc));
     }
     return pic("bus", Backdrop::Road,
-               {R(0xffc933, dots(0, 19) + Nodes{{58.5, 177.5}, {48, 152}}, true,
-                  {0, 12, 16, 17})},
+               {R(0xffc933, dots(0, 19) + Nodes{{58.5, 177.5}, {48, 152}}, true, {0, 12, 16, 17})},
                s);
 }
 
@@ -587,7 +624,8 @@ Picture elephant() {
     std::vector<Shape> s;
     s.push_back(S({{292, 262}, {310, 240}, {306, 214}}, 3).behind());
     s.push_back(P({{236, 200}, {236, 112}, {216, 112}, {214, 190}}, 0x828d99).behind());
-    s.push_back(B({{98, 322}, {146, 334}, {168, 282}, {152, 228}, {110, 232}, {94, 272}}, 0xb8a5b5));
+    s.push_back(
+        B({{98, 322}, {146, 334}, {168, 282}, {152, 228}, {110, 232}, {94, 272}}, 0xb8a5b5));
     eye(s, 78, 294, 5);
     s.push_back(P({{74, 248}, {58, 214}, {82, 236}}, kWhite));
     for (double x : {130.0, 270.0}) {
@@ -609,16 +647,28 @@ Picture giraffe() {
     s.push_back(C(100, 467, 6, 0x8d5a34));
     s.push_back(S({{128, 410}, {158, 330}, {188, 262}}, 7, 0xb86b2c).only());
     s.push_back(P({{126, 428}, {150, 444}, {132, 418}}, 0xe0ac36));
-    for (Pt p : std::vector<Pt>{{150, 300}, {130, 360}, {170, 230}, {220, 220}, {265, 215},
-                                {200, 195}, {240, 190}, {110, 395}, {145, 250}, {280, 200}}) {
-        s.push_back(B({{p.x - 10, p.y}, {p.x - 2, p.y + 9}, {p.x + 10, p.y + 3}, {p.x + 6, p.y - 9},
+    for (Pt p : std::vector<Pt>{{150, 300},
+                                {130, 360},
+                                {170, 230},
+                                {220, 220},
+                                {265, 215},
+                                {200, 195},
+                                {240, 190},
+                                {110, 395},
+                                {145, 250},
+                                {280, 200}}) {
+        s.push_back(B({{p.x - 10, p.y},
+                       {p.x - 2, p.y + 9},
+                       {p.x + 10, p.y + 3},
+                       {p.x + 6, p.y - 9},
                        {p.x - 6, p.y - 8}},
                       0xc77a32));
     }
     eye(s, 92, 420, 5);
     s.push_back(C(60, 392, 2.5, kInk).ink().noStroke());
     for (Pt h : std::vector<Pt>{{284, 12}, {170, 12}}) {
-        s.push_back(P({{h.x - 26, h.y}, {h.x, h.y}, {h.x, h.y + 12}, {h.x - 26, h.y + 12}}, 0x5a3e2b));
+        s.push_back(
+            P({{h.x - 26, h.y}, {h.x, h.y}, {h.x, h.y + 12}, {h.x - 26, h.y + 12}}, 0x5a3e2b));
     }
     return pic("giraffe", Backdrop::Savanna,
                {R(0xf5c242, dots(0, 19), true, {0, 8, 9, 10, 12, 13, 14})}, s);
@@ -633,7 +683,8 @@ Picture lion() {
     eye(s, 190, 282, 8);
     s.push_back(P({{146, 254}, {174, 254}, {160, 238}}, 0x7a4a2a).ink());
     s.push_back(S({{140, 222}, {150, 218}, {160, 230}, {170, 218}, {180, 222}}, 2.5));
-    for (Pt p : std::vector<Pt>{{128, 236}, {120, 228}, {132, 226}, {192, 236}, {200, 228}, {188, 226}}) {
+    for (Pt p :
+         std::vector<Pt>{{128, 236}, {120, 228}, {132, 226}, {192, 236}, {200, 228}, {188, 226}}) {
         s.push_back(C(p.x, p.y, 2, kInk).ink().noStroke());
     }
     cheeks(s, 112, 208, 250, 10);
@@ -665,8 +716,16 @@ Picture teddyBear() {
 
 Picture penguin() {
     std::vector<Shape> s;
-    s.push_back(B({{160, 372}, {200, 352}, {222, 300}, {224, 200}, {206, 128}, {160, 106},
-                   {114, 128}, {96, 200}, {98, 300}, {120, 352}},
+    s.push_back(B({{160, 372},
+                   {200, 352},
+                   {222, 300},
+                   {224, 200},
+                   {206, 128},
+                   {160, 106},
+                   {114, 128},
+                   {96, 200},
+                   {98, 300},
+                   {120, 352}},
                   kWhite));
     s.push_back(E(214, 88, 36, 12, kOrange));
     s.push_back(E(106, 88, 36, 12, kOrange));
@@ -681,7 +740,8 @@ Picture penguin() {
 Picture owl() {
     std::vector<Shape> s;
     s.push_back(P({{14, 100}, {306, 106}, {306, 90}, {14, 84}}, 0x7a4f2a).behind());
-    s.push_back(B({{160, 250}, {215, 222}, {225, 150}, {160, 110}, {95, 150}, {105, 222}}, 0xe8cfa8));
+    s.push_back(
+        B({{160, 250}, {215, 222}, {225, 150}, {160, 110}, {95, 150}, {105, 222}}, 0xe8cfa8));
     for (Pt p : std::vector<Pt>{{140, 200}, {180, 200}, {160, 170}, {130, 150}, {190, 150}}) {
         s.push_back(S({{p.x - 10, p.y + 4}, {p.x, p.y - 4}, {p.x + 10, p.y + 4}}, 2, 0xb08860));
     }
@@ -690,7 +750,8 @@ Picture owl() {
     bigEye(s, 122, 310, 30);
     bigEye(s, 198, 310, 30);
     s.push_back(P({{150, 286}, {170, 286}, {160, 262}}, kOrange));
-    for (double x : {140.0, 180.0}) s.push_back(L({{x - 8, 96}, {x, 108}, {x + 8, 96}}, 4, kOrange));
+    for (double x : {140.0, 180.0})
+        s.push_back(L({{x - 8, 96}, {x, 108}, {x + 8, 96}}, 4, kOrange));
     return pic("owl", Backdrop::Woods, {R(0xa0704a, dots(0, 19), true, {0, 2, 18})}, s);
 }
 
@@ -699,24 +760,30 @@ Picture turtle() {
     s.push_back(P({{30, 190}, {262, 180}, {218, 172}, {96, 172}}, 0xf3e5ab).only());
     s.push_back(L({{30, 190}, {262, 180}}, 2));
     for (Pt p : std::vector<Pt>{{150, 236}, {92, 216}, {208, 216}, {120, 262}, {180, 262}}) {
-        s.push_back(P({{p.x - 18, p.y}, {p.x - 9, p.y + 15}, {p.x + 9, p.y + 15}, {p.x + 18, p.y},
-                       {p.x + 9, p.y - 15}, {p.x - 9, p.y - 15}},
+        s.push_back(P({{p.x - 18, p.y},
+                       {p.x - 9, p.y + 15},
+                       {p.x + 9, p.y + 15},
+                       {p.x + 18, p.y},
+                       {p.x + 9, p.y - 15},
+                       {p.x - 9, p.y - 15}},
                       0x388e3c));
     }
     eye(s, 294, 220, 5);
     s.push_back(S({{298, 202}, {306, 200}}, 2.5));
-    return pic("turtle", Backdrop::Beach,
-               {R(0x9ccc65, Nodes{0, 1, {40, 175}}, true, {0}),
-                R(0x9ccc65, dots(12, 15), true, {13, 14}), R(0x9ccc65, dots(16, 19), true, {17, 18}),
-                R(0x9ccc65, dots(8, 12), true), R(0x4caf50, dots(1, 8) + Nodes{12}, true, {1, 12})},
-               s);
+    return pic(
+        "turtle", Backdrop::Beach,
+        {R(0x9ccc65, Nodes{0, 1, {40, 175}}, true, {0}), R(0x9ccc65, dots(12, 15), true, {13, 14}),
+         R(0x9ccc65, dots(16, 19), true, {17, 18}), R(0x9ccc65, dots(8, 12), true),
+         R(0x4caf50, dots(1, 8) + Nodes{12}, true, {1, 12})},
+        s);
 }
 
 Picture dinosaur() {
     std::vector<Shape> s;
     s.push_back(P({{180, 185}, {184, 150}, {160, 150}, {158, 185}}, 0x5fa050).behind());
     for (Pt p : std::vector<Pt>{{92, 252}, {124, 270}, {160, 280}, {196, 294}}) {
-        s.push_back(P({{p.x - 12, p.y - 6}, {p.x, p.y + 18}, {p.x + 12, p.y - 2}}, 0xff9a2e).behind());
+        s.push_back(
+            P({{p.x - 12, p.y - 6}, {p.x, p.y + 18}, {p.x + 12, p.y - 2}}, 0xff9a2e).behind());
     }
     s.push_back(B({{130, 190}, {210, 195}, {228, 250}, {200, 240}, {140, 210}}, 0xc5e8a0));
     for (Pt p : std::vector<Pt>{{120, 230}, {165, 245}, {200, 265}, {90, 215}}) {
@@ -744,7 +811,8 @@ Picture frog() {
 
 Picture mouse() {
     std::vector<Shape> s;
-    s.push_back(S({{272, 170}, {300, 130}, {284, 96}, {250, 90}, {230, 102}}, 4, 0xe89aaa).behind());
+    s.push_back(
+        S({{272, 170}, {300, 130}, {284, 96}, {250, 90}, {230, 102}}, 4, 0xe89aaa).behind());
     s.push_back(E(122, 322, 24, 26, kPink));
     s.push_back(C(28, 182, 7, kPink).ink());
     eye(s, 70, 228, 6);
@@ -764,15 +832,17 @@ Picture castle() {
     std::vector<Shape> s;
     s.push_back(P({{195, 82}, {195, 137}, {160, 172}, {125, 137}, {125, 82}}, 0x8d5a34).only());
     for (double x : {70.0, 250.0}) {
-        s.push_back(P({{x - 12, 260}, {x - 12, 290}, {x, 302}, {x + 12, 290}, {x + 12, 260}}, 0x5c6bc0));
-        s.push_back(P({{x - 10, 160}, {x - 10, 190}, {x, 200}, {x + 10, 190}, {x + 10, 160}}, 0x5c6bc0));
+        s.push_back(
+            P({{x - 12, 260}, {x - 12, 290}, {x, 302}, {x + 12, 290}, {x + 12, 260}}, 0x5c6bc0));
+        s.push_back(
+            P({{x - 10, 160}, {x - 10, 190}, {x, 200}, {x + 10, 190}, {x + 10, 160}}, 0x5c6bc0));
     }
     s.push_back(C(160, 230, 14, 0x5c6bc0));
     for (Pt t : std::vector<Pt>{{70, 420}, {250, 420}, {160, 350}}) {
         s.push_back(L({{t.x, t.y}, {t.x, t.y + 28}}, 2.5).behind());
         s.push_back(P({{t.x, t.y + 28}, {t.x, t.y + 16}, {t.x + 18, t.y + 22}}, kRed).behind());
     }
-    return pic("castle", Backdrop::Sky,
+    return pic("castle", Backdrop::Garden,
                {R(0xf4c6d8, Nodes{0, 1, 3, 4, 5, 6, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 19}),
                 R(0x7e57c2, dots(1, 3)), R(0x7e57c2, dots(6, 8)), R(0x7e57c2, dots(11, 13))},
                s);
@@ -783,40 +853,48 @@ Picture hotAirBalloon() {
     s.push_back(L({{196, 196}, {192, 132}}, 2, kBrown));
     s.push_back(L({{124, 196}, {128, 132}}, 2, kBrown));
     s.push_back(L({{160, 198}, {160, 132}}, 2, kBrown));
-    s.push_back(B({{160, 414}, {128, 388}, {118, 300}, {138, 214}, {160, 198}, {182, 214},
-                   {202, 300}, {192, 388}},
-                  kYellow).only());
+    s.push_back(B({{160, 414},
+                   {128, 388},
+                   {118, 300},
+                   {138, 214},
+                   {160, 198},
+                   {182, 214},
+                   {202, 300},
+                   {192, 388}},
+                  kYellow)
+                    .only());
     s.push_back(L({{134, 108}, {186, 108}}, 2, 0x8d5a34));
     s.push_back(L({{160, 82}, {160, 132}}, 2, 0x8d5a34));
     return pic("hot-air balloon", Backdrop::Sky,
-               {R(0xef5350, Nodes{0, 1, 6} + dots(7, 19), true, {1, 6}),
-                R(0xb5835a, dots(2, 5))},
+               {R(0xef5350, Nodes{0, 1, 6} + dots(7, 19), true, {1, 6}), R(0xb5835a, dots(2, 5))},
                s);
 }
 
 Picture teapot() {
     std::vector<Shape> s;
-    for (Pt p : std::vector<Pt>{{130, 260}, {190, 270}, {160, 210}, {110, 200}, {210, 205},
-                                {160, 165}, {230, 250}}) {
+    for (Pt p : std::vector<Pt>{
+             {130, 260}, {190, 270}, {160, 210}, {110, 200}, {210, 205}, {160, 165}, {230, 250}}) {
         s.push_back(C(p.x, p.y, 9, kWhite).only());
     }
     s.push_back(C(160, 374, 7, 0x3f7fb8).only());
     s.push_back(S({{296, 370}, {290, 392}, {302, 414}}, 4, 0xdddddd).only());
     s.push_back(S({{150, 390}, {144, 410}, {156, 430}}, 4, 0xdddddd).only());
-    return pic("teapot", Backdrop::Kitchen,
-               {R(0x5d9fd6, dots(8, 12) + Nodes{{76, 210}, {50, 222}, {48, 248}, {76, 262}}, true,
-                  {8, 12}),
-                R(0x5d9fd6, dots(16, 19) + Nodes{{275, 330}, {262, 296}, 0}, true, {16, 19, 0}),
-                R(0x6fb7e8, Nodes{0, 1, 2, 6, 7, 8, 12, 13, 14, 15, 16}, true, {0, 2, 6, 8, 12, 16}),
-                R(0x3f7fb8, dots(2, 6), true, {2, 6})},
-               s);
+    return pic(
+        "teapot", Backdrop::Kitchen,
+        {R(0x5d9fd6, dots(8, 12) + Nodes{{76, 210}, {50, 222}, {48, 248}, {76, 262}}, true,
+           {8, 12}),
+         R(0x5d9fd6, dots(16, 19) + Nodes{{275, 330}, {262, 296}, 0}, true, {16, 19, 0}),
+         R(0x6fb7e8, Nodes{0, 1, 2, 6, 7, 8, 12, 13, 14, 15, 16}, true, {0, 2, 6, 8, 12, 16}),
+         R(0x3f7fb8, dots(2, 6), true, {2, 6})},
+        s);
 }
 
 Picture guitar() {
     std::vector<Shape> s;
     s.push_back(C(160, 200, 24, 0x5a3a20));
     s.push_back(P({{136, 120}, {184, 120}, {184, 108}, {136, 108}}, 0x5a3a20));
-    for (double x : {152.0, 157.0, 163.0, 168.0}) s.push_back(L({{x, 444}, {x, 114}}, 1.2, 0xf5f0e0));
+    for (double x : {152.0, 157.0, 163.0, 168.0})
+        s.push_back(L({{x, 444}, {x, 114}}, 1.2, 0xf5f0e0));
     for (double y : {412.0, 428.0, 444.0}) {
         s.push_back(C(134, y, 4, 0xdddddd));
         s.push_back(C(186, y, 4, 0xdddddd));
@@ -833,14 +911,16 @@ Picture guitar() {
 
 Picture crown() {
     std::vector<Shape> s;
-    s.push_back(P({{48, 162}, {272, 162}, {270, 130}, {215, 118}, {160, 114}, {105, 118}, {50, 130}},
-                  0xe0a82e).only());
+    s.push_back(
+        P({{48, 162}, {272, 162}, {270, 130}, {215, 118}, {160, 114}, {105, 118}, {50, 130}},
+          0xe0a82e)
+            .only());
     s.push_back(L({{48, 162}, {272, 162}}, 2));
     const std::uint32_t gems[] = {0xe53935, 0x1e88e5, 0x43a047};
     int k = 0;
     for (double x : {80.0, 120.0, 160.0, 200.0, 240.0}) s.push_back(C(x, 140, 9, gems[k++ % 3]));
-    for (Pt p : std::vector<Pt>{{28, 330}, {72, 355}, {116, 375}, {160, 400}, {204, 375}, {248, 355},
-                                {292, 330}}) {
+    for (Pt p : std::vector<Pt>{
+             {28, 330}, {72, 355}, {116, 375}, {160, 400}, {204, 375}, {248, 355}, {292, 330}}) {
         s.push_back(C(p.x, p.y, 9, 0xfff3a0).only());
     }
     s.push_back(E(160, 220, 14, 18, 0xe53935));
@@ -852,7 +932,8 @@ Picture lighthouse() {
     auto band = [&](double y0, double y1) {
         auto left = [](double y) { return 92 + (y - 72) * 28.0 / 213; };
         auto right = [](double y) { return 228 - (y - 72) * 28.0 / 213; };
-        s.push_back(P({{left(y0), y0}, {right(y0), y0}, {right(y1), y1}, {left(y1), y1}}, 0xe53935));
+        s.push_back(
+            P({{left(y0), y0}, {right(y0), y0}, {right(y1), y1}, {left(y1), y1}}, 0xe53935));
     };
     band(110, 150);
     band(200, 240);
@@ -869,11 +950,27 @@ Picture lighthouse() {
 
 Picture birthdayCake() {
     std::vector<Shape> s;
-    s.push_back(B({{30, 190}, {60, 175}, {90, 186}, {120, 172}, {160, 186}, {200, 172}, {230, 186},
-                   {260, 175}, {290, 190}, {290, 170}, {30, 170}},
+    s.push_back(B({{30, 190},
+                   {60, 175},
+                   {90, 186},
+                   {120, 172},
+                   {160, 186},
+                   {200, 172},
+                   {230, 186},
+                   {260, 175},
+                   {290, 190},
+                   {290, 170},
+                   {30, 170}},
                   kWhite));
-    s.push_back(B({{60, 265}, {90, 250}, {120, 262}, {160, 248}, {200, 262}, {230, 250}, {260, 265},
-                   {260, 245}, {60, 245}},
+    s.push_back(B({{60, 265},
+                   {90, 250},
+                   {120, 262},
+                   {160, 248},
+                   {200, 262},
+                   {230, 250},
+                   {260, 265},
+                   {260, 245},
+                   {60, 245}},
                   kWhite));
     for (double x = 52; x <= 272; x += 44) s.push_back(C(x, 130, 8, 0xe53935));
     for (double x = 85; x <= 240; x += 38) s.push_back(C(x, 210, 6, 0x7e57c2));
@@ -912,7 +1009,9 @@ Picture rocket() {
     std::vector<Shape> s;
     s.push_back(P({{130, 105}, {160, 36}, {190, 105}}, 0xff9800).behind());
     s.push_back(P({{142, 105}, {160, 60}, {178, 105}}, 0xffeb3b).behind().noStroke());
-    s.push_back(B({{160, 442}, {186, 414}, {202, 374}, {160, 382}, {118, 374}, {134, 414}}, 0xe53935).only());
+    s.push_back(
+        B({{160, 442}, {186, 414}, {202, 374}, {160, 382}, {118, 374}, {134, 414}}, 0xe53935)
+            .only());
     s.push_back(S({{202, 374}, {160, 384}, {118, 374}}, 2.5));
     s.push_back(C(160, 300, 26, 0x90caf9));
     s.push_back(C(150, 310, 8, kWhite).noStroke().only());
@@ -934,8 +1033,16 @@ Picture christmasTree() {
     s.push_back(P(star, 0xffd83d));
     const std::uint32_t balls[] = {0xe53935, 0x1e88e5, 0xffd83d, 0xab47bc};
     int k = 0;
-    for (Pt p : std::vector<Pt>{{140, 300}, {180, 320}, {110, 230}, {200, 220}, {150, 190},
-                                {80, 130}, {240, 120}, {170, 100}, {120, 90}, {220, 180}}) {
+    for (Pt p : std::vector<Pt>{{140, 300},
+                                {180, 320},
+                                {110, 230},
+                                {200, 220},
+                                {150, 190},
+                                {80, 130},
+                                {240, 120},
+                                {170, 100},
+                                {120, 90},
+                                {220, 180}}) {
         s.push_back(C(p.x, p.y, 8, balls[k++ % 4]));
     }
     s.push_back(S({{100, 250}, {160, 236}, {222, 256}}, 3, 0xffd83d));
@@ -952,16 +1059,15 @@ Picture christmasTree() {
 
 const std::vector<Picture>& allPictures() {
     static const std::vector<Picture> pictures = {
-        whale(),     fish(),      jellyfish(), starfish(),     sailboat(),
-        apple(),     strawberry(), iceCream(), pear(),         cupcake(),
-        house(),     heart(),     umbrella(),  balloon(),      tree(),
-        snail(),     butterfly(), ladybird(),  flower(),       bird(),
-        cat(),       dog(),       pig(),       rabbit(),       duck(),
-        car(),       aeroplane(), ship(),      train(),        bus(),
-        elephant(),  giraffe(),   lion(),      teddyBear(),    penguin(),
-        owl(),       turtle(),    dinosaur(),  frog(),         mouse(),
-        castle(),    hotAirBalloon(), teapot(), guitar(),      crown(),
-        lighthouse(), birthdayCake(), robot(),  rocket(),       christmasTree(),
+        whale(),      fish(),          jellyfish(), starfish(),   sailboat(),     apple(),
+        strawberry(), iceCream(),      pear(),      cupcake(),    house(),        heart(),
+        umbrella(),   balloon(),       tree(),      snail(),      butterfly(),    ladybird(),
+        flower(),     bird(),          cat(),       dog(),        pig(),          rabbit(),
+        duck(),       car(),           aeroplane(), ship(),       train(),        bus(),
+        elephant(),   giraffe(),       lion(),      teddyBear(),  penguin(),      owl(),
+        turtle(),     dinosaur(),      frog(),      mouse(),      castle(),       hotAirBalloon(),
+        teapot(),     guitar(),        crown(),     lighthouse(), birthdayCake(), robot(),
+        rocket(),     christmasTree(),
     };
     return pictures;
 }

@@ -14,8 +14,12 @@ namespace {
 const Rgb kWhite = hex(0xffffff);
 const Rgb kInk = hex(0x3a3a48);
 
-Rgb shade(const Rgb& c, double t) { return mix(c, Rgb{0, 0, 0}, t); }
-Rgb tint(const Rgb& c, double t) { return mix(c, Rgb{1, 1, 1}, t); }
+Rgb shade(const Rgb& c, double t) {
+    return mix(c, Rgb{0, 0, 0}, t);
+}
+Rgb tint(const Rgb& c, double t) {
+    return mix(c, Rgb{1, 1, 1}, t);
+}
 
 // A rounded, slightly raised button; pressed ones sit lower and darker.
 void pill(Painter& p, double x, double y, double w, double h, const Rgb& colour, bool pressed,
@@ -62,7 +66,9 @@ void gem(Painter& p, double cx, double cy, double r, const Rgb& colour, const Rg
     p.fill(kWhite, 0.7);
 }
 
-bool save(Painter& p, const std::string& path) { return p.writePng(path); }
+bool save(Painter& p, const std::string& path) {
+    return p.writePng(path);
+}
 
 // ---- the title's character, in a 320 x 235 frame ----
 
@@ -241,7 +247,8 @@ void titleBackground(Painter& p) {
     // little flowers on the hills
     const Rgb petals[] = {hex(0xff8fb1), hex(0xffffff), hex(0xffd54f)};
     int k = 0;
-    for (const Pt& f : {Pt{24, 400}, Pt{296, 385}, Pt{40, 446}, Pt{282, 440}, Pt{14, 470}, Pt{306, 468}}) {
+    for (const Pt& f :
+         {Pt{24, 400}, Pt{296, 385}, Pt{40, 446}, Pt{282, 440}, Pt{14, 470}, Pt{306, 468}}) {
         for (int i = 0; i < 5; ++i) {
             double a = i * 2 * M_PI / 5;
             p.ellipse(f.x + 4 * std::cos(a), f.y + 4 * std::sin(a), 3.2, 3.2);
@@ -404,8 +411,13 @@ bool writeTitleSheets(const std::string& dir) {
             p.ellipse(x + 25, 25 + pressed, 22, 22);
             p.fillPreserve(pressed ? hex(0x388e3c) : hex(0x4caf50));
             p.stroke(kWhite, 3);
-            p.polygon({{x + 12, 26}, {x + 25, 13}, {x + 38, 26}, {x + 34, 26}, {x + 34, 37},
-                       {x + 16, 37}, {x + 16, 26}});
+            p.polygon({{x + 12, 26},
+                       {x + 25, 13},
+                       {x + 38, 26},
+                       {x + 34, 26},
+                       {x + 34, 37},
+                       {x + 16, 37},
+                       {x + 16, 26}});
             p.fill(kWhite);
         }
         gem(p, 164 + 12.5, 90 + 12.5, 11.5, hex(0xffd23f), kWhite);
@@ -458,7 +470,8 @@ bool writeMenuSheets(const std::string& dir) {
             cairo_restore(p.cr());
             for (int k = 0; k < 3; ++k) {
                 if (!col.titles[k]) continue;
-                label(p, x0 + 160, 96 + 40 * k + 20, col.titles[k], 20, kWhite, shade(col.bar, 0.45));
+                label(p, x0 + 160, 96 + 40 * k + 20, col.titles[k], 20, kWhite,
+                      shade(col.bar, 0.45));
             }
         }
         const Rgb buttons = hex(0xff7a59);
@@ -560,7 +573,8 @@ bool writePlaySheets(const std::string& dir) {
     const struct {
         const char* name;
         std::uint32_t colour;
-    } lines[] = {{"kiro_ma_line_b.png", 0x2b2b40}, {"kiro_ma_line_w.png", 0xffffff},
+    } lines[] = {{"kiro_ma_line_b.png", 0x2b2b40},
+                 {"kiro_ma_line_w.png", 0xffffff},
                  {"kiro_ma_line_g.png", 0x2fae4a}};
     for (const auto& line : lines) {
         Painter p(100, 4);
@@ -580,8 +594,7 @@ bool writePlaySheets(const std::string& dir) {
 bool writePartnerImages(const std::string& dir) {
     {
         Painter p(200, 14);
-        p.text(100, 7, "\u00a9 2026 Kiro team", 9,
-               hex(0x5a5a6a), false, 1.5, kWhite);
+        p.text(100, 7, "\u00a9 2026 Kiro team", 9, hex(0x5a5a6a), false, 1.5, kWhite);
         if (!save(p, dir + "/tavi_cr.png")) return false;
     }
     {
@@ -670,7 +683,8 @@ bool writeNewsImages(const std::string& dir) {
     for (int pressed = 0; pressed < 2; ++pressed) {
         Painter p(36, 36);
         closeButton(p, 0, 0, 36, pressed);
-        if (!save(p, dir + (pressed ? "/orvel_btn_close_on.png" : "/orvel_btn_close.png"))) return false;
+        if (!save(p, dir + (pressed ? "/orvel_btn_close_on.png" : "/orvel_btn_close.png")))
+            return false;
     }
     return true;
 }

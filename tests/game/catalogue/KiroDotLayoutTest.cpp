@@ -11,7 +11,7 @@
 namespace {
 
 class KiroDotLayoutTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { stage::AutoreleasePool::current().drain(); }
 };
 
@@ -23,7 +23,9 @@ std::vector<stage::Point> dotsOf(int itemCode) {
     return dots;
 }
 
-bool isWhole(float v) { return std::floor(v) == v; }
+bool isWhole(float v) {
+    return std::floor(v) == v;
+}
 
 TEST_F(KiroDotLayoutTest, LevelOnePicturesHaveTenDotsTheOthersTwenty) {
     for (int code = 0; code < 50; ++code) {

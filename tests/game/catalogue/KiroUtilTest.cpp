@@ -13,13 +13,14 @@ namespace {
 
 // Every list the catalogue hands out is autoreleased; drain after each test as a frame would.
 class KiroUtilTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { stage::AutoreleasePool::current().drain(); }
 };
 
 std::vector<int> codesOf(stage::Array* items) {
     std::vector<int> codes;
-    for (stage::Ref* object : *items) codes.push_back(static_cast<KiroItem*>(object)->getItemCode());
+    for (stage::Ref* object : *items)
+        codes.push_back(static_cast<KiroItem*>(object)->getItemCode());
     return codes;
 }
 
@@ -119,9 +120,9 @@ TEST_F(KiroUtilTest, CategoriesHoldTheirItemsInOrder) {
         std::vector<int> codes;
     };
     const Case cases[] = {
-        {1, range(0, 5)},    {2, range(5, 5)},   {3, range(10, 5)}, {4, range(15, 5)},
-        {5, range(20, 5)},   {6, range(25, 5)},  {7, range(30, 10)}, {8, range(40, 10)},
-        {0, range(0, 8)},    {9, range(0, 8)},   {-1, range(0, 8)}, {INT_MIN, range(0, 8)},
+        {1, range(0, 5)},    {2, range(5, 5)},  {3, range(10, 5)},  {4, range(15, 5)},
+        {5, range(20, 5)},   {6, range(25, 5)}, {7, range(30, 10)}, {8, range(40, 10)},
+        {0, range(0, 8)},    {9, range(0, 8)},  {-1, range(0, 8)},  {INT_MIN, range(0, 8)},
         {1000, range(0, 8)},
     };
     for (const Case& c : cases) {
@@ -140,9 +141,9 @@ TEST_F(KiroUtilTest, LevelsShowTheirCategories) {
         std::vector<int> categories;
     };
     const Case cases[] = {
-        {0, {1, 2, 3}}, {1, {4, 5, 6}}, {2, {7, 8}}, {3, {1}}, {4, {2}},     {5, {3}},
-        {6, {4}},       {7, {5}},       {8, {6}},    {9, {7}}, {10, {8}},    {11, {}},
-        {-1, {}},       {100, {}},      {INT_MIN, {}},
+        {0, {1, 2, 3}}, {1, {4, 5, 6}}, {2, {7, 8}}, {3, {1}},  {4, {2}},
+        {5, {3}},       {6, {4}},       {7, {5}},    {8, {6}},  {9, {7}},
+        {10, {8}},      {11, {}},       {-1, {}},    {100, {}}, {INT_MIN, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
@@ -151,7 +152,8 @@ TEST_F(KiroUtilTest, LevelsShowTheirCategories) {
 }
 
 TEST_F(KiroUtilTest, EachLevelCoversOneThumbnailSheet) {
-    const char* sheets[] = {"Kiro/images/kiro_mn_thumb_lv1.png", "Kiro/images/kiro_mn_thumb_lv2.png",
+    const char* sheets[] = {"Kiro/images/kiro_mn_thumb_lv1.png",
+                            "Kiro/images/kiro_mn_thumb_lv2.png",
                             "Kiro/images/kiro_mn_thumb_lv3.png"};
     const int counts[] = {15, 15, 20};
     for (int level = 0; level < 3; ++level) {
