@@ -69,4 +69,6 @@ void AppBridge::changeViewSize(kInterfaceOrientationMask, const stage::Size& des
     stage::Director::getInstance()->setContentScaleFactor(contentScale);
 }
 
-bool AppBridge::is4inchDisplay() { return false; }
+bool AppBridge::is4inchDisplay() {
+    return false;
+}

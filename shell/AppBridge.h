@@ -9,7 +9,7 @@
 // Native side of the app's Java class AppBridge: turns the device and sizes the view.
 // GL thread only.
 class AppBridge {
-public:
+  public:
     // Asks Java to turn the device, then fits the design area (480 x 320 for the
     // landscape masks 1, 2 and 4, else 320 x 480) to the surface at content scale 2.0.
     static void changeOrientation(kInterfaceOrientationMask mask);

@@ -9,7 +9,7 @@ using kInterfaceOrientationMask = int;
 // Remembers the orientation last applied, so every screen can ask for portrait and
 // only the first request turns the device. GL thread only.
 class AppDataStore : public stage::Ref {
-public:
+  public:
     // The singleton, created on first call.
     static AppDataStore* instance();
     // Destroys the singleton if it exists.
@@ -19,7 +19,7 @@ public:
     // Turns the device unless this orientation was already applied.
     void setOrientation(kInterfaceOrientationMask mask);
 
-private:
+  private:
     AppDataStore() = default;
 
     // Portrait until the first setOrientation, so an early read gets a defined value.

@@ -22,7 +22,8 @@ stage::Point PemmoXCommonUtil::changeMultireso3rdForKiro(int orientation) {
     // Without a measured surface no ratio can be formed: keep the base design area.
     if (!(w > 0) || !(h > 0)) {
         stage::Size design = portrait ? stage::Size(320, 480) : stage::Size(480, 320);
-        view->setDesignResolutionSize(design.width, design.height, stage::ResolutionPolicy::ShowAll);
+        view->setDesignResolutionSize(design.width, design.height,
+                                      stage::ResolutionPolicy::ShowAll);
         return stage::Point(0, 0);
     }
 
@@ -55,14 +56,14 @@ stage::Point PemmoXCommonUtil::changeMultireso3rdForKiro(int orientation) {
     const stage::Size visible = view->getVisibleSize();
 
     switch (fit) {
-    case Fit::NarrowPortrait:
-        return stage::Point(static_cast<int>((visible.width - 320) * 0.5f), 0);
-    case Fit::TallPortrait:
-        return stage::Point(0, static_cast<int>((visible.height - 480) * 0.5f));
-    case Fit::NarrowLandscape:
-        return stage::Point(0, static_cast<int>((visible.height - 320) * 0.5f));
-    case Fit::WideLandscape:
-        break;
+        case Fit::NarrowPortrait:
+            return stage::Point(static_cast<int>((visible.width - 320) * 0.5f), 0);
+        case Fit::TallPortrait:
+            return stage::Point(0, static_cast<int>((visible.height - 480) * 0.5f));
+        case Fit::NarrowLandscape:
+            return stage::Point(0, static_cast<int>((visible.height - 320) * 0.5f));
+        case Fit::WideLandscape:
+            break;
     }
     return stage::Point(static_cast<int>((visible.width - 480) * 0.5f), 0);
 }

@@ -4,7 +4,7 @@
 
 // The framework's app-support screen helpers.
 class PemmoXCommonUtil {
-public:
+  public:
     // The game's multi-resolution rule: fits the design area to the view's frame
     // (orientation 1 portrait, anything else landscape), sets it with the show-all
     // policy and returns the offset of the base area inside it. GL thread only.

@@ -62,17 +62,19 @@ bool SplashLayer::init() {
 
 void SplashLayer::onEnter() {
     Layer::onEnter();
-    makerImage_->runAction(Sequence::create(
-        {DelayTime::create(1.6f), FadeOut::create(0.5f),
-         CallFunc::create(this, STAGE_CALLFUNC(SplashLayer::onEnterCallback))}));
+    makerImage_->runAction(
+        Sequence::create({DelayTime::create(1.6f), FadeOut::create(0.5f),
+                          CallFunc::create(this, STAGE_CALLFUNC(SplashLayer::onEnterCallback))}));
 }
 
-void SplashLayer::onExit() { Layer::onExit(); }
+void SplashLayer::onExit() {
+    Layer::onExit();
+}
 
 void SplashLayer::onEnterCallback() {
-    partnerImage_->runAction(Sequence::create(
-        {FadeIn::create(0.5f), DelayTime::create(1.6f), FadeOut::create(0.5f),
-         CallFunc::create(this, STAGE_CALLFUNC(SplashLayer::onEnterCallback2))}));
+    partnerImage_->runAction(
+        Sequence::create({FadeIn::create(0.5f), DelayTime::create(1.6f), FadeOut::create(0.5f),
+                          CallFunc::create(this, STAGE_CALLFUNC(SplashLayer::onEnterCallback2))}));
 }
 
 void SplashLayer::onEnterCallback2() {

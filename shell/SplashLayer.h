@@ -10,7 +10,7 @@ class Sprite;
 // The first scene: the maker's splash image, then the partner image, each faded;
 // empties the temporary directory and hands over to the title after 4.7 s.
 class SplashLayer : public stage::Layer {
-public:
+  public:
     static stage::Scene* scene();
     // A new layer, autoreleased; null on failure.
     static SplashLayer* create();
@@ -26,10 +26,10 @@ public:
     stage::Sprite* getMakerImage() const { return makerImage_; }
     stage::Sprite* getPartnerImage() const { return partnerImage_; }
 
-protected:
+  protected:
     SplashLayer() = default;
 
-private:
+  private:
     stage::Sprite* makerImage_ = nullptr;
     stage::Sprite* partnerImage_ = nullptr;
 };

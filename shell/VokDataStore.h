@@ -6,7 +6,7 @@
 // Keeps the offset of the 320 x 480 base area inside the design area, computed at
 // launch. GL thread only.
 class VokDataStore : public stage::Ref {
-public:
+  public:
     // The singleton, created on first call.
     static VokDataStore* instance();
     // Destroys the singleton if it exists.
@@ -15,7 +15,7 @@ public:
     virtual stage::Point getTouchDiff() const { return touchDiff_; }
     virtual void setTouchDiff(stage::Point point) { touchDiff_ = point; }
 
-private:
+  private:
     VokDataStore() = default;
 
     stage::Point touchDiff_;

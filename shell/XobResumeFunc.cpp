@@ -10,10 +10,10 @@ XobResumeFunc::XobResumeFunc(stage::Ref* target, stage::SEL_CallFuncO pauseSelec
       resumeArgument_(resumeArgument) {}
 
 XobResumeFunc* XobResumeFunc::create(stage::Ref* target, stage::SEL_CallFuncO pauseSelector,
-                                     stage::SEL_CallFuncO resumeSelector,
-                                     stage::Ref* pauseArgument, stage::Ref* resumeArgument) {
-    auto* func = new XobResumeFunc(target, pauseSelector, resumeSelector, pauseArgument,
-                                   resumeArgument);
+                                     stage::SEL_CallFuncO resumeSelector, stage::Ref* pauseArgument,
+                                     stage::Ref* resumeArgument) {
+    auto* func =
+        new XobResumeFunc(target, pauseSelector, resumeSelector, pauseArgument, resumeArgument);
     func->autorelease();
     return func;
 }

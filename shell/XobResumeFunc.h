@@ -6,7 +6,7 @@
 // to call when the app goes to the background and comes back, and their arguments
 // (not owned either).
 class XobResumeFunc : public stage::Ref {
-public:
+  public:
     XobResumeFunc(stage::Ref* target, stage::SEL_CallFuncO pauseSelector,
                   stage::SEL_CallFuncO resumeSelector, stage::Ref* pauseArgument,
                   stage::Ref* resumeArgument);
@@ -22,7 +22,7 @@ public:
 
     stage::Ref* getTarget() const { return target_; }
 
-private:
+  private:
     stage::Ref* target_;
     stage::SEL_CallFuncO pauseSelector_;
     stage::SEL_CallFuncO resumeSelector_;

@@ -10,7 +10,7 @@ class XobResumeFunc;
 // Registry of call-backs run when the app goes to the background (pause) and comes
 // back (resume), in registration order. GL thread only.
 class XobResumeManager : public stage::Ref {
-public:
+  public:
     // The singleton, created on first call.
     static XobResumeManager* instance();
     // Destroys the singleton if it exists.
@@ -26,7 +26,7 @@ public:
     // Number of registrations (a record added twice counts twice).
     unsigned count() const;
 
-private:
+  private:
     XobResumeManager();
     ~XobResumeManager() override;
 

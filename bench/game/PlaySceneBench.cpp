@@ -43,14 +43,16 @@ const double kStep = 1.0 / 60.0;
 const int kPicture = 15;  // the snail: 20 dots
 
 double nowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 // Decodes a PNG to RGBA8 the plain way; false when it cannot.
 bool decodePng(const std::string& path, std::vector<unsigned char>& pixels) {
     std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
     if (file.empty()) return false;
     spng_ctx* ctx = spng_ctx_new(0);
     if (!ctx) return false;
@@ -83,9 +85,12 @@ long peakResidentKb() {
 }
 
 void step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) stage::Director::getInstance()->mainLoop(static_cast<float>(kStep));
+    for (int i = 0; i < frames; ++i)
+        stage::Director::getInstance()->mainLoop(static_cast<float>(kStep));
 }
-int framesFor(double seconds) { return static_cast<int>(seconds / kStep + 0.5); }
+int framesFor(double seconds) {
+    return static_cast<int>(seconds / kStep + 0.5);
+}
 
 void tap(const stage::Point& p) {
     stage::GLView* view = stage::GLView::getInstance();
@@ -140,8 +145,8 @@ int runBuild(int iterations) {
     bench::FrameStats e = bench::summarise(engine), p = bench::summarise(peer);
     std::printf("play scene build, 20 dots (%d runs)\n", iterations);
     std::printf("  engine  median %.2f ms  mean %.2f  p95 %.2f\n", e.median, e.mean, e.p95);
-    std::printf("  libspng median %.2f ms  mean %.2f  p95 %.2f  (decode of the five images)\n", p.median, p.mean,
-                p.p95);
+    std::printf("  libspng median %.2f ms  mean %.2f  p95 %.2f  (decode of the five images)\n",
+                p.median, p.mean, p.p95);
     std::printf("  ratio engine / libspng: %.2f\n", p.median > 0 ? e.median / p.median : 0.0);
     std::printf("  target: engine median under 25 ms: %s\n", e.median < 25 ? "met" : "missed");
     return e.median < 25 ? 0 : 2;
@@ -172,7 +177,8 @@ int runFrames() {
     std::printf("  connecting dots: median %.3f ms  p95 %.3f\n", p.median, p.p95);
     std::printf("  completing:      median %.3f ms  p95 %.3f\n", c.median, c.p95);
     std::printf("  most draw calls in a frame: %u\n", maxDrawCalls);
-    std::printf("  target: under 0.5 ms a frame: %s\n", std::max(p.median, c.median) < 0.5 ? "met" : "missed");
+    std::printf("  target: under 0.5 ms a frame: %s\n",
+                std::max(p.median, c.median) < 0.5 ? "met" : "missed");
     return std::max(p.median, c.median) < 0.5 ? 0 : 2;
 }
 
@@ -180,8 +186,15 @@ int runMemory() {
     long first = -1, last = -1;
     size_t leftTextures = 0;
     for (int code = 0; code < 50; ++code) {
-        const int category = code < 15 ? code / 5 + 1 : code < 30 ? (code - 15) / 5 + 4 : code < 40 ? 7 : 8;
-        stage::Scene* scene = KiroMainLayer::sceneWithItemCode(code, category, code < 15 ? 0 : code < 30 ? 1 : 2, -1);
+        const int category = code < 15   ? code / 5 + 1
+                             : code < 30 ? (code - 15) / 5 + 4
+                             : code < 40 ? 7
+                                         : 8;
+        stage::Scene* scene = KiroMainLayer::sceneWithItemCode(code, category,
+                                                               code < 15   ? 0
+                                                               : code < 30 ? 1
+                                                                           : 2,
+                                                               -1);
         auto* layer = static_cast<KiroMainLayer*>(scene->getChildren().front());
         if (code == 0) {
             stage::Director::getInstance()->runWithScene(scene);
@@ -194,7 +207,8 @@ int runMemory() {
         // The title button: theme stopped, sounds unloaded, textures emptied.
         layer->_btnGoTitleCallback(nullptr);
         step(framesFor(1.2));
-        leftTextures = std::max(leftTextures, stage::TextureCache::getInstance()->getTextureCount());
+        leftTextures =
+            std::max(leftTextures, stage::TextureCache::getInstance()->getTextureCount());
         long rss = residentKb();
         if (code == 0) first = rss;
         last = rss;
@@ -202,9 +216,12 @@ int runMemory() {
             std::printf("  after picture %2d: resident %ld kB, live textures %zu\n", code + 1, rss,
                         stage::Texture2D::liveTextures().size());
     }
-    std::printf("50 pictures in a row: peak resident %ld kB; after picture 1 %ld kB, after picture 50 %ld kB\n",
-                peakResidentKb(), first, last);
-    std::printf("  most textures cached once a picture was left (the title's own): %zu\n", leftTextures);
+    std::printf(
+        "50 pictures in a row: peak resident %ld kB; after picture 1 %ld kB, after picture 50 %ld "
+        "kB\n",
+        peakResidentKb(), first, last);
+    std::printf("  most textures cached once a picture was left (the title's own): %zu\n",
+                leftTextures);
     return 0;
 }
 

@@ -6,7 +6,9 @@
 VokSoundManager* VokSoundManager::instance_ = nullptr;
 
 namespace {
-stage::AudioEngine* audio() { return stage::AudioEngine::getInstance(); }
+stage::AudioEngine* audio() {
+    return stage::AudioEngine::getInstance();
+}
 }  // namespace
 
 VokSoundManager* VokSoundManager::instance() {
@@ -51,21 +53,35 @@ void VokSoundManager::stopBackgroundMusic() {
     audio()->stopBackgroundMusic(false);
 }
 
-void VokSoundManager::pauseBackgroundMusic() { audio()->pauseBackgroundMusic(); }
-void VokSoundManager::resumeBackgroundMusic() { audio()->resumeBackgroundMusic(); }
-void VokSoundManager::rewindBackgroundMusic() { audio()->rewindBackgroundMusic(); }
-bool VokSoundManager::isBackgroundMusicPlaying() { return audio()->isBackgroundMusicPlaying(); }
-bool VokSoundManager::willPlayBackgroundMusic() { return audio()->willPlayBackgroundMusic(); }
+void VokSoundManager::pauseBackgroundMusic() {
+    audio()->pauseBackgroundMusic();
+}
+void VokSoundManager::resumeBackgroundMusic() {
+    audio()->resumeBackgroundMusic();
+}
+void VokSoundManager::rewindBackgroundMusic() {
+    audio()->rewindBackgroundMusic();
+}
+bool VokSoundManager::isBackgroundMusicPlaying() {
+    return audio()->isBackgroundMusicPlaying();
+}
+bool VokSoundManager::willPlayBackgroundMusic() {
+    return audio()->willPlayBackgroundMusic();
+}
 void VokSoundManager::setBackgroundMusicVolume(float volume) {
     audio()->setBackgroundMusicVolume(volume);
 }
-float VokSoundManager::getBackgroundMusicVolume() { return audio()->getBackgroundMusicVolume(); }
+float VokSoundManager::getBackgroundMusicVolume() {
+    return audio()->getBackgroundMusicVolume();
+}
 
 unsigned VokSoundManager::playEffect(std::string path, bool loop) {
     return audio()->playEffect(path, loop);
 }
 
-unsigned VokSoundManager::playEffect(std::string path) { return playEffect(std::move(path), false); }
+unsigned VokSoundManager::playEffect(std::string path) {
+    return playEffect(std::move(path), false);
+}
 
 float VokSoundManager::playEffectOne(std::string path) {
     // The new effect cuts off the previous current one.
@@ -83,9 +99,15 @@ float VokSoundManager::getEffectsLengthWithFilePath(std::string path) {
     return static_cast<float>(VokLib::VokDeviceBridgeEngine::sharedEngine()->getSoundTime(path));
 }
 
-void VokSoundManager::stopEffectWithSoundId(unsigned soundId) { audio()->stopEffect(soundId); }
-void VokSoundManager::pauseEffectWithSoundId(unsigned soundId) { audio()->pauseEffect(soundId); }
-void VokSoundManager::resumeEffectWithSoundId(unsigned soundId) { audio()->resumeEffect(soundId); }
+void VokSoundManager::stopEffectWithSoundId(unsigned soundId) {
+    audio()->stopEffect(soundId);
+}
+void VokSoundManager::pauseEffectWithSoundId(unsigned soundId) {
+    audio()->pauseEffect(soundId);
+}
+void VokSoundManager::resumeEffectWithSoundId(unsigned soundId) {
+    audio()->resumeEffect(soundId);
+}
 
 void VokSoundManager::stopCurrentEffect() {
     if (currentEffectId_ == kNoEffect) return;
@@ -98,9 +120,21 @@ void VokSoundManager::stopAllEffects() {
     currentEffectId_ = kNoEffect;
 }
 
-void VokSoundManager::pauseAllEffects() { audio()->pauseAllEffects(); }
-void VokSoundManager::resumeAllEffects() { audio()->resumeAllEffects(); }
-void VokSoundManager::setEffectsVolume(float volume) { audio()->setEffectsVolume(volume); }
-float VokSoundManager::getEffectsVolume() { return audio()->getEffectsVolume(); }
-void VokSoundManager::preloadEffect(std::string path) { audio()->preloadEffect(path); }
-void VokSoundManager::unloadEffect(std::string path) { audio()->unloadEffect(path); }
+void VokSoundManager::pauseAllEffects() {
+    audio()->pauseAllEffects();
+}
+void VokSoundManager::resumeAllEffects() {
+    audio()->resumeAllEffects();
+}
+void VokSoundManager::setEffectsVolume(float volume) {
+    audio()->setEffectsVolume(volume);
+}
+float VokSoundManager::getEffectsVolume() {
+    return audio()->getEffectsVolume();
+}
+void VokSoundManager::preloadEffect(std::string path) {
+    audio()->preloadEffect(path);
+}
+void VokSoundManager::unloadEffect(std::string path) {
+    audio()->unloadEffect(path);
+}

@@ -11,7 +11,7 @@
 // predecessor). Effect lengths come from the device bridge. GL thread only; created
 // lazily without locking.
 class VokSoundManager : public stage::Ref {
-public:
+  public:
     // The single instance, created on first call.
     static VokSoundManager* instance();
     // Destroys the instance if there is one (music stopped, effects stopped, audio
@@ -57,7 +57,7 @@ public:
     // The "no current effect" value of the current effect id.
     static constexpr std::uint32_t kNoEffect = 0xFFFFFFFFu;
 
-private:
+  private:
     VokSoundManager();
     ~VokSoundManager() override;
 

@@ -11,11 +11,16 @@ const float kTouchMargin = 15.0f;
 
 stage::Rect KiroDot::rectForColorType(int colorType) {
     switch (colorType) {
-    case 0: return stage::Rect(84, 0, 26, 26);
-    case 1: return stage::Rect(0, 0, 28, 28);
-    case 2: return stage::Rect(28, 0, 28, 28);
-    case 3: return stage::Rect(56, 0, 28, 28);
-    default: return stage::Rect(0, 0, 0, 0);
+        case 0:
+            return stage::Rect(84, 0, 26, 26);
+        case 1:
+            return stage::Rect(0, 0, 28, 28);
+        case 2:
+            return stage::Rect(28, 0, 28, 28);
+        case 3:
+            return stage::Rect(56, 0, 28, 28);
+        default:
+            return stage::Rect(0, 0, 0, 0);
     }
 }
 

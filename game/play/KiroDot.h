@@ -9,7 +9,7 @@ class Touch;
 // A numbered dot of the play scene: a sprite of the dot sheet that also decides
 // whether a touch hits it (its square grown by 15 points on every side).
 class KiroDot : public stage::Sprite {
-public:
+  public:
     // The dot image of a colour type (0 is the start dot); null on failure,
     // else autoreleased. An unknown type gives a dot that shows nothing.
     static KiroDot* spriteWithColorType(int colorType);
@@ -21,9 +21,9 @@ public:
     // The same test for a point in world (design) space.
     bool containsWorldLocation(const stage::Point& location) const;
 
-protected:
+  protected:
     KiroDot() = default;
 
-private:
+  private:
     bool containsLocationAR(const stage::Point& nodePoint) const;
 };

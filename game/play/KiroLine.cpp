@@ -14,10 +14,14 @@ const float kRestScaleX = 0.04f;
 
 const char* KiroLine::fileForColorType(int colorType) {
     switch (colorType) {
-    case 1: return "kiro_ma_line_b.png";
-    case 2: return "kiro_ma_line_w.png";
-    case 3: return "kiro_ma_line_g.png";
-    default: return "";
+        case 1:
+            return "kiro_ma_line_b.png";
+        case 2:
+            return "kiro_ma_line_w.png";
+        case 3:
+            return "kiro_ma_line_g.png";
+        default:
+            return "";
     }
 }
 

@@ -5,7 +5,7 @@
 // The line joining two consecutive dots: a 100 x 4 point image that grows from its
 // left end, turned to point from its start dot to its end dot.
 class KiroLine : public stage::Sprite {
-public:
+  public:
     // The line image of a colour type (1 to 3); any other type gives a blank line.
     // Null on failure, else autoreleased.
     static KiroLine* spriteWithColorType(int colorType);
@@ -17,9 +17,9 @@ public:
     void initWith(const stage::Point& from, const stage::Point& to);
     float getFinalScale() const { return finalScale_; }
 
-protected:
+  protected:
     KiroLine() = default;
 
-private:
+  private:
     float finalScale_ = 0.0f;
 };

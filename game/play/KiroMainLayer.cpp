@@ -46,9 +46,11 @@ const char* kSounds = "Kiro/sounds/";
 
 // The effects the scene preloads, in the order they are loaded and unloaded.
 const char* const kEffects[] = {
-    "kiro_ma_boundstart.mp3",     "kiro_ma_start.mp3",          "kiro_ma_batsu.mp3",
-    "kiro_ma_zoomdot.mp3",        "kiro_ma_zoomline.mp3",       "kiro_ma_showimage.mp3",
-    "kiro_ma_fallfinishlabel.mp3", "kiro_ma_boundfinishlabel.mp3", "kiro_ma_yokudekimashita.mp3",
+    "kiro_ma_boundstart.mp3",      "kiro_ma_start.mp3",
+    "kiro_ma_batsu.mp3",           "kiro_ma_zoomdot.mp3",
+    "kiro_ma_zoomline.mp3",        "kiro_ma_showimage.mp3",
+    "kiro_ma_fallfinishlabel.mp3", "kiro_ma_boundfinishlabel.mp3",
+    "kiro_ma_yokudekimashita.mp3",
 };
 const int kNumberVoices = 20;
 
@@ -65,10 +67,16 @@ const int kZPauseDialog = 10000;
 // Every way out of play fades over this long.
 const float kLeaveFade = 0.5f;
 
-std::string sound(const char* file) { return KiroUtil::getResourcesPathByLocal(kSounds, file); }
-std::string image(const char* file) { return KiroUtil::getResourcesPathByLocal(kImages, file); }
+std::string sound(const char* file) {
+    return KiroUtil::getResourcesPathByLocal(kSounds, file);
+}
+std::string image(const char* file) {
+    return KiroUtil::getResourcesPathByLocal(kImages, file);
+}
 
-void playClick() { KiroSoundManager::instance()->playEffect(sound("kiro_buttonclick.mp3")); }
+void playClick() {
+    KiroSoundManager::instance()->playEffect(sound("kiro_buttonclick.mp3"));
+}
 
 // A sprite showing a rectangle of a sheet; blank (same size) when the sheet is missing,
 // so a lost asset never leaves a null node in the scene.
@@ -280,33 +288,38 @@ void KiroMainLayer::_stopTheme() {
 
 void KiroMainLayer::onEnter() {
     Layer::onEnter();
-    runAction(Sequence::create(
-        {DelayTime::create(1.0f), CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::onEnterCallback))}));
+    runAction(
+        Sequence::create({DelayTime::create(1.0f),
+                          CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::onEnterCallback))}));
 }
 
-void KiroMainLayer::onExit() { Layer::onExit(); }
+void KiroMainLayer::onExit() {
+    Layer::onExit();
+}
 
 void KiroMainLayer::onEnterCallback() {
     playAvBoundStart();
-    runAction(Sequence::create({DelayTime::create(0.5f),
-                                CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::playAvBoundStart)),
-                                DelayTime::create(1.5f),
-                                CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::onEnterCallback2))}));
+    runAction(Sequence::create(
+        {DelayTime::create(0.5f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::playAvBoundStart)),
+         DelayTime::create(1.5f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::onEnterCallback2))}));
     startLabel_->runAction(Sequence::create({JumpTo::create(0.45f, Point(220, 340), 60, 1),
                                              JumpTo::create(0.5f, Point(160, 240), 80, 1)}));
 }
 
 void KiroMainLayer::onEnterCallback2() {
     KiroSoundManager::instance()->playEffect(sound("kiro_ma_start.mp3"));
-    runAction(Sequence::create({DelayTime::create(0.5f),
-                                CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::playAvBoundStart)),
-                                DelayTime::create(0.5f),
-                                CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::playAvBoundStart)),
-                                DelayTime::create(1.5f),
-                                CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::onEnterCallback3))}));
-    startLabel_->runAction(Sequence::create({DelayTime::create(0.5f),
-                                             JumpTo::create(0.45f, Point(155, 120), 60, 1),
-                                             JumpTo::create(0.5f, Point(80, -50), 80, 1)}));
+    runAction(Sequence::create(
+        {DelayTime::create(0.5f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::playAvBoundStart)),
+         DelayTime::create(0.5f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::playAvBoundStart)),
+         DelayTime::create(1.5f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::onEnterCallback3))}));
+    startLabel_->runAction(
+        Sequence::create({DelayTime::create(0.5f), JumpTo::create(0.45f, Point(155, 120), 60, 1),
+                          JumpTo::create(0.5f, Point(80, -50), 80, 1)}));
 }
 
 void KiroMainLayer::onEnterCallback3() {
@@ -333,7 +346,8 @@ void KiroMainLayer::touchesBegan(const TouchList& touches) {
     }
     // Dots ahead that cover the touch all flash; connected dots are never tested.
     for (unsigned j = nextIndex_; j < n; ++j) {
-        if (dots_->at<KiroDot>(j)->containsTouchLocationItem(touch)) _touchWrongDot(static_cast<int>(j));
+        if (dots_->at<KiroDot>(j)->containsTouchLocationItem(touch))
+            _touchWrongDot(static_cast<int>(j));
     }
 }
 
@@ -381,14 +395,16 @@ void KiroMainLayer::_zoomDot() {
     if (nextIndex_ == 0) {
         // The start dot pops to double size and settles back.
         dot->setOpacity(255);
-        dot->runAction(Sequence::create({zoomed, ScaleTo::create(0.1f, 2.0f), DelayTime::create(0.05f),
-                                         ScaleTo::create(0.15f, 1.0f), done}));
+        dot->runAction(
+            Sequence::create({zoomed, ScaleTo::create(0.1f, 2.0f), DelayTime::create(0.05f),
+                              ScaleTo::create(0.15f, 1.0f), done}));
     } else {
         // A later dot pops when its line has mostly grown, then shrinks to a point.
         dot->setScale(0.1f);
         dot->setOpacity(255);
-        dot->runAction(Sequence::create({DelayTime::create(0.5f), zoomed, ScaleTo::create(0.1f, 1.0f),
-                                         DelayTime::create(0.05f), ScaleTo::create(0.15f, 0.1f), done}));
+        dot->runAction(
+            Sequence::create({DelayTime::create(0.5f), zoomed, ScaleTo::create(0.1f, 1.0f),
+                              DelayTime::create(0.05f), ScaleTo::create(0.15f, 0.1f), done}));
     }
 }
 
@@ -411,8 +427,9 @@ void KiroMainLayer::_zoomDotCallback2() {
             first->setScale(1.0f);
         }
         KiroSoundManager::instance()->playEffect(sound("kiro_ma_showimage.mp3"));
-        runAction(Sequence::create(
-            {DelayTime::create(3.0f), CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_doFinish))}));
+        runAction(
+            Sequence::create({DelayTime::create(3.0f),
+                              CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_doFinish))}));
     }
     tapLock_ = false;
 }
@@ -425,12 +442,11 @@ void KiroMainLayer::_doFinish() {
     finishLabel_->setVisible(true);
     finishLabel_->runAction(
         Sequence::create({DelayTime::create(1.2f), JumpTo::create(0.3f, Point(185, 190), 40, 1)}));
-    runAction(Sequence::create({DelayTime::create(1.5f),
-                                CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_doFinish2)),
-                                DelayTime::create(1.0f),
-                                CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_doFinish3)),
-                                DelayTime::create(2.0f),
-                                CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_doFinish4))}));
+    runAction(Sequence::create(
+        {DelayTime::create(1.5f), CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_doFinish2)),
+         DelayTime::create(1.0f), CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_doFinish3)),
+         DelayTime::create(2.0f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_doFinish4))}));
 }
 
 void KiroMainLayer::_doFinish2() {
@@ -494,7 +510,8 @@ void KiroMainLayer::_btnRetryCallback(Ref*) {
     _stopTheme();
     playClick();
     runAction(Sequence::create(
-        {DelayTime::create(0.5f), CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_btnRetryCallback2))}));
+        {DelayTime::create(0.5f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_btnRetryCallback2))}));
 }
 
 void KiroMainLayer::_btnRetryCallback2() {
@@ -509,7 +526,8 @@ void KiroMainLayer::_btnGoTitleCallback(Ref*) {
     playClick();
     TextureCache::getInstance()->removeAllTextures();
     runAction(Sequence::create(
-        {DelayTime::create(0.5f), CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_btnGoTitleCallback2))}));
+        {DelayTime::create(0.5f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_btnGoTitleCallback2))}));
 }
 
 void KiroMainLayer::_btnGoTitleCallback2() {
@@ -525,7 +543,8 @@ void KiroMainLayer::_btnHomeCallback(Ref*) {
     playClick();
     TextureCache::getInstance()->removeAllTextures();
     runAction(Sequence::create(
-        {DelayTime::create(1.0f), CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_btnHomeCallback2))}));
+        {DelayTime::create(1.0f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_btnHomeCallback2))}));
 }
 
 void KiroMainLayer::_btnHomeCallback2() {
@@ -540,7 +559,8 @@ void KiroMainLayer::_btnTaviCallback(Ref*) {
     // Straight to the audio engine: the click must not disturb the sound manager.
     AudioEngine::getInstance()->playEffect(sound("kiro_buttonclick.mp3"), false);
     runAction(Sequence::create(
-        {DelayTime::create(0.5f), CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_btnTaviCallback2))}));
+        {DelayTime::create(0.5f),
+         CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_btnTaviCallback2))}));
 }
 
 void KiroMainLayer::_btnTaviCallback2() {

@@ -15,7 +15,7 @@ class Sprite;
 // Builds the picture, dots, lines, banners and buttons, runs the entry sequence,
 // the touch rules, the completion sequence, the pause dialog and every way out.
 class KiroMainLayer : public stage::Layer, public KiroPauseDelegate {
-public:
+  public:
     // A scene holding a play layer for the picture; the four values travel on to retry
     // and to the screen the player goes back to.
     static stage::Scene* sceneWithItemCode(int itemCode, int categoryId, int level, int fixedLevel);
@@ -96,10 +96,10 @@ public:
     stage::MenuItemSprite* getBannerButton() const { return bannerButton_; }
     stage::MenuItemSprite* getPauseButton() const { return pauseButton_; }
 
-protected:
+  protected:
     KiroMainLayer();
 
-private:
+  private:
     int itemCode_ = 0;
     int categoryId_ = 0;
     int fixedLevel_ = -1;

@@ -2,7 +2,7 @@
 
 // What the pause dialog reports to the screen that opened it.
 class KiroPauseDelegate {
-public:
+  public:
     virtual ~KiroPauseDelegate() = default;
     // Close or No: play goes on.
     virtual void dismissPauseWithCancel() = 0;

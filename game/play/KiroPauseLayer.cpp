@@ -61,13 +61,13 @@ bool KiroPauseLayer::init() {
         cut(sheet, stage::Rect(464, 0, 46, 46)), cut(sheet, stage::Rect(464, 46, 46, 46)), this,
         STAGE_MENU(KiroPauseLayer::btnCloseCallback));
     closeButton->setPosition(275, h - 117 - 23);
-    auto* yesButton = stage::MenuItemSprite::create(
-        cut(sheet, stage::Rect(260, 0, 204, 68)), cut(sheet, stage::Rect(260, 68, 204, 68)), this,
-        STAGE_MENU(KiroPauseLayer::btnYesCallback));
+    auto* yesButton = stage::MenuItemSprite::create(cut(sheet, stage::Rect(260, 0, 204, 68)),
+                                                    cut(sheet, stage::Rect(260, 68, 204, 68)), this,
+                                                    STAGE_MENU(KiroPauseLayer::btnYesCallback));
     yesButton->setPosition(160, h - 186 - 34);
-    auto* noButton = stage::MenuItemSprite::create(
-        cut(sheet, stage::Rect(260, 136, 204, 68)), cut(sheet, stage::Rect(260, 204, 204, 68)),
-        this, STAGE_MENU(KiroPauseLayer::btnNoCallback));
+    auto* noButton = stage::MenuItemSprite::create(cut(sheet, stage::Rect(260, 136, 204, 68)),
+                                                   cut(sheet, stage::Rect(260, 204, 204, 68)), this,
+                                                   STAGE_MENU(KiroPauseLayer::btnNoCallback));
     noButton->setPosition(160, h - 256 - 34);
     // Takes every touch that misses the three buttons.
     stage::MenuItem* blocker = stage::MenuItem::create();
@@ -96,9 +96,15 @@ void KiroPauseLayer::onExit() {
     delegate_ = nullptr;
 }
 
-void KiroPauseLayer::btnCloseCallback(stage::Ref*) { _answer(false); }
-void KiroPauseLayer::btnYesCallback(stage::Ref*) { _answer(true); }
-void KiroPauseLayer::btnNoCallback(stage::Ref*) { _answer(false); }
+void KiroPauseLayer::btnCloseCallback(stage::Ref*) {
+    _answer(false);
+}
+void KiroPauseLayer::btnYesCallback(stage::Ref*) {
+    _answer(true);
+}
+void KiroPauseLayer::btnNoCallback(stage::Ref*) {
+    _answer(false);
+}
 
 void KiroPauseLayer::_answer(bool leave) {
     if (notEntered_ || pressed_) return;

@@ -8,7 +8,7 @@ class KiroPauseDelegate;
 // button; the first button pressed reports to the delegate, then the dialog removes
 // itself. A full-screen blocker keeps every other touch from the scene below.
 class KiroPauseLayer : public stage::Layer {
-public:
+  public:
     // A new dialog, autoreleased; null on failure.
     static KiroPauseLayer* create();
     static KiroPauseLayer* create(KiroPauseDelegate* delegate);
@@ -27,10 +27,10 @@ public:
     void btnYesCallback(stage::Ref* sender);
     void btnNoCallback(stage::Ref* sender);
 
-protected:
+  protected:
     KiroPauseLayer() = default;
 
-private:
+  private:
     void _answer(bool leave);
 
     bool pressed_ = false;

@@ -5,7 +5,9 @@
 KiroSoundManager* KiroSoundManager::instance_ = nullptr;
 
 namespace {
-stage::AudioEngine* audio() { return stage::AudioEngine::getInstance(); }
+stage::AudioEngine* audio() {
+    return stage::AudioEngine::getInstance();
+}
 }  // namespace
 
 KiroSoundManager* KiroSoundManager::instance() {
@@ -50,17 +52,31 @@ void KiroSoundManager::stopBackgroundMusic() {
     audio()->stopBackgroundMusic(false);
 }
 
-void KiroSoundManager::pauseBackgroundMusic() { audio()->pauseBackgroundMusic(); }
-void KiroSoundManager::resumeBackgroundMusic() { audio()->resumeBackgroundMusic(); }
-void KiroSoundManager::rewindBackgroundMusic() { audio()->rewindBackgroundMusic(); }
-bool KiroSoundManager::isBackgroundMusicPlaying() { return audio()->isBackgroundMusicPlaying(); }
-bool KiroSoundManager::willPlayBackgroundMusic() { return audio()->willPlayBackgroundMusic(); }
+void KiroSoundManager::pauseBackgroundMusic() {
+    audio()->pauseBackgroundMusic();
+}
+void KiroSoundManager::resumeBackgroundMusic() {
+    audio()->resumeBackgroundMusic();
+}
+void KiroSoundManager::rewindBackgroundMusic() {
+    audio()->rewindBackgroundMusic();
+}
+bool KiroSoundManager::isBackgroundMusicPlaying() {
+    return audio()->isBackgroundMusicPlaying();
+}
+bool KiroSoundManager::willPlayBackgroundMusic() {
+    return audio()->willPlayBackgroundMusic();
+}
 void KiroSoundManager::setBackgroundMusicVolume(float volume) {
     audio()->setBackgroundMusicVolume(volume);
 }
-float KiroSoundManager::getBackgroundMusicVolume() { return audio()->getBackgroundMusicVolume(); }
+float KiroSoundManager::getBackgroundMusicVolume() {
+    return audio()->getBackgroundMusicVolume();
+}
 
-unsigned KiroSoundManager::playEffect(std::string path) { return audio()->playEffect(path, false); }
+unsigned KiroSoundManager::playEffect(std::string path) {
+    return audio()->playEffect(path, false);
+}
 
 float KiroSoundManager::playEffectOne(std::string path) {
     // The new effect cuts off the previous current one.
@@ -74,11 +90,19 @@ float KiroSoundManager::playEffectReturnLength(std::string path) {
     return getEffectsLengthWithFilePath(path);
 }
 
-float KiroSoundManager::getEffectsLengthWithFilePath(std::string) { return 0.0f; }
+float KiroSoundManager::getEffectsLengthWithFilePath(std::string) {
+    return 0.0f;
+}
 
-void KiroSoundManager::stopEffectWithSoundId(unsigned soundId) { audio()->stopEffect(soundId); }
-void KiroSoundManager::pauseEffectWithSoundId(unsigned soundId) { audio()->pauseEffect(soundId); }
-void KiroSoundManager::resumeEffectWithSoundId(unsigned soundId) { audio()->resumeEffect(soundId); }
+void KiroSoundManager::stopEffectWithSoundId(unsigned soundId) {
+    audio()->stopEffect(soundId);
+}
+void KiroSoundManager::pauseEffectWithSoundId(unsigned soundId) {
+    audio()->pauseEffect(soundId);
+}
+void KiroSoundManager::resumeEffectWithSoundId(unsigned soundId) {
+    audio()->resumeEffect(soundId);
+}
 
 void KiroSoundManager::stopCurrentEffect() {
     if (currentEffectId_ == kNoEffect) return;
@@ -91,9 +115,21 @@ void KiroSoundManager::stopAllEffects() {
     currentEffectId_ = kNoEffect;
 }
 
-void KiroSoundManager::pauseAllEffects() { audio()->pauseAllEffects(); }
-void KiroSoundManager::resumeAllEffects() { audio()->resumeAllEffects(); }
-void KiroSoundManager::setEffectsVolume(float volume) { audio()->setEffectsVolume(volume); }
-float KiroSoundManager::getEffectsVolume() { return audio()->getEffectsVolume(); }
-void KiroSoundManager::preloadEffect(std::string path) { audio()->preloadEffect(path); }
-void KiroSoundManager::unloadEffect(std::string path) { audio()->unloadEffect(path); }
+void KiroSoundManager::pauseAllEffects() {
+    audio()->pauseAllEffects();
+}
+void KiroSoundManager::resumeAllEffects() {
+    audio()->resumeAllEffects();
+}
+void KiroSoundManager::setEffectsVolume(float volume) {
+    audio()->setEffectsVolume(volume);
+}
+float KiroSoundManager::getEffectsVolume() {
+    return audio()->getEffectsVolume();
+}
+void KiroSoundManager::preloadEffect(std::string path) {
+    audio()->preloadEffect(path);
+}
+void KiroSoundManager::unloadEffect(std::string path) {
+    audio()->unloadEffect(path);
+}

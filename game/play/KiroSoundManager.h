@@ -10,7 +10,7 @@
 // already playing is not restarted) and one current effect (so it can cut off its
 // predecessor). GL thread only; created lazily without locking.
 class KiroSoundManager : public stage::Ref {
-public:
+  public:
     // The single instance, created on first call.
     static KiroSoundManager* instance();
     // Destroys the instance if there is one (music stopped, effects stopped, audio
@@ -54,7 +54,7 @@ public:
     // The "no current effect" value of the current effect id.
     static constexpr std::uint32_t kNoEffect = 0xFFFFFFFFu;
 
-private:
+  private:
     KiroSoundManager();
     ~KiroSoundManager() override;
 

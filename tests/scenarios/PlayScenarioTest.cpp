@@ -24,7 +24,9 @@ RunResult runScript(const std::string& name, double seconds) {
     return runner.run();
 }
 
-std::string fileOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+std::string fileOf(const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+}
 
 // Effects whose file name starts with the prefix, in order.
 std::vector<TraceEvent> effects(const RunResult& run, const std::string& prefix) {
@@ -71,7 +73,8 @@ std::vector<double> sceneTimes(const RunResult& run, const std::string& layer) {
 // Each actual time lies within a frame and a half of its expected time.
 void expectTimes(const std::vector<double>& actual, const std::vector<double>& expected) {
     ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], kSlack) << "#" << i;
+    for (size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], kSlack) << "#" << i;
 }
 
 std::vector<std::string> numberVoices(unsigned n) {
@@ -93,7 +96,8 @@ const picojson::object* playLayer(const picojson::value& dump) {
     if (layer.at("class").get<std::string>() != "KiroMainLayer") return nullptr;
     return &layer;
 }
-std::vector<picojson::object> childrenOf(const picojson::object& node, const std::string& cls = "") {
+std::vector<picojson::object> childrenOf(const picojson::object& node,
+                                         const std::string& cls = "") {
     std::vector<picojson::object> out;
     for (const auto& child : node.at("children").get<picojson::array>()) {
         const auto& object = child.get<picojson::object>();
@@ -101,10 +105,15 @@ std::vector<picojson::object> childrenOf(const picojson::object& node, const std
     }
     return out;
 }
-bool visible(const picojson::object& node) { return node.at("visible").get<bool>(); }
-double number(const picojson::object& node, const char* key) { return node.at(key).get<double>(); }
+bool visible(const picojson::object& node) {
+    return node.at("visible").get<bool>();
+}
+double number(const picojson::object& node, const char* key) {
+    return node.at(key).get<double>();
+}
 // The layer's menus: the result menu holds four buttons, the pause menu one.
-const picojson::object* menuWith(const picojson::object& layer, size_t items, std::vector<picojson::object>& keep) {
+const picojson::object* menuWith(const picojson::object& layer, size_t items,
+                                 std::vector<picojson::object>& keep) {
     keep = childrenOf(layer, "Menu");
     for (const auto& menu : keep) {
         if (menu.at("children").get<picojson::array>().size() == items) return &menu;
@@ -113,7 +122,7 @@ const picojson::object* menuWith(const picojson::object& layer, size_t items, st
 }
 
 class PlayScenarioTest : public testing::Test {
-protected:
+  protected:
     // The one play scene entry of a run, or fails.
     static double playEntry(const RunResult& run) {
         std::vector<double> entries = sceneTimes(run, "KiroMainLayer");
@@ -128,7 +137,8 @@ TEST_F(PlayScenarioTest, EntrySequenceLetsNoTapCountBeforeFiveAndAHalfSeconds) {
     RunResult run = runScript("play_entry.txt", 17.5);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const double t0 = playEntry(run);
-    expectTimes(timesOf(effects(run, "kiro_ma_boundstart")), {t0 + 1.0, t0 + 1.5, t0 + 3.5, t0 + 4.0});
+    expectTimes(timesOf(effects(run, "kiro_ma_boundstart")),
+                {t0 + 1.0, t0 + 1.5, t0 + 3.5, t0 + 4.0});
     expectTimes(timesOf(effects(run, "kiro_ma_start")), {t0 + 3.0});
     std::vector<TraceEvent> plays = music(run, "play");
     ASSERT_FALSE(plays.empty());
@@ -140,7 +150,8 @@ TEST_F(PlayScenarioTest, EntrySequenceLetsNoTapCountBeforeFiveAndAHalfSeconds) {
     // Taps at 12.0, 14.0 and 16.3 s did nothing; the one at 16.7 s speaks dot 1.
     expectTimes(timesOf(effects(run, "kiro_ma_dot")), {16.7});
     EXPECT_EQ(effectFiles(run, "kiro_ma_dot"), (std::vector<std::string>{"kiro_ma_dot01.mp3"}));
-    EXPECT_TRUE(effectsAfter(run, "kiro_buttonclick", t0).empty());  // the pause button was still hidden
+    EXPECT_TRUE(
+        effectsAfter(run, "kiro_buttonclick", t0).empty());  // the pause button was still hidden
 
     std::vector<picojson::object> menus;
     const picojson::value beforeDump = run.json("play_entry_before.json");
@@ -165,8 +176,9 @@ TEST_F(PlayScenarioTest, TenAndTwentyDotPicturesSpeakEveryNumberInOrder) {
         unsigned dots;
         double lastTap;
     };
-    for (Case c : {Case{"play_connect10.txt", "play_connect10_complete.json", 10, 17.0 + 9 * 0.9},
-                   Case{"play_connect20.txt", "play_connect20_complete.json", 20, 17.0 + 19 * 0.9}}) {
+    for (Case c :
+         {Case{"play_connect10.txt", "play_connect10_complete.json", 10, 17.0 + 9 * 0.9},
+          Case{"play_connect20.txt", "play_connect20_complete.json", 20, 17.0 + 19 * 0.9}}) {
         SCOPED_TRACE(c.script);
         RunResult run = runScript(c.script, c.lastTap + 1.5);
         ASSERT_EQ(run.exitCode, 0) << run.errors;
@@ -182,7 +194,7 @@ TEST_F(PlayScenarioTest, TenAndTwentyDotPicturesSpeakEveryNumberInOrder) {
         expectTimes(timesOf(effects(run, "kiro_ma_showimage")), {c.lastTap + 0.8});
 
         const picojson::value layerDump = run.json(c.dump);
-    const picojson::object* layer = playLayer(layerDump);
+        const picojson::object* layer = playLayer(layerDump);
         ASSERT_NE(layer, nullptr);
         std::vector<picojson::object> dots = childrenOf(*layer, "KiroDot");
         ASSERT_EQ(dots.size(), c.dots);
@@ -198,8 +210,9 @@ TEST_F(PlayScenarioTest, WrongTapFlashesAndTapLockIgnoresRepeats) {
     playEntry(run);
     // Dot 3 tapped while dot 2 was next: one "batsu"; the repeats under the lock are silent.
     expectTimes(timesOf(effects(run, "kiro_ma_batsu")), {17.5});
-    EXPECT_EQ(effectFiles(run, "kiro_ma_dot"),
-              (std::vector<std::string>{"kiro_ma_dot01.mp3", "kiro_ma_dot02.mp3", "kiro_ma_dot03.mp3"}));
+    EXPECT_EQ(
+        effectFiles(run, "kiro_ma_dot"),
+        (std::vector<std::string>{"kiro_ma_dot01.mp3", "kiro_ma_dot02.mp3", "kiro_ma_dot03.mp3"}));
     expectTimes(timesOf(effects(run, "kiro_ma_dot")), {17.0, 18.0, 18.9});
 
     const picojson::value flashDump = run.json("play_wrong_flash.json");
@@ -302,8 +315,9 @@ TEST_F(PlayScenarioTest, BannerOpensThePartnerPageHalfASecondAfterTheTap) {
     ASSERT_EQ(urls.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
         EXPECT_NEAR(urls[i].t, clicks[i].t + 0.5, kSlack);
-        EXPECT_EQ(urls[i].text("url"),
-                  "https://partner.example.com/adptg_count/r?adptg_aid=2452&adptg_mid=38&adptg_lid=2");
+        EXPECT_EQ(
+            urls[i].text("url"),
+            "https://partner.example.com/adptg_count/r?adptg_aid=2452&adptg_mid=38&adptg_lid=2");
     }
     EXPECT_NEAR(clicks[0].t, last + 9.0, 2 * kFrame);
     EXPECT_NEAR(clicks[1].t, last + 10.0, 2 * kFrame);
@@ -315,7 +329,8 @@ TEST_F(PlayScenarioTest, PauseWithNoGoesOnAndWithYesReturnsToTheMenu) {
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const double t0 = playEntry(run);
     // Clicks: pause (the second tap hit the dialog's blocker), No, pause, Yes.
-    expectTimes(timesOf(effectsAfter(run, "kiro_buttonclick", t0)), {17.5 + kFrame, 18.5 + kFrame, 20.0 + kFrame, 20.5 + kFrame});
+    expectTimes(timesOf(effectsAfter(run, "kiro_buttonclick", t0)),
+                {17.5 + kFrame, 18.5 + kFrame, 20.0 + kFrame, 20.5 + kFrame});
     const picojson::value openDump = run.json("play_pause_open.json");
     const picojson::object* open = playLayer(openDump);
     ASSERT_NE(open, nullptr);
@@ -323,7 +338,8 @@ TEST_F(PlayScenarioTest, PauseWithNoGoesOnAndWithYesReturnsToTheMenu) {
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(number(dialogs[0], "z"), 10000);
     // The dot tapped under the dialog did not count; after No it does.
-    EXPECT_EQ(effectFiles(run, "kiro_ma_dot"), (std::vector<std::string>{"kiro_ma_dot01.mp3", "kiro_ma_dot02.mp3"}));
+    EXPECT_EQ(effectFiles(run, "kiro_ma_dot"),
+              (std::vector<std::string>{"kiro_ma_dot01.mp3", "kiro_ma_dot02.mp3"}));
     expectTimes(timesOf(effects(run, "kiro_ma_dot")), {17.0, 18.8});
     const picojson::value noDump = run.json("play_pause_no.json");
     const picojson::object* no = playLayer(noDump);
@@ -352,7 +368,8 @@ TEST_F(PlayScenarioTest, BackgroundPausesThePlayAndTheThemeUntilForeground) {
     expectTimes(timesOf(pauses), {18.0});
     expectTimes(timesOf(resumes), {21.0});
     EXPECT_TRUE(music(run, "preload").size() >= 1u);
-    for (const TraceEvent& p : music(run, "preload")) EXPECT_NE(fileOf(p.text("path")), "vok_none.mp3");
+    for (const TraceEvent& p : music(run, "preload"))
+        EXPECT_NE(fileOf(p.text("path")), "vok_none.mp3");
     // Dot 2 was tapped 0.1 s before leaving: its pop comes 0.4 s after coming back.
     std::vector<double> pops = timesOf(effects(run, "kiro_ma_zoomdot"));
     ASSERT_EQ(pops.size(), 3u);

@@ -6,6 +6,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/String.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
@@ -23,7 +24,6 @@
 #include "game/play/PlayDriver.h"
 #include "game/play/PlayTestSupport.h"
 #include "game/title/KiroTitleCreditLayer.h"
-#include "engine/render/Texture2D.h"
 #include "shell/LibraryEntry.h"
 
 using kiro::test::PlayDriver;
@@ -43,7 +43,7 @@ const stage::Point kNoButton(160, 190);
 const stage::Point kCloseButton(275, 340);
 
 class PlayFlowTest : public kiro::test::PlayWorldTest {
-protected:
+  protected:
     void SetUp() override {
         stage::Director::getInstance()->purge();
         kiro::test::PlayWorldTest::SetUp();
@@ -61,14 +61,17 @@ protected:
 
     // Opens a picture as the first scene; it enters the stage in the next frame.
     KiroMainLayer* open(int itemCode, int categoryId = 1, int level = 0, int fixedLevel = -1) {
-        stage::Scene* scene = KiroMainLayer::sceneWithItemCode(itemCode, categoryId, level, fixedLevel);
+        stage::Scene* scene =
+            KiroMainLayer::sceneWithItemCode(itemCode, categoryId, level, fixedLevel);
         EXPECT_NE(scene, nullptr);
         if (!scene) return nullptr;
         stage::Director::getInstance()->runWithScene(scene);
         return static_cast<KiroMainLayer*>(scene->getChildren().front());
     }
 
-    KiroMainLayer* playLayer() const { return dynamic_cast<KiroMainLayer*>(driver->runningLayer()); }
+    KiroMainLayer* playLayer() const {
+        return dynamic_cast<KiroMainLayer*>(driver->runningLayer());
+    }
 
     stage::Point dotAt(KiroMainLayer* layer, unsigned index) const {
         return layer->getDots()->at<KiroDot>(index)->getPosition();
@@ -100,7 +103,8 @@ protected:
     }
     std::vector<std::string> effectFiles(const std::string& prefix) const {
         std::vector<std::string> out;
-        for (const auto& s : driver->soundsStarting("effect " + prefix)) out.push_back(s.what.substr(7));
+        for (const auto& s : driver->soundsStarting("effect " + prefix))
+            out.push_back(s.what.substr(7));
         return out;
     }
 
@@ -117,7 +121,8 @@ protected:
 
 void expectTimes(const std::vector<double>& actual, const std::vector<double>& expected) {
     ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], kFrame) << "#" << i;
+    for (size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], kFrame) << "#" << i;
 }
 
 }  // namespace
@@ -135,23 +140,28 @@ TEST_F(PlayFlowTest, BuildsOneDotPerLayoutEntryAndOneLinePerPair) {
         ASSERT_EQ(layer->getDots()->count(), c.dots);
         ASSERT_EQ(layer->getLines()->count(), c.dots - 1);
         ASSERT_EQ(layer->getNumberVoices()->count(), 20u);
-        EXPECT_EQ(layer->getNumberVoices()->at<stage::String>(0)->getString(), "Kiro/sounds/kiro_ma_dot01.mp3");
-        EXPECT_EQ(layer->getNumberVoices()->at<stage::String>(19)->getString(), "Kiro/sounds/kiro_ma_dot20.mp3");
+        EXPECT_EQ(layer->getNumberVoices()->at<stage::String>(0)->getString(),
+                  "Kiro/sounds/kiro_ma_dot01.mp3");
+        EXPECT_EQ(layer->getNumberVoices()->at<stage::String>(19)->getString(),
+                  "Kiro/sounds/kiro_ma_dot20.mp3");
 
         stage::Array* layout = KiroUtil::getPositionList(c.itemCode);
         const int colorType = KiroUtil::getItem(c.itemCode)->getColorType();
         for (unsigned i = 0; i < c.dots; ++i) {
             auto* dot = layer->getDots()->at<KiroDot>(i);
             EXPECT_EQ(dot->getPosition(), layout->at<KiroPosition>(i)->getDotPosition());
-            EXPECT_EQ(dot->getOpacity(), i == 0 ? 255 : 0) << "dot " << i;  // only the start dot shows
-            EXPECT_TRUE(dot->getTextureRect().equals(KiroDot::rectForColorType(i == 0 ? 0 : colorType)));
+            EXPECT_EQ(dot->getOpacity(), i == 0 ? 255 : 0)
+                << "dot " << i;  // only the start dot shows
+            EXPECT_TRUE(
+                dot->getTextureRect().equals(KiroDot::rectForColorType(i == 0 ? 0 : colorType)));
             EXPECT_EQ(dot->getZOrder(), 3);
         }
         for (unsigned i = 0; i + 1 < c.dots; ++i) {
             auto* line = layer->getLines()->at<KiroLine>(i);
             EXPECT_FALSE(line->isVisible());
             EXPECT_EQ(line->getPosition(), dotAt(layer, i));
-            EXPECT_NEAR(line->getFinalScale(), dotAt(layer, i).distance(dotAt(layer, i + 1)) / 100, 1e-5);
+            EXPECT_NEAR(line->getFinalScale(), dotAt(layer, i).distance(dotAt(layer, i + 1)) / 100,
+                        1e-5);
             EXPECT_TRUE(line->getColor() == stage::Color3B(255, 255, 0));
             EXPECT_EQ(line->getZOrder(), 2);
         }
@@ -167,7 +177,9 @@ TEST_F(PlayFlowTest, BuildsOneDotPerLayoutEntryAndOneLinePerPair) {
         EXPECT_EQ(stage::TextureCache::getInstance()->textureForKey(
                       KiroUtil::getItem(c.itemCode)->getImgFileName()),
                   nullptr);
-        EXPECT_EQ(stage::TextureCache::getInstance()->textureForKey("Kiro/images/kiro_ma_buttons.png"), nullptr);
+        EXPECT_EQ(
+            stage::TextureCache::getInstance()->textureForKey("Kiro/images/kiro_ma_buttons.png"),
+            nullptr);
     }
 }
 
@@ -297,7 +309,8 @@ TEST_F(PlayFlowTest, TapLockIgnoresTapsWhileADotAnimates) {
     driver->runUntil(tapTime + 0.8 + kFrame);
     EXPECT_EQ(layer->getNextIndex(), 2u);
     EXPECT_FALSE(layer->isTapLocked());
-    EXPECT_EQ(effectFiles("kiro_ma_dot"), (std::vector<std::string>{"kiro_ma_dot01.mp3", "kiro_ma_dot02.mp3"}));
+    EXPECT_EQ(effectFiles("kiro_ma_dot"),
+              (std::vector<std::string>{"kiro_ma_dot01.mp3", "kiro_ma_dot02.mp3"}));
     EXPECT_TRUE(effectFiles("kiro_ma_batsu").empty());
     // Tapping an already connected dot does nothing either.
     tapDot(layer, 0);
@@ -342,7 +355,8 @@ TEST_F(PlayFlowTest, DragAcrossDotsConnectsOnlyWhereItBegan) {
     stage::Point end = dotAt(layer, 5);
     driver->touch(false, end.x, end.y);
     driver->runFor(0.9);
-    EXPECT_EQ(effectFiles("kiro_ma_dot"), (std::vector<std::string>{"kiro_ma_dot01.mp3", "kiro_ma_dot02.mp3"}));
+    EXPECT_EQ(effectFiles("kiro_ma_dot"),
+              (std::vector<std::string>{"kiro_ma_dot01.mp3", "kiro_ma_dot02.mp3"}));
     EXPECT_TRUE(effectFiles("kiro_ma_batsu").empty());
     EXPECT_EQ(layer->getNextIndex(), 2u);
 }
@@ -366,7 +380,8 @@ TEST_F(PlayFlowTest, CompletionStopsTheThemeAt3_8AndShowsTheResultAt8_3) {
         EXPECT_EQ(layer->getDots()->at<KiroDot>(i)->isVisible(), i == 0) << i;
     }
     EXPECT_FLOAT_EQ(layer->getDots()->at<KiroDot>(0)->getScale(), 1.0f);
-    for (stage::Ref* line : *layer->getLines()) EXPECT_FALSE(static_cast<KiroLine*>(line)->isVisible());
+    for (stage::Ref* line : *layer->getLines())
+        EXPECT_FALSE(static_cast<KiroLine*>(line)->isVisible());
 
     driver->runUntil(last + 8.3 - 2 * kFrame);
     EXPECT_FALSE(layer->getResultMenu()->isVisible());
@@ -402,7 +417,8 @@ TEST_F(PlayFlowTest, CompletionStopsTheThemeAt3_8AndShowsTheResultAt8_3) {
     for (unsigned i = 0; i < n; ++i) {
         bool onButton = false;
         for (stage::Node* item : layer->getResultMenu()->getChildren()) {
-            onButton |= item->isVisible() && static_cast<stage::MenuItem*>(item)->rect().containsPoint(dotAt(layer, i));
+            onButton |= item->isVisible() &&
+                        static_cast<stage::MenuItem*>(item)->rect().containsPoint(dotAt(layer, i));
         }
         if (onButton) continue;
         tapDot(layer, i);
@@ -471,7 +487,8 @@ TEST_F(PlayFlowTest, PauseWithYesGoesToTheLevelMenuHalfASecondLater) {
     driver->runUntil(yes + 0.5 - 2 * kFrame);
     EXPECT_EQ(driver->runningLayerClass(), "KiroMainLayer");
     driver->runUntil(yes + 0.5 + 2 * kFrame);
-    auto* fade = dynamic_cast<stage::TransitionFade*>(stage::Director::getInstance()->getRunningScene());
+    auto* fade =
+        dynamic_cast<stage::TransitionFade*>(stage::Director::getInstance()->getRunningScene());
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
     auto* menu = dynamic_cast<KiroMenuLayer*>(driver->runningLayer());
@@ -492,7 +509,8 @@ TEST_F(PlayFlowTest, RetryOpensTheSamePictureFromTheStart) {
     tap(kRetryButton);
     tap(kTitleButton);  // the button lock lets only the first act
     driver->runUntil(retry + 0.5 + 2 * kFrame);
-    auto* fade = dynamic_cast<stage::TransitionFade*>(stage::Director::getInstance()->getRunningScene());
+    auto* fade =
+        dynamic_cast<stage::TransitionFade*>(stage::Director::getInstance()->getRunningScene());
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
     KiroMainLayer* again = playLayer();
@@ -594,7 +612,7 @@ TEST_F(PlayFlowTest, UnknownItemCodeBuildsNoScene) {
 namespace {
 
 class CountingDelegate : public KiroPauseDelegate {
-public:
+  public:
     int cancels = 0;
     int returns = 0;
     void dismissPauseWithCancel() override { ++cancels; }

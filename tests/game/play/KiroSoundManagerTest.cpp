@@ -15,7 +15,7 @@ namespace {
 
 // Runs the real audio engine on its simulated device and writes down what reaches it.
 class SoundManagerTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AudioEngine::setDeviceKind(AudioEngine::DeviceKind::Simulated);
         KiroSoundManager::purgeInstance();
@@ -39,15 +39,15 @@ protected:
     }
     std::string describe(const AudioEvent& e) const {
         switch (e.kind) {
-        case AudioEvent::Kind::Music:
-            return std::string("music ") + AudioEvent::musicOpName(e.op) +
-                   (e.path.empty() ? "" : " " + name(e.path));
-        case AudioEvent::Kind::Effect:
-            return "effect " + name(e.path) + " #" + std::to_string(e.id);
-        case AudioEvent::Kind::EffectStop:
-            return "stop #" + std::to_string(e.id);
-        default:
-            return "other";
+            case AudioEvent::Kind::Music:
+                return std::string("music ") + AudioEvent::musicOpName(e.op) +
+                       (e.path.empty() ? "" : " " + name(e.path));
+            case AudioEvent::Kind::Effect:
+                return "effect " + name(e.path) + " #" + std::to_string(e.id);
+            case AudioEvent::Kind::EffectStop:
+                return "stop #" + std::to_string(e.id);
+            default:
+                return "other";
         }
     }
     // Events since the last call.
@@ -119,8 +119,10 @@ TEST_F(SoundManagerTest, PlayEffectOneCutsOffOnlyTheCurrentEffect) {
     sounds->playEffectOne(b);
     const unsigned idB = sounds->getCurrentEffectId();
     EXPECT_NE(idA, idB);
-    EXPECT_EQ(take(), (Strings{"effect a.wav #" + std::to_string(idA), "effect c.wav #" + std::to_string(idC),
-                               "stop #" + std::to_string(idA), "effect b.wav #" + std::to_string(idB)}));
+    EXPECT_EQ(
+        take(),
+        (Strings{"effect a.wav #" + std::to_string(idA), "effect c.wav #" + std::to_string(idC),
+                 "stop #" + std::to_string(idA), "effect b.wav #" + std::to_string(idB)}));
     EXPECT_TRUE(AudioEngine::getInstance()->isEffectPlaying(idC));
 
     sounds->stopCurrentEffect();

@@ -17,7 +17,7 @@ namespace kiro::test {
 // frame pixels like the host does, and writes down every sound with the time it
 // was asked for.
 class PlayDriver {
-public:
+  public:
     struct Sound {
         double t;
         std::string what;  // "effect <file>", "music <op> [<file>]", "stop"
@@ -86,26 +86,26 @@ public:
     }
     void clearSounds() { sounds_.clear(); }
 
-private:
+  private:
     static std::string fileOf(const std::string& path) {
         return path.substr(path.find_last_of('/') + 1);
     }
     void record(const stage::AudioEvent& e) {
         switch (e.kind) {
-        case stage::AudioEvent::Kind::Effect:
-            sounds_.push_back({now(), "effect " + fileOf(e.path), 0});
-            break;
-        case stage::AudioEvent::Kind::EffectStop:
-            sounds_.push_back({now(), "stop", 0});
-            break;
-        case stage::AudioEvent::Kind::Music:
-            sounds_.push_back({now(),
-                               std::string("music ") + stage::AudioEvent::musicOpName(e.op) +
-                                   (e.path.empty() ? "" : " " + fileOf(e.path)),
-                               e.value});
-            break;
-        default:
-            break;
+            case stage::AudioEvent::Kind::Effect:
+                sounds_.push_back({now(), "effect " + fileOf(e.path), 0});
+                break;
+            case stage::AudioEvent::Kind::EffectStop:
+                sounds_.push_back({now(), "stop", 0});
+                break;
+            case stage::AudioEvent::Kind::Music:
+                sounds_.push_back({now(),
+                                   std::string("music ") + stage::AudioEvent::musicOpName(e.op) +
+                                       (e.path.empty() ? "" : " " + fileOf(e.path)),
+                                   e.value});
+                break;
+            default:
+                break;
         }
     }
 

@@ -16,7 +16,7 @@ namespace kiro::test {
 // the 320 x 480 design space at content scale 2, the game's resources and the
 // simulated audio device. Shared by the tests of one executable.
 class PlayWorldTest : public ::testing::Test {
-protected:
+  protected:
     static stage::SdlSurface& surface() {
         static stage::SdlSurface* s = [] {
             auto* created = new stage::SdlSurface();

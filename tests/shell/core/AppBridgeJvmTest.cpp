@@ -28,7 +28,7 @@ void turnFromJava(int mask) {
 }
 
 class AppBridgeJvmTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         // The host's surface: Java measures it and answers getSurfaceFrameSize from it.
         kiro::JavaBridgeCall("stage/Surface", "create", "(IIZLjava/lang/String;)V")

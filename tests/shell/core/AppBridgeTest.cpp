@@ -12,10 +12,10 @@ TEST(AppBridge, ParsesTheSurfaceAnswer) {
     const Case cases[] = {
         {"1080:1920", {1080, 1920}},
         {"640:960", {640, 960}},
-        {"1080", {0, 0}},          // no colon: one piece
-        {"1080:1920:1", {0, 0}},   // two colons: three pieces
-        {"", {0, 0}},              // no answer
-        {"1080:", {1080, 0}},      // the empty last piece converts to 0
+        {"1080", {0, 0}},         // no colon: one piece
+        {"1080:1920:1", {0, 0}},  // two colons: three pieces
+        {"", {0, 0}},             // no answer
+        {"1080:", {1080, 0}},     // the empty last piece converts to 0
         {":1920", {0, 1920}},
         {" 720:1280x", {720, 1280}},  // leading number only, as a C conversion reads it
         {"abc:def", {0, 0}},

@@ -9,7 +9,7 @@ namespace {
 // view: the frame becomes the (0, 0) that the missing Java answer gives and the
 // design size follows the mask. A frame that stays as we set it means no call.
 class AppDataStoreTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { AppDataStore::purgeInstance(); }
     void TearDown() override { AppDataStore::purgeInstance(); }
 

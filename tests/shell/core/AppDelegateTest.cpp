@@ -26,7 +26,7 @@ AppDelegate& delegate() {
 
 // Notes what the registry's call-backs see of the director.
 class LifecycleProbe : public stage::Ref {
-public:
+  public:
     std::vector<std::string> seen;
     void onPause(stage::Ref*) {
         seen.push_back(std::string("pause, animating ") +
@@ -39,7 +39,7 @@ public:
 };
 
 class AppDelegateTest : public kiro::test::PlayWorldTest {
-protected:
+  protected:
     void SetUp() override {
         stage::Director::getInstance()->purge();
         kiro::test::PlayWorldTest::SetUp();
@@ -78,8 +78,9 @@ TEST_F(AppDelegateTest, BackgroundPausesThePlayThemeAndFreezesPlayUntilForegroun
     ASSERT_TRUE(stage::AudioEngine::getInstance()->isBackgroundMusicPlaying());
 
     LifecycleProbe* probe = new LifecycleProbe();
-    XobResumeFunc* func = XobResumeFunc::create(probe, STAGE_CALLFUNCO(LifecycleProbe::onPause),
-                                                STAGE_CALLFUNCO(LifecycleProbe::onResume), nullptr, nullptr);
+    XobResumeFunc* func =
+        XobResumeFunc::create(probe, STAGE_CALLFUNCO(LifecycleProbe::onPause),
+                              STAGE_CALLFUNCO(LifecycleProbe::onResume), nullptr, nullptr);
     XobResumeManager::instance()->addFunc(func);
 
     // The start dot is tapped and its 0.3 s pop runs when the app leaves.
@@ -105,7 +106,8 @@ TEST_F(AppDelegateTest, BackgroundPausesThePlayThemeAndFreezesPlayUntilForegroun
     EXPECT_EQ(KiroSoundManager::instance()->getCurrentMusicPath(), "Kiro/sounds/kiro_ma_theme.mp3");
 
     // Registered call-backs run first on the way out and last on the way back.
-    EXPECT_EQ(probe->seen, (std::vector<std::string>{"pause, animating yes", "resume, animating yes"}));
+    EXPECT_EQ(probe->seen,
+              (std::vector<std::string>{"pause, animating yes", "resume, animating yes"}));
     XobResumeManager::instance()->removeFunc(func);
     probe->release();
 }

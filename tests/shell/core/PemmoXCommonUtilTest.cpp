@@ -35,8 +35,8 @@ const Case kCases[] = {
 TEST(PemmoXCommonUtil, FitsTheDesignAreaToTheFrame) {
     stage::GLView* view = stage::GLView::getInstance();
     for (const Case& c : kCases) {
-        SCOPED_TRACE(testing::Message() << c.frameWidth << "x" << c.frameHeight << " orientation "
-                                        << c.orientation);
+        SCOPED_TRACE(testing::Message()
+                     << c.frameWidth << "x" << c.frameHeight << " orientation " << c.orientation);
         view->setFrameSize(c.frameWidth, c.frameHeight);
         stage::Point offset = PemmoXCommonUtil::changeMultireso3rdForKiro(c.orientation);
         EXPECT_EQ(view->getDesignResolutionSize(), stage::Size(c.designWidth, c.designHeight));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
@@ -28,7 +28,7 @@ bool exists(const std::string& path) {
 }
 
 class SplashLayerJvmTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         kiro::JavaBridgeCall("stage/Surface", "create", "(IIZLjava/lang/String;)V")
             .callVoid(640, 960, true, "kiro-splash-test");
@@ -50,7 +50,8 @@ protected:
 }  // namespace
 
 TEST_F(SplashLayerJvmTest, EmptiesTheTemporaryDirectoryWhenBuilt) {
-    const std::string tmp = VokLib::VokDeviceBridgeEngine::sharedEngine()->getTemporaryDirectoryPath();
+    const std::string tmp =
+        VokLib::VokDeviceBridgeEngine::sharedEngine()->getTemporaryDirectoryPath();
     const std::string leftover = tmp + "/left-from-last-run.tmp";
     if (FILE* f = std::fopen(leftover.c_str(), "w")) std::fclose(f);
     ASSERT_TRUE(exists(leftover));

@@ -12,7 +12,7 @@ namespace {
 
 // A target that writes down every call it gets, with the argument's text.
 class Recorder : public stage::Ref {
-public:
+  public:
     std::vector<std::string> calls;
     XobResumeFunc* removeOnPause = nullptr;
 
@@ -22,7 +22,7 @@ public:
     }
     void onResume(stage::Ref* argument) { calls.push_back("resume " + text(argument)); }
 
-private:
+  private:
     static std::string text(stage::Ref* argument) {
         auto* s = dynamic_cast<stage::String*>(argument);
         return s ? s->getString() : "-";
@@ -30,7 +30,7 @@ private:
 };
 
 class XobResumeManagerTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         XobResumeManager::purgeInstance();
         recorder = new Recorder();
@@ -48,9 +48,9 @@ protected:
 
     // A record held by the test itself, as a registering object would hold it.
     XobResumeFunc* makeFunc(stage::Ref* pauseArgument, stage::Ref* resumeArgument) {
-        auto* func = new XobResumeFunc(recorder, STAGE_CALLFUNCO(Recorder::onPause),
-                                       STAGE_CALLFUNCO(Recorder::onResume), pauseArgument,
-                                       resumeArgument);
+        auto* func =
+            new XobResumeFunc(recorder, STAGE_CALLFUNCO(Recorder::onPause),
+                              STAGE_CALLFUNCO(Recorder::onResume), pauseArgument, resumeArgument);
         return func;
     }
 
