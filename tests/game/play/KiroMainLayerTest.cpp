@@ -493,6 +493,12 @@ TEST_F(PlayFlowTest, PauseWithYesGoesToTheLevelMenuHalfASecondLater) {
     EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
     auto* menu = dynamic_cast<KiroMenuLayer*>(driver->runningLayer());
     ASSERT_NE(menu, nullptr);
+    // The scene's nine effects and twenty voices were let go right before the menu was built.
+    auto unloads = driver->soundsStarting("unload kiro_ma_");
+    ASSERT_EQ(unloads.size(), 29u);
+    EXPECT_EQ(unloads.front().what, "unload kiro_ma_boundstart.mp3");
+    EXPECT_EQ(unloads.back().what, "unload kiro_ma_dot20.mp3");
+    EXPECT_NEAR(unloads.front().t, yes + 0.5, kFrame);
     EXPECT_EQ(menu->getLevel(), 1);
     EXPECT_EQ(menu->getFixedLevel(), 7);
     EXPECT_EQ(effectFiles("kiro_buttonclick").size(), 1u);

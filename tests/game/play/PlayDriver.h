@@ -20,7 +20,7 @@ class PlayDriver {
   public:
     struct Sound {
         double t;
-        std::string what;  // "effect <file>", "music <op> [<file>]", "stop"
+        std::string what;  // "effect <file>", "unload <file>", "music <op> [<file>]", "stop"
         float value;
     };
 
@@ -94,6 +94,9 @@ class PlayDriver {
         switch (e.kind) {
             case stage::AudioEvent::Kind::Effect:
                 sounds_.push_back({now(), "effect " + fileOf(e.path), 0});
+                break;
+            case stage::AudioEvent::Kind::EffectUnload:
+                sounds_.push_back({now(), "unload " + fileOf(e.path), 0});
                 break;
             case stage::AudioEvent::Kind::EffectStop:
                 sounds_.push_back({now(), "stop", 0});
