@@ -6,7 +6,6 @@
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/action/EaseExponentialOut.h"
-#include "engine/action/FadeIn.h"
 #include "engine/action/FadeTo.h"
 #include "engine/action/JumpTo.h"
 #include "engine/action/ScaleTo.h"
@@ -72,6 +71,13 @@ std::string sound(const char* file) {
 }
 std::string image(const char* file) {
     return KiroUtil::getResourcesPathByLocal(kImages, file);
+}
+
+// The spoken number k, two digits: "kiro_ma_dot01.mp3" to "kiro_ma_dot20.mp3".
+std::string numberVoice(int k) {
+    char file[32];
+    std::snprintf(file, sizeof file, "kiro_ma_dot%02d.mp3", k);
+    return sound(file);
 }
 
 void playClick() {
@@ -255,9 +261,7 @@ void KiroMainLayer::_preLoadSounds() {
     }
     numberVoices_->removeAllObjects();
     for (int k = 1; k <= kNumberVoices; ++k) {
-        char file[32];
-        std::snprintf(file, sizeof file, "kiro_ma_dot%02d.mp3", k);
-        const std::string path = sound(file);
+        const std::string path = numberVoice(k);
         sounds->preloadEffect(path);
         numberVoices_->addObject(String::create(path));
     }
@@ -266,11 +270,7 @@ void KiroMainLayer::_preLoadSounds() {
 void KiroMainLayer::_unLoadSounds() {
     KiroSoundManager* sounds = KiroSoundManager::instance();
     for (const char* effect : kEffects) sounds->unloadEffect(sound(effect));
-    for (int k = 1; k <= kNumberVoices; ++k) {
-        char file[32];
-        std::snprintf(file, sizeof file, "kiro_ma_dot%02d.mp3", k);
-        sounds->unloadEffect(sound(file));
-    }
+    for (int k = 1; k <= kNumberVoices; ++k) sounds->unloadEffect(numberVoice(k));
 }
 
 void KiroMainLayer::_playTheme() {
