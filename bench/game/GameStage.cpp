@@ -1,0 +1,124 @@
+#include "game/GameStage.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/FrameStats.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "shell/AppDataStore.h"
+
+namespace bench {
+
+bool GameStage::open() {
+    if (!surface_.create(640, 960, true)) {
+        error_ = surface_.getError();
+        return false;
+    }
+    stage::FileUtils::getInstance()->setResourceRoot(KIRO_SOURCE_DIR "/Resources");
+    stage::AudioEngine::setDeviceKind(stage::AudioEngine::DeviceKind::Simulated);
+    // Every screen asks for portrait as it is built; settle it once so those requests
+    // leave the frame as it is (there is no Java here to answer them).
+    AppDataStore::instance()->setOrientation(0);
+    stage::GLView* view = stage::GLView::getInstance();
+    view->setFrameSize(640, 960);
+    view->setDesignResolutionSize(320, 480, stage::ResolutionPolicy::ShowAll);
+    stage::Director* director = stage::Director::getInstance();
+    director->setOpenGLView(view);
+    director->setContentScaleFactor(2.0f);
+    director->setGLDefaultValues();
+    return true;
+}
+
+double GameStage::frame() {
+    double start = threadCpuMs();
+    stage::Director::getInstance()->mainLoop(static_cast<float>(kStep));
+    double elapsed = threadCpuMs() - start;
+    // Rasterisation stays out of the figure and out of the next frame's.
+    glFinish();
+    surface_.swap();
+    return elapsed;
+}
+
+namespace {
+enum class Finger { Down, Up };
+
+double touch(Finger finger, const stage::Point& design) {
+    stage::GLView* view = stage::GLView::getInstance();
+    stage::Point px = view->convertDesignToFrame(design);
+    const int id = 0;
+    double start = threadCpuMs();
+    if (finger == Finger::Down)
+        view->handleTouchesBegin(1, &id, &px.x, &px.y);
+    else
+        view->handleTouchesEnd(1, &id, &px.x, &px.y);
+    return threadCpuMs() - start;
+}
+}  // namespace
+
+double GameStage::frameWithTouchDown(const stage::Point& design) {
+    double handled = touch(Finger::Down, design);
+    return handled + frame();
+}
+
+double GameStage::frameWithTouchUp(const stage::Point& design) {
+    double handled = touch(Finger::Up, design);
+    return handled + frame();
+}
+
+void GameStage::tap(const stage::Point& design) {
+    frameWithTouchDown(design);
+    frameWithTouchUp(design);
+}
+
+void GameStage::run(double seconds) {
+    const int frames = static_cast<int>(seconds / kStep + 0.5);
+    for (int i = 0; i < frames; ++i) frame();
+}
+
+bool GameStage::runUntil(const std::function<bool()>& done, double seconds) {
+    const int frames = static_cast<int>(seconds / kStep + 0.5);
+    for (int i = 0; i < frames; ++i) {
+        if (done()) return true;
+        frame();
+    }
+    return done();
+}
+
+namespace {
+long statusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
+    }
+    return -1;
+}
+}  // namespace
+
+long residentKb() {
+    return statusKb("VmRSS");
+}
+
+long peakResidentKb() {
+    return statusKb("VmHWM");
+}
+
+Spread spreadOf(std::vector<double> samples) {
+    Spread s;
+    if (samples.empty()) return s;
+    std::sort(samples.begin(), samples.end());
+    s.min = samples.front();
+    s.median = samples[samples.size() / 2];
+    s.max = samples.back();
+    return s;
+}
+
+}  // namespace bench

@@ -1,0 +1,143 @@
+// Building the play scene of a 20-dot picture, from the call to its return, against a
+// bare libspng program decoding the scene's five images in the same run.
+//
+// Before every build the texture cache is emptied and the scene's sounds unloaded, as
+// the retry button and the menu leave them, so every build decodes and uploads its five
+// images and preloads its sounds afresh.
+#include <spng.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "game/GameStage.h"
+#include "game/Pictures.h"
+#include "game/catalogue/KiroItem.h"
+#include "game/catalogue/KiroUtil.h"
+#include "game/play/KiroMainLayer.h"
+
+namespace {
+
+double wallMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The peer: reads a PNG file and decodes it to RGBA8, nothing more.
+bool decodePng(const std::string& path, std::vector<unsigned char>& pixels) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (file.empty()) return false;
+    spng_ctx* ctx = spng_ctx_new(0);
+    if (!ctx) return false;
+    size_t size = 0;
+    bool ok = spng_set_png_buffer(ctx, file.data(), file.size()) == 0 &&
+              spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0;
+    if (ok) {
+        pixels.resize(size);
+        ok = spng_decode_image(ctx, pixels.data(), size, SPNG_FMT_RGBA8, 0) == 0;
+    }
+    spng_ctx_free(ctx);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // play_scene_build_bench [runs]
+    int runs = argc > 1 ? std::atoi(argv[1]) : 50;
+    if (runs <= 0) runs = 50;
+    const int warmup = 3;
+
+    bench::GameStage stage;
+    if (!stage.open()) {
+        std::fprintf(stderr, "no GL surface: %s\n", stage.error().c_str());
+        return 1;
+    }
+    bench::Picture picture;
+    for (const bench::Picture& p : bench::menuPictures()) {
+        if (p.dots == 20) {
+            picture = p;
+            break;
+        }
+    }
+    if (picture.dots != 20) {
+        std::fprintf(stderr, "the catalogue has no 20-dot picture\n");
+        return 1;
+    }
+    KiroItem* item = KiroUtil::getItem(picture.itemCode);
+    stage::FileUtils* files = stage::FileUtils::getInstance();
+    const std::vector<std::string> images = {
+        files->fullPathForFilename("Kiro/images/kiro_ma_buttons.png"),
+        files->fullPathForFilename("Kiro/images/kiro_tc_buttons.png"),
+        files->fullPathForFilename(item->getImgFileName()),
+        files->fullPathForFilename(item->getImgCompleteFileName()),
+        files->fullPathForFilename("Kiro/images/kiro_ma_dialog_back.png")};
+
+    std::vector<double> built, decoded, loaded;
+    std::vector<unsigned char> pixels;
+    size_t liveAfter = 0;
+    for (int i = 0; i < warmup + runs; ++i) {
+        double start = wallMs();
+        for (const std::string& path : images) {
+            if (!decodePng(path, pixels)) {
+                std::fprintf(stderr, "libspng cannot decode %s\n", path.c_str());
+                return 1;
+            }
+        }
+        double peer = wallMs() - start;
+
+        // The engine's share of that: the five images through the texture cache
+        // (decode and GL upload), then dropped again.
+        stage::TextureCache* cache = stage::TextureCache::getInstance();
+        start = wallMs();
+        for (const std::string& path : images) cache->addImage(path);
+        double textures = wallMs() - start;
+        cache->removeAllTextures();
+
+        start = wallMs();
+        stage::Scene* scene = KiroMainLayer::sceneWithItemCode(picture.itemCode,
+                                                               picture.categoryId, picture.level, -1);
+        double engine = wallMs() - start;
+        if (!scene) {
+            std::fprintf(stderr, "the play scene could not be built\n");
+            return 1;
+        }
+        // Back to the cold state: sounds unloaded, the scene and its textures gone.
+        static_cast<KiroMainLayer*>(scene->getChildren().front())->_unLoadSounds();
+        stage::AutoreleasePool::current().drain();
+        stage::TextureCache::getInstance()->removeAllTextures();
+        liveAfter = stage::Texture2D::liveTextures().size();
+        if (i >= warmup) {
+            built.push_back(engine);
+            decoded.push_back(peer);
+            loaded.push_back(textures);
+        }
+    }
+
+    bench::Spread e = bench::spreadOf(built), p = bench::spreadOf(decoded),
+                  t = bench::spreadOf(loaded);
+    std::printf("play scene build: picture %d (%d dots), %d runs after %d warm-up\n",
+                picture.itemCode, picture.dots, runs, warmup);
+    std::printf("  sceneWithItemCode, call to return: median %.2f ms (min %.2f, max %.2f)\n",
+                e.median, e.min, e.max);
+    std::printf("  libspng decode of the same five images: median %.2f ms (min %.2f, max %.2f)\n",
+                p.median, p.min, p.max);
+    std::printf("  ratio build / decode (medians): %.2f\n", p.median > 0 ? e.median / p.median : 0);
+    std::printf("  of the build, the five images through TextureCache::addImage (decode, upload):\n"
+                "    median %.2f ms (min %.2f, max %.2f), ratio to libspng %.2f\n",
+                t.median, t.min, t.max, p.median > 0 ? t.median / p.median : 0);
+    std::printf("  live textures once a built scene is released: %zu\n", liveAfter);
+    std::printf("  target median under 25 ms: %s\n", e.median < 25 ? "met" : "MISSED");
+    return e.median < 25 ? 0 : 2;
+}
