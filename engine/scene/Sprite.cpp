@@ -49,7 +49,8 @@ Sprite* Sprite::createWithTexture(Texture2D* texture) {
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
-    if (!texture) return nullptr;
+    // A missing sheet still gives a node of the right size, so layouts and touch
+    // areas stay where they are; it just draws nothing.
     auto* s = new Sprite();
     return finish(s, s->initWithTexture(texture, rect));
 }

@@ -18,6 +18,7 @@ public:
     static Sprite* create(const std::string& file);
     static Sprite* create(const std::string& file, const Rect& rect);
     static Sprite* createWithTexture(Texture2D* texture);
+    // A null texture gives a blank sprite of the rectangle's size.
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     ~Sprite() override;

@@ -27,17 +27,6 @@ using namespace stage;
 
 namespace {
 
-// A rectangle of a sheet as a sprite; a sheet that failed to load gives a blank sprite of
-// the same size, so the layout and the touch areas stay as they are.
-stage::Sprite* cutSprite(stage::Texture2D* sheet, const stage::Rect& rect) {
-    stage::Sprite* sprite = sheet ? stage::Sprite::createWithTexture(sheet, rect) : nullptr;
-    if (!sprite) {
-        sprite = stage::Sprite::create();
-        sprite->setTextureRect(rect);
-    }
-    return sprite;
-}
-
 const float kDesignHeight = 480;
 const Size kThumbSize(112, 168);
 // Centre of the top row and the two columns.
@@ -72,7 +61,7 @@ bool KiroMenuCategoryLayer::initWithCategoryId(int categoryId) {
     TextureCache* cache = TextureCache::getInstance();
     std::string clearPath = KiroUtil::getResourcesPathByLocal("Kiro/images/", "kiro_mn_clear.png");
     Texture2D* clearTex = cache->addImage(clearPath);
-    Sprite* backdrop = cutSprite(clearTex, Rect(0, 0, 310, 380));
+    Sprite* backdrop = Sprite::createWithTexture(clearTex, Rect(0, 0, 310, 380));
     backdrop->setPosition(center);
     backdrop->setVisible(false);
     addChild(backdrop, 0);

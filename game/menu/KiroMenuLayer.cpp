@@ -28,17 +28,6 @@ using namespace stage;
 
 namespace {
 
-// A rectangle of a sheet as a sprite; a sheet that failed to load gives a blank sprite of
-// the same size, so the layout and the touch areas stay as they are.
-stage::Sprite* cutSprite(stage::Texture2D* sheet, const stage::Rect& rect) {
-    stage::Sprite* sprite = sheet ? stage::Sprite::createWithTexture(sheet, rect) : nullptr;
-    if (!sprite) {
-        sprite = stage::Sprite::create();
-        sprite->setTextureRect(rect);
-    }
-    return sprite;
-}
-
 const float kH = 480;
 const float kPageWidth = 320;
 
@@ -71,8 +60,8 @@ LevelArt levelArt(int level) {
 
 MenuItemSprite* barButton(Texture2D* sheet, const Rect& normal, const Rect& pressed, Ref* target,
                           SEL_MenuHandler selector) {
-    return MenuItemSprite::create(cutSprite(sheet, normal), cutSprite(sheet, pressed), target,
-                                  selector);
+    return MenuItemSprite::create(Sprite::createWithTexture(sheet, normal),
+                                  Sprite::createWithTexture(sheet, pressed), target, selector);
 }
 
 }  // namespace
@@ -123,13 +112,13 @@ bool KiroMenuLayer::initWithLevel(int level, int fixedLevel) {
     Texture2D* barTex = cache->addImage(imagePath("kiro_mn_bar.png"));
     const LevelArt art = levelArt(level);
 
-    Sprite* background = cutSprite(backgroundTex, Rect(art.x0, 0, kPageWidth, kH));
+    Sprite* background = Sprite::createWithTexture(backgroundTex, Rect(art.x0, 0, kPageWidth, kH));
     background->setPosition(160, 240);
     addChild(background, 0);
-    Sprite* topBar = cutSprite(barTex, Rect(art.x0, 0, kPageWidth, 50));
+    Sprite* topBar = Sprite::createWithTexture(barTex, Rect(art.x0, 0, kPageWidth, 50));
     topBar->setPosition(160, kH - 25);
     addChild(topBar, 2);
-    Sprite* bottomBar = cutSprite(barTex, Rect(art.x0, 50, kPageWidth, 46));
+    Sprite* bottomBar = Sprite::createWithTexture(barTex, Rect(art.x0, 50, kPageWidth, 46));
     bottomBar->setPosition(160, 23);
     addChild(bottomBar, 2);
 
@@ -148,7 +137,7 @@ bool KiroMenuLayer::initWithLevel(int level, int fixedLevel) {
         addChild(page, 1);
 
         float titleY = art.titleY + 40.0f * static_cast<float>(i);
-        Sprite* title = cutSprite(barTex, Rect(art.x0, titleY, kPageWidth, 40));
+        Sprite* title = Sprite::createWithTexture(barTex, Rect(art.x0, titleY, kPageWidth, 40));
         title->setVisible(i == 0);
         title->setPosition(160, kH - 20);
         addChild(title, 3);

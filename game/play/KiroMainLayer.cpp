@@ -84,21 +84,11 @@ void playClick() {
     KiroSoundManager::instance()->playEffect(sound("kiro_buttonclick.mp3"));
 }
 
-// A sprite showing a rectangle of a sheet; blank (same size) when the sheet is missing,
-// so a lost asset never leaves a null node in the scene.
-Sprite* cut(Texture2D* sheet, const Rect& rect) {
-    Sprite* sprite = sheet ? Sprite::createWithTexture(sheet, rect) : nullptr;
-    if (!sprite) {
-        sprite = Sprite::create();
-        sprite->setTextureRect(rect);
-    }
-    return sprite;
-}
-
 MenuItemSprite* button(Texture2D* sheet, const Rect& normal, const Rect& selected, Ref* target,
                        SEL_MenuHandler handler, const Point& position) {
     MenuItemSprite* item =
-        MenuItemSprite::create(cut(sheet, normal), cut(sheet, selected), target, handler);
+        MenuItemSprite::create(Sprite::createWithTexture(sheet, normal),
+                               Sprite::createWithTexture(sheet, selected), target, handler);
     item->setPosition(position);
     return item;
 }
@@ -167,22 +157,22 @@ bool KiroMainLayer::initWithItemCode(int itemCode, int categoryId, int level, in
     Texture2D* completeSheet = cache->addImage(completePath);
     Texture2D* dialog = cache->addImage(dialogPath);
 
-    picture_ = cut(pictureSheet, Rect(0, 0, 320, 480));
+    picture_ = Sprite::createWithTexture(pictureSheet, Rect(0, 0, 320, 480));
     picture_->setPosition(160, 240);
     addChild(picture_, kZPicture);
 
-    completePicture_ = cut(completeSheet, Rect(0, 0, 320, 480));
+    completePicture_ = Sprite::createWithTexture(completeSheet, Rect(0, 0, 320, 480));
     completePicture_->setPosition(160, 240);
     completePicture_->setOpacity(0);
     completePicture_->setVisible(false);
     addChild(completePicture_, kZCompletePicture);
 
     // Starts above the screen and bounces in during the entry sequence.
-    startLabel_ = cut(buttons, Rect(0, 0, 220, 112));
+    startLabel_ = Sprite::createWithTexture(buttons, Rect(0, 0, 220, 112));
     startLabel_->setPosition(260, 550);
     addChild(startLabel_, kZLabel);
 
-    finishLabel_ = cut(buttons, Rect(220, 0, 236, 236));
+    finishLabel_ = Sprite::createWithTexture(buttons, Rect(220, 0, 236, 236));
     finishLabel_->setPosition(185, 600);
     finishLabel_->setVisible(false);
     addChild(finishLabel_, kZLabel);
@@ -225,9 +215,9 @@ bool KiroMainLayer::initWithItemCode(int itemCode, int categoryId, int level, in
         MenuItemImage::create(image("tavi/bnr_clear.png"), image("tavi/bnr_clear_on.png"), this,
                               STAGE_MENU(KiroMainLayer::_btnTaviCallback));
     if (!banner) {
-        banner = MenuItemSprite::create(cut(nullptr, Rect(0, 0, 320, 50)),
-                                        cut(nullptr, Rect(0, 0, 320, 50)), this,
-                                        STAGE_MENU(KiroMainLayer::_btnTaviCallback));
+        banner = MenuItemSprite::create(Sprite::createWithTexture(nullptr, Rect(0, 0, 320, 50)),
+                                        Sprite::createWithTexture(nullptr, Rect(0, 0, 320, 50)),
+                                        this, STAGE_MENU(KiroMainLayer::_btnTaviCallback));
     }
     bannerButton_ = banner;
     bannerButton_->setPosition(160, 43);
@@ -461,7 +451,7 @@ void KiroMainLayer::_doFinish4() {
     const std::string whitePath = image("kiro_ma_white.png");
     Texture2D* white = TextureCache::getInstance()->addImage(whitePath);
     // A half-transparent white veil over picture, dots and lines.
-    Sprite* veil = cut(white, Rect(0, 0, 320, 480));
+    Sprite* veil = Sprite::createWithTexture(white, Rect(0, 0, 320, 480));
     veil->setPosition(160, 240);
     veil->setColor(Color3B(255, 255, 255));
     veil->setOpacity(128);

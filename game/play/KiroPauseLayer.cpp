@@ -11,20 +11,6 @@
 #include "game/catalogue/KiroUtil.h"
 #include "game/play/KiroPauseDelegate.h"
 
-namespace {
-
-// A sprite showing a rectangle of the dialog sheet; blank when the sheet is missing.
-stage::Sprite* cut(stage::Texture2D* sheet, const stage::Rect& rect) {
-    stage::Sprite* sprite = sheet ? stage::Sprite::createWithTexture(sheet, rect) : nullptr;
-    if (!sprite) {
-        sprite = stage::Sprite::create();
-        sprite->setTextureRect(rect);
-    }
-    return sprite;
-}
-
-}  // namespace
-
 KiroPauseLayer* KiroPauseLayer::create() {
     auto* layer = new KiroPauseLayer();
     if (!layer->init()) {
@@ -54,20 +40,23 @@ bool KiroPauseLayer::init() {
         KiroUtil::getResourcesPathByLocal("Kiro/images/", "kiro_ma_dialog_back.png"));
 
     stage::ColorLayer* dim = stage::ColorLayer::create(stage::Color4B(0, 0, 0, 127), w, h);
-    stage::Sprite* back = cut(sheet, stage::Rect(0, 0, 260, 230));
+    stage::Sprite* back = stage::Sprite::createWithTexture(sheet, stage::Rect(0, 0, 260, 230));
     back->setPosition(160, h - 125 - 115);
 
     auto* closeButton = stage::MenuItemSprite::create(
-        cut(sheet, stage::Rect(464, 0, 46, 46)), cut(sheet, stage::Rect(464, 46, 46, 46)), this,
+        stage::Sprite::createWithTexture(sheet, stage::Rect(464, 0, 46, 46)),
+        stage::Sprite::createWithTexture(sheet, stage::Rect(464, 46, 46, 46)), this,
         STAGE_MENU(KiroPauseLayer::btnCloseCallback));
     closeButton->setPosition(275, h - 117 - 23);
-    auto* yesButton = stage::MenuItemSprite::create(cut(sheet, stage::Rect(260, 0, 204, 68)),
-                                                    cut(sheet, stage::Rect(260, 68, 204, 68)), this,
-                                                    STAGE_MENU(KiroPauseLayer::btnYesCallback));
+    auto* yesButton = stage::MenuItemSprite::create(
+        stage::Sprite::createWithTexture(sheet, stage::Rect(260, 0, 204, 68)),
+        stage::Sprite::createWithTexture(sheet, stage::Rect(260, 68, 204, 68)), this,
+        STAGE_MENU(KiroPauseLayer::btnYesCallback));
     yesButton->setPosition(160, h - 186 - 34);
-    auto* noButton = stage::MenuItemSprite::create(cut(sheet, stage::Rect(260, 136, 204, 68)),
-                                                   cut(sheet, stage::Rect(260, 204, 204, 68)), this,
-                                                   STAGE_MENU(KiroPauseLayer::btnNoCallback));
+    auto* noButton = stage::MenuItemSprite::create(
+        stage::Sprite::createWithTexture(sheet, stage::Rect(260, 136, 204, 68)),
+        stage::Sprite::createWithTexture(sheet, stage::Rect(260, 204, 204, 68)), this,
+        STAGE_MENU(KiroPauseLayer::btnNoCallback));
     noButton->setPosition(160, h - 256 - 34);
     // Takes every touch that misses the three buttons.
     stage::MenuItem* blocker = stage::MenuItem::create();

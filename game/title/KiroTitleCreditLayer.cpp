@@ -40,17 +40,6 @@ using namespace stage;
 
 namespace {
 
-// A rectangle of a sheet as a sprite; a sheet that failed to load gives a blank sprite of
-// the same size, so the layout and the touch areas stay as they are.
-stage::Sprite* cutSprite(stage::Texture2D* sheet, const stage::Rect& rect) {
-    stage::Sprite* sprite = sheet ? stage::Sprite::createWithTexture(sheet, rect) : nullptr;
-    if (!sprite) {
-        sprite = stage::Sprite::create();
-        sprite->setTextureRect(rect);
-    }
-    return sprite;
-}
-
 const char* const kImageFolder = "Kiro/images/";
 const char* const kSoundFolder = "Kiro/sounds/";
 
@@ -89,8 +78,8 @@ const Point kLvPositions[3] = {Point(73, 108), Point(162, 108), Point(251, 108)}
 // Menu items from two rectangles of one sheet.
 MenuItemSprite* sheetButton(Texture2D* sheet, const Rect& normal, const Rect& pressed, Ref* target,
                             SEL_MenuHandler selector) {
-    return MenuItemSprite::create(cutSprite(sheet, normal), cutSprite(sheet, pressed), target,
-                                  selector);
+    return MenuItemSprite::create(Sprite::createWithTexture(sheet, normal),
+                                  Sprite::createWithTexture(sheet, pressed), target, selector);
 }
 
 Texture2D* loadTexture(const std::string& path) {
@@ -181,22 +170,22 @@ bool KiroTitleCreditLayer::initCommon() {
     Texture2D* buttonTex = loadTexture(imagePath("kiro_tc_buttons.png"));
     Texture2D* titleTex = loadTexture(imagePath("kiro_tc_title.png"));
 
-    Sprite* background = cutSprite(backgroundTex, kScreenRect);
+    Sprite* background = Sprite::createWithTexture(backgroundTex, kScreenRect);
     background->setPosition(160, 240);
     addChild(background, 0);
 
-    Sprite* helpPage = cutSprite(helpPageTex, kScreenRect);
+    Sprite* helpPage = Sprite::createWithTexture(helpPageTex, kScreenRect);
     helpPage->setPosition(background->getPosition() + Point(320, 0));
     addChild(helpPage, 0);
 
-    titleLogo_ = cutSprite(titleTex, kTitleFrames[0]);
+    titleLogo_ = Sprite::createWithTexture(titleTex, kTitleFrames[0]);
     titleLogo_->setPosition(160, 663);
     addChild(titleLogo_, 1);
 
     dots_ = Array::create();
     dots_->retain();
     for (const DotPlace& place : kDots) {
-        Sprite* dot = cutSprite(buttonTex, place.big ? kBigDot : kSmallDot);
+        Sprite* dot = Sprite::createWithTexture(buttonTex, place.big ? kBigDot : kSmallDot);
         dot->setPosition(place.position);
         dot->setScale(0.5f);
         dot->setVisible(false);
@@ -204,7 +193,7 @@ bool KiroTitleCreditLayer::initCommon() {
         dots_->addObject(dot);
     }
 
-    character_ = cutSprite(titleTex, kTitleFrames[1]);
+    character_ = Sprite::createWithTexture(titleTex, kTitleFrames[1]);
     character_->setPosition(160, -197);
     addChild(character_, 2);
 
