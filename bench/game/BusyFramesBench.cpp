@@ -101,8 +101,8 @@ int main() {
     for (unsigned i = 0; i < n; ++i) {
         const stage::Point dot = layer->getDots()->at<KiroDot>(i)->getPosition();
         Moment& into = i + 1 < n ? connecting : completing;
-        into.add(stage.frameWithTouchDown(dot));
-        into.add(stage.frameWithTouchUp(dot));
+        into.add(stage.frameWithTouch(bench::GameStage::Finger::Down, dot));
+        into.add(stage.frameWithTouch(bench::GameStage::Finger::Up, dot));
         if (i + 1 < n && !measureUntil(stage, into, [&] { return layer->getNextIndex() > i; }, 3)) {
             std::fprintf(stderr, "dot %u was not taken\n", i + 1);
             return 1;

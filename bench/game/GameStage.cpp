@@ -45,35 +45,24 @@ double GameStage::frame() {
     return elapsed;
 }
 
-namespace {
-enum class Finger { Down, Up };
-
-double touch(Finger finger, const stage::Point& design) {
+double GameStage::frameWithTouch(Finger finger, const stage::Point& design) {
     stage::GLView* view = stage::GLView::getInstance();
     stage::Point px = view->convertDesignToFrame(design);
     const int id = 0;
     double start = threadCpuMs();
     if (finger == Finger::Down)
         view->handleTouchesBegin(1, &id, &px.x, &px.y);
+    else if (finger == Finger::Move)
+        view->handleTouchesMove(1, &id, &px.x, &px.y);
     else
         view->handleTouchesEnd(1, &id, &px.x, &px.y);
-    return threadCpuMs() - start;
-}
-}  // namespace
-
-double GameStage::frameWithTouchDown(const stage::Point& design) {
-    double handled = touch(Finger::Down, design);
-    return handled + frame();
-}
-
-double GameStage::frameWithTouchUp(const stage::Point& design) {
-    double handled = touch(Finger::Up, design);
+    double handled = threadCpuMs() - start;
     return handled + frame();
 }
 
 void GameStage::tap(const stage::Point& design) {
-    frameWithTouchDown(design);
-    frameWithTouchUp(design);
+    frameWithTouch(Finger::Down, design);
+    frameWithTouch(Finger::Up, design);
 }
 
 void GameStage::run(double seconds) {

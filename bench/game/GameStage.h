@@ -25,8 +25,8 @@ class GameStage {
     // time of mainLoop alone (plus any touch handed in with the frame), in ms.
     double frame();
     // The same, with a touch of finger 0 (design points) delivered first.
-    double frameWithTouchDown(const stage::Point& design);
-    double frameWithTouchUp(const stage::Point& design);
+    enum class Finger { Down, Move, Up };
+    double frameWithTouch(Finger finger, const stage::Point& design);
     // Finger down for one frame, up the next (as the runner's `tap`).
     void tap(const stage::Point& design);
     // Steps frames for the given simulated seconds.
