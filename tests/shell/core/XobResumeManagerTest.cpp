@@ -41,6 +41,8 @@ class XobResumeManagerTest : public testing::Test {
     }
     void TearDown() override {
         XobResumeManager::purgeInstance();
+        // What the test made autoreleased goes now, as at the end of a frame.
+        stage::AutoreleasePool::current().drain();
         a->release();
         b->release();
         recorder->release();
