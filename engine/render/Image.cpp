@@ -3,6 +3,7 @@
 #include <spng.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,28 @@ void jpegErrorExit(j_common_ptr info) {
 }
 
 void jpegSilence(j_common_ptr) {}
+
+// Premultiplies count straight RGBA pixels in place, each channel rounded c * a / 255.
+// Art is mostly long runs of opaque or fully clear pixels, which take the two cheap
+// branches; for the rest, red and blue share one 32-bit word (each product stays below
+// 2^16, so the lanes never carry into each other).
+void premultiplyRow(unsigned char* rgba, size_t count) {
+    for (unsigned char* p = rgba; p != rgba + count * 4; p += 4) {
+        const std::uint32_t a = p[3];
+        if (a == 255) continue;
+        if (a == 0) {
+            p[0] = p[1] = p[2] = 0;
+            continue;
+        }
+        std::uint32_t rb = (p[0] | std::uint32_t(p[2]) << 16) * a + 0x00800080u;
+        std::uint32_t g = p[1] * a + 0x80u;
+        rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        g = (g + (g >> 8)) >> 8;
+        p[0] = static_cast<unsigned char>(rb);
+        p[1] = static_cast<unsigned char>(g);
+        p[2] = static_cast<unsigned char>(rb >> 16);
+    }
+}
 
 }  // namespace
 
@@ -66,8 +89,8 @@ bool Image::initWithData(const unsigned char* data, size_t size) {
         clearPixels();
         return false;
     }
-    premultiplied_ = false;
-    premultiply();
+    // The decoders leave the pixels premultiplied.
+    premultiplied_ = true;
     return true;
 }
 
@@ -81,10 +104,31 @@ bool Image::decodePng(const unsigned char* data, size_t size) {
     spng_set_chunk_limits(ctx, 1u << 24, 1u << 26);
     if (spng_set_png_buffer(ctx, data, size) == 0 && spng_get_ihdr(ctx, &ihdr) == 0 &&
         spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &outSize) == 0 &&
-        outSize == size_t(ihdr.width) * ihdr.height * 4) {
+        outSize == size_t(ihdr.width) * ihdr.height * 4 &&
+        spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA8,
+                          SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) == 0) {
+        // Only grey or colour with an alpha channel, or a transparency chunk, can
+        // carry alpha below 255; other pictures are already premultiplied as decoded.
+        spng_trns trns{};
+        const bool hasAlpha = ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+                              ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
+                              spng_get_trns(ctx, &trns) == 0;
+        // An interlaced image fills each row in several passes, so it is premultiplied
+        // once it is whole; any other row is premultiplied while it is still in cache.
+        const bool interlaced = ihdr.interlace_method != SPNG_INTERLACE_NONE;
+        const size_t rowSize = size_t(ihdr.width) * 4;
         pixels_.resize(outSize);
-        if (spng_decode_image(ctx, pixels_.data(), outSize, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) ==
-            0) {
+        int err = 0;
+        spng_row_info row{};
+        while (err == 0 && spng_get_row_info(ctx, &row) == 0 && row.row_num < ihdr.height) {
+            unsigned char* out = pixels_.data() + size_t(row.row_num) * rowSize;
+            err = spng_decode_row(ctx, out, rowSize);
+            if ((err == 0 || err == SPNG_EOI) && hasAlpha && !interlaced)
+                premultiplyRow(out, ihdr.width);
+        }
+        // Only the last row ends the image, after the stream's checksums were checked.
+        if (err == SPNG_EOI) {
+            if (hasAlpha && interlaced) premultiplyRow(pixels_.data(), outSize / 4);
             width_ = static_cast<int>(ihdr.width);
             height_ = static_cast<int>(ihdr.height);
             ok = true;
@@ -162,15 +206,7 @@ Color4B Image::getPixel(int x, int y) const {
 
 void Image::premultiply() {
     if (premultiplied_) return;
-    for (size_t i = 0; i + 3 < pixels_.size(); i += 4) {
-        unsigned a = pixels_[i + 3];
-        if (a == 255) continue;
-        // Rounded c * a / 255.
-        for (int c = 0; c < 3; ++c) {
-            unsigned v = pixels_[i + c] * a + 128;
-            pixels_[i + c] = static_cast<unsigned char>((v + (v >> 8)) >> 8);
-        }
-    }
+    premultiplyRow(pixels_.data(), pixels_.size() / 4);
     premultiplied_ = true;
 }
 

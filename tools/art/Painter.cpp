@@ -1,6 +1,10 @@
 #include "tools/art/Painter.h"
 
+#include <spng.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 Rgb hex(std::uint32_t rgb) {
     return Rgb{((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0};
@@ -33,7 +37,67 @@ int Painter::pixelHeight() const {
 
 bool Painter::writePng(const std::string& path) const {
     cairo_surface_flush(surface_);
-    return cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    const int w = pixelWidth(), h = pixelHeight();
+    const int stride = cairo_image_surface_get_stride(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    if (!data || w <= 0 || h <= 0) return false;
+    auto pixel = [&](int x, int y) {
+        return reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride)[x];
+    };
+    bool opaque = true;
+    for (int y = 0; y < h && opaque; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((pixel(x, y) >> 24) != 0xff) {
+                opaque = false;
+                break;
+            }
+    // Straight (not premultiplied) RGB or RGBA bytes, un-premultiplied with the same
+    // rounding as cairo's own PNG writer, so the pixels are those it would store.
+    const int channels = opaque ? 3 : 4;
+    std::vector<unsigned char> rows(std::size_t(w) * h * channels);
+    unsigned char* out = rows.data();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p = pixel(x, y);
+            unsigned a = p >> 24, c[3] = {(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff};
+            for (unsigned v : c)
+                *out++ = static_cast<unsigned char>(a == 0     ? 0
+                                                    : a == 255 ? v
+                                                               : (v * 255 + a / 2) / a);
+            if (channels == 4) *out++ = static_cast<unsigned char>(a);
+        }
+
+    // The art is flat colour: unfiltered rows compress better than filtered ones (the runs
+    // repeat byte for byte), and the game decodes them about twice as fast, because
+    // undoing Paeth and Sub filters costs more than inflating.
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    if (!ctx) return false;
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_set_option(ctx, SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
+    spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, 9);
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<std::uint32_t>(w);
+    ihdr.height = static_cast<std::uint32_t>(h);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = opaque ? SPNG_COLOR_TYPE_TRUECOLOR : SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    void* png = nullptr;
+    std::size_t size = 0;
+    bool ok =
+        spng_set_ihdr(ctx, &ihdr) == 0 &&
+        spng_encode_image(ctx, rows.data(), rows.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0;
+    if (ok) {
+        int err = 0;
+        png = spng_get_png_buffer(ctx, &size, &err);
+        ok = png && err == 0;
+    }
+    spng_ctx_free(ctx);
+    if (ok) {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ok = f && std::fwrite(png, 1, size, f) == size;
+        if (f) ok = std::fclose(f) == 0 && ok;
+    }
+    std::free(png);
+    return ok;
 }
 
 void Painter::pushDesignSpace(double x, double y, double h) {

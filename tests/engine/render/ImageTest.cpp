@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <spng.h>
+#include <zlib.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,6 +14,41 @@
 
 namespace stage::test {
 namespace {
+
+// Encodes pixels (3 or 4 channels) as PNG with libspng, optionally interlaced or with a
+// transparent colour (RGB only).
+std::vector<unsigned char> encodeWithSpng(const std::vector<unsigned char>& px, int w, int h,
+                                          bool alpha, bool interlaced,
+                                          const unsigned char* transparent = nullptr) {
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = static_cast<std::uint32_t>(w);
+    ihdr.height = static_cast<std::uint32_t>(h);
+    ihdr.bit_depth = 8;
+    ihdr.color_type = alpha ? SPNG_COLOR_TYPE_TRUECOLOR_ALPHA : SPNG_COLOR_TYPE_TRUECOLOR;
+    ihdr.interlace_method = interlaced ? SPNG_INTERLACE_ADAM7 : SPNG_INTERLACE_NONE;
+    spng_set_ihdr(ctx, &ihdr);
+    if (transparent) {
+        spng_trns trns{};
+        trns.red = transparent[0], trns.green = transparent[1], trns.blue = transparent[2];
+        spng_set_trns(ctx, &trns);
+    }
+    std::vector<unsigned char> out;
+    if (spng_encode_image(ctx, px.data(), px.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
+        size_t size = 0;
+        int err = 0;
+        auto* png = static_cast<unsigned char*>(spng_get_png_buffer(ctx, &size, &err));
+        if (png && err == 0) out.assign(png, png + size);
+        std::free(png);
+    }
+    spng_ctx_free(ctx);
+    return out;
+}
+
+std::uint32_t readBigEndian(const unsigned char* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
 
 TEST(ImageTest, PngRoundTripPremultipliesOnLoadAndSavesStraight) {
     // Left half: half-transparent red; right half: opaque blue.
@@ -28,6 +68,80 @@ TEST(ImageTest, PngRoundTripPremultipliesOnLoadAndSavesStraight) {
     Image reloaded;
     ASSERT_TRUE(reloaded.initWithFile(again));
     EXPECT_TRUE(colorNear(reloaded.getPixel(0, 0), Color4B(128, 0, 0, 128), 1));
+}
+
+TEST(ImageTest, PngPremultipliesEveryAlphaExactlyInAnyLayout) {
+    // Every (channel, alpha) pair: column = channel value, row = alpha. Green and blue
+    // run other ways, so the three channels are checked apart.
+    const int w = 256, h = 256;
+    std::vector<unsigned char> px;
+    for (int a = 0; a < h; ++a)
+        for (int c = 0; c < w; ++c)
+            px.insert(px.end(),
+                      {static_cast<unsigned char>(c), static_cast<unsigned char>(255 - c),
+                       static_cast<unsigned char>(c ^ 0x5a), static_cast<unsigned char>(a)});
+    auto expected = [](unsigned c, unsigned a) {
+        return static_cast<unsigned char>((c * a + 127) / 255);
+    };
+    for (bool interlaced : {false, true}) {
+        std::vector<unsigned char> png = encodeWithSpng(px, w, h, true, interlaced);
+        ASSERT_FALSE(png.empty());
+        Image image;
+        ASSERT_TRUE(image.initWithData(png.data(), png.size())) << interlaced;
+        ASSERT_TRUE(image.isPremultiplied());
+        int wrong = 0;
+        for (int a = 0; a < h; ++a)
+            for (int c = 0; c < w; ++c) {
+                Color4B p = image.getPixel(c, a);
+                const unsigned char* s = px.data() + (size_t(a) * w + c) * 4;
+                if (p.r != expected(s[0], a) || p.g != expected(s[1], a) ||
+                    p.b != expected(s[2], a) || p.a != a)
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << (interlaced ? "interlaced" : "progressive");
+    }
+
+    // Colour without alpha stays as it is, except the colour a transparency chunk names.
+    std::vector<unsigned char> rgb = {10, 20, 30, 200, 100, 50, 10, 20, 30, 255, 255, 255};
+    const unsigned char clear[3] = {200, 100, 50};
+    for (bool withTrns : {false, true}) {
+        std::vector<unsigned char> png =
+            encodeWithSpng(rgb, 2, 2, false, false, withTrns ? clear : nullptr);
+        Image image;
+        ASSERT_TRUE(image.initWithData(png.data(), png.size()));
+        EXPECT_TRUE(colorNear(image.getPixel(0, 0), Color4B(10, 20, 30, 255), 0));
+        EXPECT_TRUE(colorNear(image.getPixel(1, 0),
+                              withTrns ? Color4B(0, 0, 0, 0) : Color4B(200, 100, 50, 255), 0))
+            << withTrns;
+        EXPECT_TRUE(colorNear(image.getPixel(1, 1), Color4B(255, 255, 255, 255), 0));
+    }
+}
+
+TEST(ImageTest, PngWithWrongStreamChecksumIsRefused) {
+    // The chunk CRCs are made right again, so only the zlib checksum at the end of the
+    // image data tells that the pixels are not the ones that were written.
+    std::vector<unsigned char> px(16 * 16 * 4, 0x80);
+    std::vector<unsigned char> png = encodeWithSpng(px, 16, 16, true, false);
+    ASSERT_FALSE(png.empty());
+    Image good;
+    ASSERT_TRUE(good.initWithData(png.data(), png.size()));
+    bool changed = false;
+    for (size_t i = 8; i + 12 <= png.size();) {
+        std::uint32_t length = readBigEndian(&png[i]);
+        if (std::memcmp(&png[i + 4], "IDAT", 4) == 0 && length >= 4) {
+            png[i + 8 + length - 1] ^= 0x01;  // last byte of the Adler-32
+            std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, &png[i + 4], length + 4));
+            for (int b = 0; b < 4; ++b)
+                png[i + 8 + length + b] = static_cast<unsigned char>(crc >> (24 - 8 * b));
+            changed = true;
+            break;
+        }
+        i += 12 + length;
+    }
+    ASSERT_TRUE(changed);
+    Image damaged;
+    EXPECT_FALSE(damaged.initWithData(png.data(), png.size()));
+    EXPECT_EQ(damaged.getData(), nullptr);
 }
 
 TEST(ImageTest, JpegDecodesAsOpaqueRgb) {
