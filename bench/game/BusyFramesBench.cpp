@@ -10,8 +10,8 @@
 // Each frame's figure is the thread CPU time of Director::mainLoop (scheduler, actions,
 // visit, batching, GL submission) plus the touch handed to the GLView that frame; GL
 // rasterisation (llvmpipe's threads, glFinish and the swap) is left out.
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,9 +40,10 @@ struct Moment {
     }
     void print(const char* name) const {
         bench::Spread c = bench::spreadOf(cpu), d = bench::spreadOf(drawCalls);
-        std::printf("  %-11s %4zu frames  CPU median %.3f ms (min %.3f, max %.3f)  "
-                    "draw calls median %.0f (min %.0f, max %.0f)\n",
-                    name, cpu.size(), c.median, c.min, c.max, d.median, d.min, d.max);
+        std::printf(
+            "  %-11s %4zu frames  CPU median %.3f ms (min %.3f, max %.3f)  "
+            "draw calls median %.0f (min %.0f, max %.0f)\n",
+            name, cpu.size(), c.median, c.min, c.max, d.median, d.min, d.max);
     }
 };
 
@@ -103,20 +104,24 @@ int main() {
         Moment& into = i + 1 < n ? connecting : completing;
         into.add(stage.frameWithTouch(bench::GameStage::Finger::Down, dot));
         into.add(stage.frameWithTouch(bench::GameStage::Finger::Up, dot));
-        if (i + 1 < n && !measureUntil(stage, into, [&] { return layer->getNextIndex() > i; }, 3)) {
+        if (i + 1 < n && !measureUntil(
+                             stage, into, [&] { return layer->getNextIndex() > i; }, 3)) {
             std::fprintf(stderr, "dot %u was not taken\n", i + 1);
             return 1;
         }
     }
-    if (!measureUntil(stage, completing, [&] { return layer->getResultMenu()->isVisible(); }, 15)) {
+    if (!measureUntil(
+            stage, completing, [&] { return layer->getResultMenu()->isVisible(); }, 15)) {
         std::fprintf(stderr, "the result buttons never showed\n");
         return 1;
     }
-    measureUntil(stage, completing, [] { return false; }, 1.0);
+    measureUntil(
+        stage, completing, [] { return false; }, 1.0);
 
-    std::printf("busy frames, engine thread CPU per frame (update, visit, batching, submission;\n"
-                "GL raster excluded), in-process, 640x960, 1/60 s steps; picture %d (%d dots)\n",
-                picture.itemCode, picture.dots);
+    std::printf(
+        "busy frames, engine thread CPU per frame (update, visit, batching, submission;\n"
+        "GL raster excluded), in-process, 640x960, 1/60 s steps; picture %d (%d dots)\n",
+        picture.itemCode, picture.dots);
     title.print("title");
     connecting.print("connecting");
     completing.print("completing");

@@ -109,10 +109,11 @@ int main() {
         if (e.kind == stage::AudioEvent::Kind::EffectUnload) loadedEffects.erase(e.path);
     });
     auto report = [&](const char* when) {
-        std::printf("%-16s resident %6ld kB  cached textures %2zu  live textures %2zu  "
-                    "loaded effects %2zu\n",
-                    when, bench::residentKb(), stage::TextureCache::getInstance()->getTextureCount(),
-                    stage::Texture2D::liveTextures().size(), loadedEffects.size());
+        std::printf(
+            "%-16s resident %6ld kB  cached textures %2zu  live textures %2zu  "
+            "loaded effects %2zu\n",
+            when, bench::residentKb(), stage::TextureCache::getInstance()->getTextureCount(),
+            stage::Texture2D::liveTextures().size(), loadedEffects.size());
     };
 
     stage::Director::getInstance()->runWithScene(KiroTitleCreditLayer::scene());

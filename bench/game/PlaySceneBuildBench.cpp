@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
         cache->removeAllTextures();
 
         start = wallMs();
-        stage::Scene* scene = KiroMainLayer::sceneWithItemCode(picture.itemCode,
-                                                               picture.categoryId, picture.level, -1);
+        stage::Scene* scene = KiroMainLayer::sceneWithItemCode(picture.itemCode, picture.categoryId,
+                                                               picture.level, -1);
         double engine = wallMs() - start;
         if (!scene) {
             std::fprintf(stderr, "the play scene could not be built\n");
@@ -134,9 +134,10 @@ int main(int argc, char** argv) {
     std::printf("  libspng decode of the same five images: median %.2f ms (min %.2f, max %.2f)\n",
                 p.median, p.min, p.max);
     std::printf("  ratio build / decode (medians): %.2f\n", p.median > 0 ? e.median / p.median : 0);
-    std::printf("  of the build, the five images through TextureCache::addImage (decode, upload):\n"
-                "    median %.2f ms (min %.2f, max %.2f), ratio to libspng %.2f\n",
-                t.median, t.min, t.max, p.median > 0 ? t.median / p.median : 0);
+    std::printf(
+        "  of the build, the five images through TextureCache::addImage (decode, upload):\n"
+        "    median %.2f ms (min %.2f, max %.2f), ratio to libspng %.2f\n",
+        t.median, t.min, t.max, p.median > 0 ? t.median / p.median : 0);
     std::printf("  live textures once a built scene is released: %zu\n", liveAfter);
     std::printf("  target median under 25 ms: %s\n", e.median < 25 ? "met" : "MISSED");
     return e.median < 25 ? 0 : 2;
