@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/SdlSurface.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 namespace stage {
@@ -113,7 +114,13 @@ bool SdlSurface::makeCurrent() {
 }
 
 void SdlSurface::swap() {
-    if (window_ && context_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+    if (!window_ || !context_) return;
+    // Offscreen, the surface is an EGL pbuffer, whose swap does nothing: no flush and no
+    // wait. The driver then keeps queueing frames with all they use (a 50-picture
+    // headless run reached 2 GB resident). Finishing the frame here keeps one frame in
+    // flight, as a display's swap throttles a window.
+    if (headless_) glFinish();
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }
 
 void SdlSurface::pollEvents(std::vector<InputEvent>& out) {

@@ -22,7 +22,7 @@ class SdlSurface {
     bool isCreated() const { return window_ != nullptr; }
     bool isHeadless() const { return headless_; }
     bool makeCurrent();
-    // Presents the frame.
+    // Presents the frame; headless, it first waits until the GL work is done.
     void swap();
     // Appends the pending events (mouse as finger 0, resize, minimise, close).
     void pollEvents(std::vector<InputEvent>& out);
