@@ -228,6 +228,29 @@ void Renderer::drawSolidQuad(const Quad& quad) {
     drawSolidQuad(quad, BlendFunc());
 }
 
+void Renderer::drawSolidRect(const AffineTransform& world, const Size& size, const Color3B& color,
+                             unsigned char opacity) {
+    if (opacity == 0) return;
+    const unsigned a = opacity;
+    auto corner = [&](float x, float y) {
+        Point p = world.apply(Point(x, y));
+        QuadVertex v;
+        v.x = p.x;
+        v.y = p.y;
+        v.r = static_cast<unsigned char>(color.r * a / 255);
+        v.g = static_cast<unsigned char>(color.g * a / 255);
+        v.b = static_cast<unsigned char>(color.b * a / 255);
+        v.a = static_cast<unsigned char>(a);
+        return v;
+    };
+    Quad quad;
+    quad.bl = corner(0, 0);
+    quad.br = corner(size.width, 0);
+    quad.tl = corner(0, size.height);
+    quad.tr = corner(size.width, size.height);
+    drawSolidQuad(quad);
+}
+
 void Renderer::drawSolidQuad(const Quad& quad, const BlendFunc& blend) {
     if (!ensureGL()) return;
     Quad solid = quad;

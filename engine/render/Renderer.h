@@ -42,6 +42,10 @@ class Renderer {
     // Queues an untextured quad (colour layers); premultiplied blend by default.
     void drawSolidQuad(const Quad& quad);
     void drawSolidQuad(const Quad& quad, const BlendFunc& blend);
+    // Queues a rectangle of the given size at the origin of `world`, filled with
+    // colour at opacity (0–255), premultiplied.
+    void drawSolidRect(const AffineTransform& world, const Size& size, const Color3B& color,
+                       unsigned char opacity);
     // Submits the queued quads as one draw call.
     void flush();
     // Draw calls submitted since beginFrame().

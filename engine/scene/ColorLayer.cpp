@@ -27,28 +27,7 @@ bool ColorLayer::initWithColor(const Color4B& color, float width, float height) 
 
 void ColorLayer::draw(Renderer& renderer, const AffineTransform& world,
                       unsigned char displayedOpacity) {
-    if (displayedOpacity == 0) return;
-    const Size& size = getContentSize();
-    const Color3B& c = getColor();
-    unsigned a = displayedOpacity;
-    auto corner = [&](float x, float y) {
-        Point p = world.apply(Point(x, y));
-        QuadVertex v;
-        v.x = p.x;
-        v.y = p.y;
-        // Premultiplied.
-        v.r = static_cast<unsigned char>(c.r * a / 255);
-        v.g = static_cast<unsigned char>(c.g * a / 255);
-        v.b = static_cast<unsigned char>(c.b * a / 255);
-        v.a = static_cast<unsigned char>(a);
-        return v;
-    };
-    Quad quad;
-    quad.bl = corner(0, 0);
-    quad.br = corner(size.width, 0);
-    quad.tl = corner(0, size.height);
-    quad.tr = corner(size.width, size.height);
-    renderer.drawSolidQuad(quad);
+    renderer.drawSolidRect(world, getContentSize(), getColor(), displayedOpacity);
 }
 
 }  // namespace stage

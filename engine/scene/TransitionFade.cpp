@@ -90,23 +90,8 @@ void TransitionFade::cleanup() {
 void TransitionFade::drawCover(Renderer& renderer, float alpha) const {
     const Size size = Director::getInstance()->getWinSize();
     auto a = static_cast<unsigned>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
-    if (a == 0) return;
-    auto corner = [&](float x, float y) {
-        QuadVertex v;
-        v.x = x;
-        v.y = y;
-        v.r = static_cast<unsigned char>(color_.r * a / 255);
-        v.g = static_cast<unsigned char>(color_.g * a / 255);
-        v.b = static_cast<unsigned char>(color_.b * a / 255);
-        v.a = static_cast<unsigned char>(a);
-        return v;
-    };
-    Quad quad;
-    quad.bl = corner(0, 0);
-    quad.br = corner(size.width, 0);
-    quad.tl = corner(0, size.height);
-    quad.tr = corner(size.width, size.height);
-    renderer.drawSolidQuad(quad);
+    renderer.drawSolidRect(AffineTransform::identity(), size, color_,
+                           static_cast<unsigned char>(a));
 }
 
 void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentTransform,
