@@ -7,11 +7,9 @@
 #include <fstream>
 
 #include "engine/FrameStats.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
-#include "shell/AppDataStore.h"
+#include "tests/support/GameStage.h"
 
 namespace bench {
 
@@ -20,18 +18,9 @@ bool GameStage::open() {
         error_ = surface_.getError();
         return false;
     }
-    stage::FileUtils::getInstance()->setResourceRoot(KIRO_SOURCE_DIR "/Resources");
-    stage::AudioEngine::setDeviceKind(stage::AudioEngine::DeviceKind::Simulated);
-    // Every screen asks for portrait as it is built; settle it once so those requests
-    // leave the frame as it is (there is no Java here to answer them).
-    AppDataStore::instance()->setOrientation(0);
-    stage::GLView* view = stage::GLView::getInstance();
-    view->setFrameSize(640, 960);
-    view->setDesignResolutionSize(320, 480, stage::ResolutionPolicy::ShowAll);
-    stage::Director* director = stage::Director::getInstance();
-    director->setOpenGLView(view);
-    director->setContentScaleFactor(2.0f);
-    director->setGLDefaultValues();
+    // The tests' stage, on this object's own surface.
+    kirotest::setUpGameStage();
+    stage::Director::getInstance()->setGLDefaultValues();
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,23 +41,8 @@ const stage::Point kYesButton(160, 260);
 const stage::Point kNoButton(160, 190);
 const stage::Point kCloseButton(275, 340);
 
-class PlayFlowTest : public kiro::test::PlayWorldTest {
+class PlayFlowTest : public kiro::test::DrivenPlayWorldTest {
   protected:
-    void SetUp() override {
-        stage::Director::getInstance()->purge();
-        kiro::test::PlayWorldTest::SetUp();
-        KiroSoundManager::purgeInstance();
-        stage::AudioEngine::end();
-        driver = std::make_unique<PlayDriver>();
-    }
-    void TearDown() override {
-        driver.reset();
-        stage::Director::getInstance()->purge();
-        KiroSoundManager::purgeInstance();
-        stage::AudioEngine::end();
-        kiro::test::PlayWorldTest::TearDown();
-    }
-
     // Opens a picture as the first scene; it enters the stage in the next frame.
     KiroMainLayer* open(int itemCode, int categoryId = 1, int level = 0, int fixedLevel = -1) {
         stage::Scene* scene =
@@ -115,8 +99,6 @@ class PlayFlowTest : public kiro::test::PlayWorldTest {
         }
         return count;
     }
-
-    std::unique_ptr<PlayDriver> driver;
 };
 
 void expectTimes(const std::vector<double>& actual, const std::vector<double>& expected) {

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/GLView.h"
 #include "engine/platform/sdl/SdlSurface.h"
-#include "shell/AppDataStore.h"
+#include "game/play/KiroSoundManager.h"
+#include "game/play/PlayDriver.h"
+#include "support/GameStage.h"
 
 namespace kiro::test {
 
@@ -17,33 +20,36 @@ namespace kiro::test {
 // simulated audio device. Shared by the tests of one executable.
 class PlayWorldTest : public ::testing::Test {
   protected:
-    static stage::SdlSurface& surface() {
-        static stage::SdlSurface* s = [] {
-            auto* created = new stage::SdlSurface();
-            created->create(640, 960, true);
-            return created;
-        }();
-        return *s;
-    }
+    static stage::SdlSurface& surface() { return kirotest::gameSurface(); }
 
     void SetUp() override {
-        ASSERT_TRUE(surface().isCreated()) << surface().getError();
-        ASSERT_TRUE(surface().makeCurrent());
-        stage::FileUtils::getInstance()->setResourceRoot(KIRO_SOURCE_DIR "/Resources");
-        stage::AudioEngine::setDeviceKind(stage::AudioEngine::DeviceKind::Simulated);
-        // Every screen asks for portrait when it is built; with no Java in the process
-        // the first such request would measure the surface as 0 x 0. Settle it first,
-        // so the scenes' own requests change nothing and the frame below stays.
-        AppDataStore::instance()->setOrientation(0);
-        stage::GLView* view = stage::GLView::getInstance();
-        view->setFrameSize(640, 960);
-        view->setDesignResolutionSize(320, 480, stage::ResolutionPolicy::ShowAll);
-        stage::Director* director = stage::Director::getInstance();
-        director->setOpenGLView(view);
-        director->setContentScaleFactor(2.0f);
+        std::string error;
+        ASSERT_TRUE(kirotest::openGameStage(error)) << error;
     }
 
     void TearDown() override { stage::AutoreleasePool::current().drain(); }
+};
+
+// The world with a fresh director, sound manager and audio engine for every test, and
+// a driver that steps the director and writes down the sounds.
+class DrivenPlayWorldTest : public PlayWorldTest {
+  protected:
+    void SetUp() override {
+        stage::Director::getInstance()->purge();
+        PlayWorldTest::SetUp();
+        KiroSoundManager::purgeInstance();
+        stage::AudioEngine::end();
+        driver = std::make_unique<PlayDriver>();
+    }
+    void TearDown() override {
+        driver.reset();
+        stage::Director::getInstance()->purge();
+        KiroSoundManager::purgeInstance();
+        stage::AudioEngine::end();
+        PlayWorldTest::TearDown();
+    }
+
+    std::unique_ptr<PlayDriver> driver;
 };
 
 }  // namespace kiro::test

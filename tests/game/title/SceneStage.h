@@ -9,14 +9,12 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/sdl/SdlSurface.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "game/play/KiroSoundManager.h"
-#include "shell/AppDataStore.h"
+#include "support/GameStage.h"
 
 namespace kirotest {
 
@@ -34,38 +32,16 @@ class SceneStage : public ::testing::Test {
         stage::AudioEvent event;
     };
 
-    static stage::SdlSurface& surface() {
-        static stage::SdlSurface* s = [] {
-            auto* created = new stage::SdlSurface();
-            created->create(640, 960, true);
-            return created;
-        }();
-        return *s;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(surface().isCreated()) << surface().getError();
-        ASSERT_TRUE(surface().makeCurrent());
+        std::string error;
+        ASSERT_TRUE(openGameStage(error)) << error;
         // Tests that run several cases call TearDown and SetUp between them.
         sounds_.clear();
         entered_.clear();
-        stage::FileUtils::getInstance()->setResourceRoot(std::string(KIRO_SOURCE_DIR) +
-                                                         "/Resources/");
-        stage::AudioEngine::setDeviceKind(stage::AudioEngine::DeviceKind::Simulated);
         stage::AudioEngine::setObserver([this](const stage::AudioEvent& e) {
             sounds_.push_back({now(), e});
         });
-        // Screens ask for portrait when they are built; the first request fits the view to
-        // the surface size that Java reports, and there is no Java here. Make that first
-        // request now, so that the frame set below stays.
-        AppDataStore::instance()->setOrientation(0);
-        stage::GLView* view = stage::GLView::getInstance();
-        view->setFrameSize(640, 960);
-        view->setDesignResolutionSize(320, 480, stage::ResolutionPolicy::ShowAll);
-        stage::Director* director = stage::Director::getInstance();
-        director->setOpenGLView(view);
-        director->setContentScaleFactor(2.0f);
-        director->setSceneEnterObserver([this](stage::Scene* scene) {
+        stage::Director::getInstance()->setSceneEnterObserver([this](stage::Scene* scene) {
             entered_.push_back({now(), scene});
         });
     }

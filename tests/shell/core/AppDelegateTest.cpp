@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,23 +37,8 @@ class LifecycleProbe : public stage::Ref {
     }
 };
 
-class AppDelegateTest : public kiro::test::PlayWorldTest {
+class AppDelegateTest : public kiro::test::DrivenPlayWorldTest {
   protected:
-    void SetUp() override {
-        stage::Director::getInstance()->purge();
-        kiro::test::PlayWorldTest::SetUp();
-        KiroSoundManager::purgeInstance();
-        stage::AudioEngine::end();
-        driver = std::make_unique<PlayDriver>();
-    }
-    void TearDown() override {
-        driver.reset();
-        stage::Director::getInstance()->purge();
-        KiroSoundManager::purgeInstance();
-        stage::AudioEngine::end();
-        kiro::test::PlayWorldTest::TearDown();
-    }
-
     std::vector<std::string> musicSince(size_t from) const {
         std::vector<std::string> out;
         for (size_t i = from; i < driver->sounds().size(); ++i) {
@@ -63,8 +47,6 @@ class AppDelegateTest : public kiro::test::PlayWorldTest {
         }
         return out;
     }
-
-    std::unique_ptr<PlayDriver> driver;
 };
 
 }  // namespace
