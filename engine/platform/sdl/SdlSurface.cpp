@@ -117,9 +117,14 @@ void SdlSurface::swap() {
     if (!window_ || !context_) return;
     // Offscreen, the surface is an EGL pbuffer, whose swap does nothing: no flush and no
     // wait. The driver then keeps queueing frames with all they use (a 50-picture
-    // headless run reached 2 GB resident). Finishing the frame here keeps one frame in
-    // flight, as a display's swap throttles a window.
-    if (headless_) glFinish();
+    // headless run reached 2 GB resident). Finishing every few frames bounds the queue,
+    // as a display's swap throttles a window. A few rather than one lets the driver
+    // batch frames (and drop work that a later full clear covers); reading pixels back
+    // waits for the frame in any case.
+    if (headless_ && ++framesSinceFinish_ >= kHeadlessFramesInFlight) {
+        glFinish();
+        framesSinceFinish_ = 0;
+    }
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }
 

@@ -22,7 +22,7 @@ class SdlSurface {
     bool isCreated() const { return window_ != nullptr; }
     bool isHeadless() const { return headless_; }
     bool makeCurrent();
-    // Presents the frame; headless, it first waits until the GL work is done.
+    // Presents the frame; headless, every few frames it first waits until the GL work is done.
     void swap();
     // Appends the pending events (mouse as finger 0, resize, minimise, close).
     void pollEvents(std::vector<InputEvent>& out);
@@ -47,6 +47,9 @@ class SdlSurface {
     void* window_ = nullptr;   // SDL_Window*
     void* context_ = nullptr;  // SDL_GLContext
     bool headless_ = false;
+    // Headless: frames the driver may queue before swap() waits for them.
+    static constexpr int kHeadlessFramesInFlight = 8;
+    int framesSinceFinish_ = 0;
     bool mouseDown_ = false;
     std::string error_;
 };
