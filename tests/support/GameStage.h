@@ -17,7 +17,7 @@
 namespace kirotest {
 
 // The process's one offscreen surface of 640 x 960, created on first use and kept to
-// the end of the process (the GL driver does not like being opened twice).
+// the end of the process, so every test of an executable draws into the same context.
 inline stage::SdlSurface& gameSurface() {
     static stage::SdlSurface* s = [] {
         auto* created = new stage::SdlSurface();
