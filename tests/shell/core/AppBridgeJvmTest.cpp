@@ -5,13 +5,17 @@
 #include "engine/core/Director.h"
 #include "engine/jni/JvmEnvironment.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/Scene.h"
 #include "framework/util/VokSoundManager.h"
 #include "game/play/KiroSoundManager.h"
 #include "game/play/SoundFiles.h"
 #include "shell/AppBridge.h"
 #include "shell/AppDataStore.h"
+#include "shell/AppDelegate.h"
 #include "shell/JavaBridgeCall.h"
 #include "shell/PemmoXCommonUtil.h"
+#include "shell/SplashLayer.h"
+#include "shell/VokDataStore.h"
 
 // The shell against the real Java layer: app.kiro.xobsupport.AppBridge in a real JVM,
 // with a real offscreen GL surface whose size Java reports.
@@ -70,6 +74,35 @@ TEST_F(AppBridgeJvmTest, LaunchFitsTheMeasuredSurface) {
     AppDataStore::instance()->setOrientation(0);
     EXPECT_EQ(PemmoXCommonUtil::changeMultireso3rdForKiro(1), stage::Point(0, 44));
     EXPECT_EQ(stage::GLView::getInstance()->getDesignResolutionSize(), stage::Size(320, 568));
+}
+
+TEST_F(AppBridgeJvmTest, LaunchKeepsTheOffsetOfTheMeasuredSurfaceAndRunsTheSplash) {
+    // The 720 x 1280 surface Java measures gives the 320 x 568 design area with the
+    // base area 44 points up; launch keeps that offset for the rest of the process.
+    VokDataStore::purgeInstance();
+    stage::Director* director = stage::Director::getInstance();
+    director->purge();
+    director->setContentScaleFactor(1.0f);
+    director->setDisplayStats(true);
+    director->setAnimationInterval(1.0 / 30);
+    AppDelegate app;
+    EXPECT_TRUE(app.applicationDidFinishLaunching());
+    EXPECT_EQ(VokDataStore::instance()->getTouchDiff(), stage::Point(0, 44));
+    EXPECT_EQ(director->getOpenGLView(), stage::GLView::getInstance());
+    EXPECT_EQ(stage::GLView::getInstance()->getDesignResolutionSize(), stage::Size(320, 568));
+    EXPECT_FLOAT_EQ(director->getContentScaleFactor(), 2.0f);
+    EXPECT_FALSE(director->isDisplayStats());
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
+    stage::Scene* first = director->getRunningScene();
+    if (!first) {
+        director->mainLoop(1.0f / 60);  // the first scene starts with the first frame
+        first = director->getRunningScene();
+    }
+    ASSERT_NE(first, nullptr);
+    ASSERT_FALSE(first->getChildren().empty());
+    EXPECT_NE(dynamic_cast<SplashLayer*>(first->getChildren().front()), nullptr);
+    director->purge();
+    VokDataStore::purgeInstance();
 }
 
 TEST_F(AppBridgeJvmTest, MissingJavaClassStillAppliesTheDesignSize) {
