@@ -466,6 +466,9 @@ TEST_F(PlayFlowTest, PauseWithYesGoesToTheLevelMenuHalfASecondLater) {
     tap(kYesButton);
     EXPECT_EQ(effectFiles("kiro_buttonclick").size(), 1u);
     expectTimes(timesOf("music stop"), {yes});
+    auto volumes = driver->soundsStarting("music volume");
+    ASSERT_FALSE(volumes.empty());
+    EXPECT_FLOAT_EQ(volumes.back().value, 1.0f);  // the theme's half volume is undone
     driver->runUntil(yes + 0.5 - 2 * kFrame);
     EXPECT_EQ(driver->runningLayerClass(), "KiroMainLayer");
     driver->runUntil(yes + 0.5 + 2 * kFrame);

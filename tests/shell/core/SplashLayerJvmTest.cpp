@@ -15,6 +15,7 @@
 #include "game/play/PlayDriver.h"
 #include "game/title/KiroTitleCreditLayer.h"
 #include "shell/AppDataStore.h"
+#include "shell/AppDelegate.h"
 #include "shell/JavaBridgeCall.h"
 #include "shell/SplashLayer.h"
 
@@ -89,4 +90,26 @@ TEST_F(SplashLayerJvmTest, HandsOverToTheTitleAfter4_7Seconds) {
               nullptr);
     EXPECT_EQ(stage::GLView::getInstance()->getDesignResolutionSize(), stage::Size(320, 480));
     EXPECT_FLOAT_EQ(stage::Director::getInstance()->getContentScaleFactor(), 2.0f);
+}
+
+TEST_F(SplashLayerJvmTest, BackgroundHoldsTheSplashAndItsRemainingTimeRunsOnAfterwards) {
+    kiro::test::PlayDriver driver;
+    stage::Scene* scene = SplashLayer::scene();
+    ASSERT_NE(scene, nullptr);
+    stage::Director::getInstance()->runWithScene(scene);
+    auto* splash = dynamic_cast<SplashLayer*>(scene->getChildren().front());
+    ASSERT_NE(splash, nullptr);
+    AppDelegate app;
+    driver.runUntil(1.0);
+    app.applicationDidEnterBackground();
+    EXPECT_TRUE(stage::Director::getInstance()->isPaused());
+    driver.runUntil(3.0);  // away for 2 s: the maker image still waits to fade
+    EXPECT_EQ(splash->getMakerImage()->getOpacity(), 255);
+    EXPECT_EQ(driver.runningLayerClass(), "SplashLayer");
+    app.applicationWillEnterForeground();
+    // The 3.7 s left when the app went away run on from its return.
+    driver.runUntil(6.7 - 2.0 / 60);
+    EXPECT_EQ(driver.runningLayerClass(), "SplashLayer");
+    driver.runUntil(6.7 + 2.0 / 60);
+    EXPECT_EQ(driver.runningLayerClass(), "KiroTitleCreditLayer");
 }
