@@ -349,6 +349,18 @@ TEST_F(BridgeWrappers, TextResultIsAnAutoreleasedEngineString) {
     EXPECT_EQ(pool.size(), 0u);
 }
 
+TEST_F(BridgeWrappers, JavaStringsOfACallAreReleasedAfterIt) {
+    // The GL thread stays attached for the whole run, so a local reference the bridge
+    // forgets keeps its Java string alive for good.
+    ScopedPackageRoot root("kirotest.recording");
+    const char* log = "kirotest/recording/Log";
+    kirotest::javaInt(log, "watchedAlive");                     // forget what earlier tests left
+    EXPECT_STREQ(mbSubStrJNI("abc", 1, 2), "answer-mbSubStr");  // one argument, one result
+    EXPECT_TRUE(openURIJNI("s", "p", "u"));                     // three arguments
+    EXPECT_EQ(kirotest::javaInt(log, "watchedAlive"), 0)
+        << "a Java string of an argument or of the result is still referenced";
+}
+
 TEST_F(BridgeWrappers, NonAsciiAndSupplementaryCharactersSurviveBothWays) {
     ScopedPackageRoot root("app.kiro");
     // a, 😀 (outside the BMP: a surrogate pair in Java), é, 中

@@ -1,5 +1,6 @@
 package kirotest.recording;
 
+import java.lang.ref.WeakReference;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -8,6 +9,7 @@ public final class Log {
     /** String methods answer null while set. */
     public static boolean answerNull;
     private static final List<String> calls = new ArrayList<>();
+    private static final List<WeakReference<Object>> watched = new ArrayList<>();
 
     private Log() {}
 
@@ -16,4 +18,24 @@ public final class Log {
     public static synchronized String last() { return calls.isEmpty() ? "" : calls.get(calls.size() - 1); }
 
     public static synchronized int count() { return calls.size(); }
+
+    /** Keeps a weak eye on a string the native side passed or is given back; returns it. */
+    public static synchronized <T> T watch(T object) {
+        if (object != null) watched.add(new WeakReference<>(object));
+        return object;
+    }
+
+    /**
+     * How many watched objects are still reachable after a full collection (a local
+     * reference the native side forgot to release keeps its object); forgets them all.
+     */
+    public static synchronized int watchedAlive() {
+        System.gc();
+        int alive = 0;
+        for (WeakReference<Object> r : watched) {
+            if (r.get() != null) alive++;
+        }
+        watched.clear();
+        return alive;
+    }
 }

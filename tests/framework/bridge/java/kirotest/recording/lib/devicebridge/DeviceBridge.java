@@ -11,7 +11,7 @@ public final class DeviceBridge {
     }
 
     public static boolean openURI(String a0, String a1, String a2) {
-        Log.add("openURI(" + a0 + "," + a1 + "," + a2 + ")");
+        Log.add("openURI(" + Log.watch(a0) + "," + Log.watch(a1) + "," + Log.watch(a2) + ")");
         return true;
     }
 
@@ -91,8 +91,9 @@ public final class DeviceBridge {
     }
 
     public static String mbSubStr(String a0, int a1, int a2) {
-        Log.add("mbSubStr(" + a0 + "," + a1 + "," + a2 + ")");
-        return Log.answerNull ? null : "answer-mbSubStr";
+        Log.add("mbSubStr(" + Log.watch(a0) + "," + a1 + "," + a2 + ")");
+        // A fresh string (not the interned constant), so a full collection can take it.
+        return Log.answerNull ? null : Log.watch(new String("answer-mbSubStr"));
     }
 
     public static boolean imageResize(String a0, String a1, int a2, int a3) {
