@@ -124,6 +124,49 @@ TEST_F(TitleTest, DotsPulseOneSecondApartAfterTheTitleCall) {
     }
 }
 
+TEST_F(TitleTest, LogoAndCharacterDropInAndTheCharacterAlternatesItsFrames) {
+    start(KiroTitleCreditLayer::scene());
+    stage::Sprite* logo = nullptr;
+    stage::Sprite* character = nullptr;
+    stage::Menu* startMenu = nullptr;
+    for (stage::Node* child : title()->getChildren()) {
+        auto* sprite = dynamic_cast<stage::Sprite*>(child);
+        if (sprite && sprite->getTextureRect().size.height == 235)
+            (child->getZOrder() == 1 ? logo : character) = sprite;
+        auto* menu = dynamic_cast<stage::Menu*>(child);
+        if (menu && menu->getChildrenCount() == 3) startMenu = menu;
+    }
+    ASSERT_NE(logo, nullptr);
+    ASSERT_NE(character, nullptr);
+    ASSERT_NE(startMenu, nullptr) << "the start menu holds the three level buttons";
+
+    // Both wait half a second, then fall into place with an elastic ease over 1 s.
+    runUntil(0.45f);
+    EXPECT_EQ(logo->getPosition(), stage::Point(160, 663));
+    EXPECT_EQ(character->getPosition(), stage::Point(160, -197));
+    runUntil(1.55f);
+    EXPECT_EQ(logo->getPosition(), stage::Point(160, 363));
+    EXPECT_EQ(character->getPosition(), stage::Point(160, 203));
+
+    // From the title call at 1.8 s, title-sheet frames 1 and 2 take turns, 0.5 s each.
+    const float frameX[2] = {320, 640};
+    for (int k = 0; k < 6; ++k) {
+        runUntil(1.8f + 0.25f + 0.5f * static_cast<float>(k));
+        EXPECT_FLOAT_EQ(character->getTextureRect().origin.x, frameX[k % 2]) << "turn " << k;
+    }
+
+    // The level buttons wobble by +10, -20, +10 degrees over 0.5, 1 and 0.5 s, forever.
+    struct Wobble {
+        float t, rotation;
+    };
+    for (const Wobble& w : {Wobble{6.5f, 10}, Wobble{7.0f, 0}, Wobble{7.5f, -10}, Wobble{8.5f, 10},
+                            Wobble{9.5f, -10}}) {
+        runUntil(w.t);
+        for (stage::Node* button : startMenu->getChildren())
+            EXPECT_NEAR(button->getRotation(), w.rotation, 0.7f) << "t " << w.t;
+    }
+}
+
 TEST_F(TitleTest, Lv2ThenLv1WithinTheGuardPlaysOneClickAndOpensLevelZero) {
     startNormalTitleAndWait();
     const float tapTime = now();
