@@ -148,27 +148,47 @@ TEST_F(MenuTest, SlideTakesHalfASecondAndLocksFor0_7s) {
 }
 
 TEST_F(MenuTest, PageSlidAwayAfterScrollingComesBackAtItsTop) {
-    openMenu(0);
-    down(160, 200);
-    move(160, 300);
-    up(160, 300);
-    runFor(0.4f);
-    ASSERT_EQ(page(0)->getCurrentScrollDownCount(), 1);
-    ASSERT_FLOAT_EQ(page(0)->getPosition().y, 185);
+    // Left with next (page 0 waits on the left) or with previous (page 1 waits on the right).
+    struct Case {
+        const char* button;
+        size_t scrolled;  // the page scrolled and then slid away
+        stage::Point away, leave, back;
+    };
+    const Case cases[] = {
+        {"next", 0, stage::Point(-320, 0), kNext, kPrev},
+        {"previous", 1, stage::Point(320, 0), kPrev, kNext},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        openMenu(0);
+        for (size_t i = 0; i < c.scrolled; ++i) {
+            tap(kNext.x, kNext.y);
+            runFor(0.75f);
+        }
+        KiroMenuCategoryLayer* scrolled = page(c.scrolled);
+        down(160, 200);
+        move(160, 300);
+        up(160, 300);
+        runFor(0.4f);
+        ASSERT_EQ(scrolled->getCurrentScrollDownCount(), 1);
+        ASSERT_FLOAT_EQ(scrolled->getPosition().y, 185);
 
-    tap(kNext.x, kNext.y);
-    EXPECT_EQ(page(0)->getCurrentScrollDownCount(), 0);
-    runFor(0.75f);
-    EXPECT_EQ(page(0)->getPosition(), stage::Point(-320, 0));
-    tap(kPrev.x, kPrev.y);
-    runFor(0.75f);
-    EXPECT_EQ(page(0)->getPosition(), stage::Point(0, 0));
-    // It scrolls from the top again: one step is available.
-    down(160, 200);
-    move(160, 300);
-    up(160, 300);
-    runFor(0.4f);
-    EXPECT_EQ(page(0)->getCurrentScrollDownCount(), 1);
+        tap(c.leave.x, c.leave.y);
+        EXPECT_EQ(scrolled->getCurrentScrollDownCount(), 0);
+        runFor(0.75f);
+        EXPECT_EQ(scrolled->getPosition(), c.away);
+        tap(c.back.x, c.back.y);
+        runFor(0.75f);
+        EXPECT_EQ(scrolled->getPosition(), stage::Point(0, 0));
+        // It scrolls from the top again: one step is available.
+        down(160, 200);
+        move(160, 300);
+        up(160, 300);
+        runFor(0.4f);
+        EXPECT_EQ(scrolled->getCurrentScrollDownCount(), 1);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(MenuTest, PageButtonsWaitWhileTheGridScrolls) {
