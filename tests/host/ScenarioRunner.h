@@ -24,9 +24,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/TempDir.h"
 
 namespace kirotest {
 
@@ -60,6 +63,9 @@ struct RunResult {
     std::vector<TraceEvent> trace;
     std::string badTraceLine;  // the first line that was not a JSON object with t and ev
     std::filesystem::path directory;
+    // Owns the run's folder: removed when the last copy of the result goes, unless
+    // KIRO_KEEP_RUNS is set.
+    std::shared_ptr<TempDir> scratch;
 
     std::filesystem::path path(const std::string& name) const { return directory / name; }
 
@@ -135,7 +141,13 @@ class ScenarioRunner {
 
     RunResult run() const {
         RunResult result;
-        result.directory = makeDirectory();
+        result.scratch = std::make_shared<TempDir>("kiro-run");
+        if (std::getenv("KIRO_KEEP_RUNS")) result.scratch->keep();
+        if (result.scratch->path().empty()) {
+            result.errors = "cannot make a scratch folder under /tmp";
+            return result;
+        }
+        result.directory = result.scratch->path();
         std::vector<std::string> args = {std::string(KIRO_BINARY_DIR) + "/java/kiro-host", "run",
                                          "--headless"};
         if (!frame_.empty()) args.insert(args.end(), {"--frame", frame_});
@@ -162,14 +174,6 @@ class ScenarioRunner {
     }
 
   private:
-    static std::filesystem::path makeDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kiro-run-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (!mkdtemp(buffer.data())) return std::filesystem::temp_directory_path();
-        return buffer.data();
-    }
-
     static std::string readFile(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream out;

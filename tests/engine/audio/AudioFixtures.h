@@ -1,12 +1,11 @@
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/TempDir.h"
 
 namespace audio_test {
 
@@ -18,26 +17,7 @@ inline std::string fixture(const std::string& name) {
 constexpr int kToneSamples = 5512;
 constexpr int kToneRate = 22050;
 
-// A scratch directory removed with its files at the end of the test.
-class TempDir {
-  public:
-    TempDir() {
-        char pattern[] = "/tmp/kiro-audio-XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() {
-        for (const std::string& file : files_) unlink(file.c_str());
-        rmdir(path_.c_str());
-    }
-    std::string file(const std::string& name) {
-        files_.push_back(path_ + "/" + name);
-        return files_.back();
-    }
-
-  private:
-    std::string path_;
-    std::vector<std::string> files_;
-};
+using kirotest::TempDir;
 
 inline void put16(std::string& out, uint16_t v) {
     out += static_cast<char>(v & 0xff);

@@ -24,6 +24,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
+#include "support/TempDir.h"
 
 using stage::HttpClient;
 using stage::HttpRequest;
@@ -404,9 +405,8 @@ bool makeSelfSignedCertificate(const std::string& certPath, const std::string& k
 }  // namespace
 
 TEST_F(HttpClientTest, UntrustedCertificateIsRefused) {
-    char pattern[] = "/tmp/kiro-tls-XXXXXX";
-    std::string dir = mkdtemp(pattern);
-    std::string certPath = dir + "/cert.pem", keyPath = dir + "/key.pem";
+    kirotest::TempDir dir("kiro-tls");
+    std::string certPath = dir.file("cert.pem"), keyPath = dir.file("key.pem");
     ASSERT_TRUE(makeSelfSignedCertificate(certPath, keyPath));
     bool served = false;
     {
@@ -425,7 +425,4 @@ TEST_F(HttpClientTest, UntrustedCertificateIsRefused) {
     EXPECT_EQ(d.body, "");
     EXPECT_FALSE(served);
     EXPECT_NE(d.error.find("certificate"), std::string::npos) << d.error;
-    unlink(certPath.c_str());
-    unlink(keyPath.c_str());
-    rmdir(dir.c_str());
 }

@@ -11,6 +11,7 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "engine/xml/PlistLoader.h"
+#include "support/TempDir.h"
 
 using stage::Array;
 using stage::Dictionary;
@@ -124,14 +125,11 @@ TEST_F(PlistLoaderTest, DamagedDocumentsGiveNull) {
 }
 
 TEST_F(PlistLoaderTest, ReadsFiles) {
-    char pattern[] = "/tmp/kiro-plist-XXXXXX";
-    std::string dir = mkdtemp(pattern);
-    std::string file = dir + "/news.plist";
+    kirotest::TempDir dir("kiro-plist");
+    std::string file = dir.file("news.plist");
     std::ofstream(file) << kNewsList;
     Array* list = PlistLoader::arrayWithContentsOfFile(file);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->count(), 2u);
-    EXPECT_EQ(PlistLoader::arrayWithContentsOfFile(dir + "/missing.plist"), nullptr);
-    unlink(file.c_str());
-    rmdir(dir.c_str());
+    EXPECT_EQ(PlistLoader::arrayWithContentsOfFile(dir.file("missing.plist")), nullptr);
 }

@@ -9,6 +9,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/xml/SAXDelegator.h"
 #include "engine/xml/SAXParser.h"
+#include "support/TempDir.h"
 
 using stage::SAXDelegator;
 using stage::SAXParser;
@@ -109,9 +110,9 @@ TEST(SAXParser, BillionLaughsFailsEarly) {
 }
 
 TEST(SAXParser, ParsesFilesThroughFileUtils) {
-    char pattern[] = "/tmp/kiro-sax-XXXXXX";
-    std::string dir = mkdtemp(pattern);
-    std::string file = dir + "/doc.xml";
+    kirotest::TempDir scratch("kiro-sax");
+    const std::string& dir = scratch.path();
+    std::string file = scratch.file("doc.xml");
     std::ofstream(file) << "<doc version=\"2\">hi</doc>";
     std::string oldRoot = stage::FileUtils::getInstance()->getResourceRoot();
     stage::FileUtils::getInstance()->setResourceRoot(dir);
@@ -130,6 +131,4 @@ TEST(SAXParser, ParsesFilesThroughFileUtils) {
     EXPECT_TRUE(missing.events.empty());
 
     stage::FileUtils::getInstance()->setResourceRoot(oldRoot);
-    unlink(file.c_str());
-    rmdir(dir.c_str());
 }

@@ -7,18 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace kiro::test {
 
 // Writes a silent 8 kHz mono 16-bit WAV file of the given length and returns its path.
 // The simulated audio device plays a file for its real length, so tests get sounds
 // whose end they know.
 inline std::string writeSilentWav(const std::string& name, double seconds) {
-    static const std::string dir = [] {
-        char pattern[] = "/tmp/kiro-sounds-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    const std::string path = dir + "/" + name;
+    // One folder for the process, removed at exit.
+    static const kirotest::TempDir dir("kiro-sounds");
+    const std::string path = dir.file(name);
     const uint32_t rate = 8000;
     const uint32_t samples = static_cast<uint32_t>(seconds * rate);
     const uint32_t dataBytes = samples * 2;

@@ -13,6 +13,7 @@
 #include "game/play/KiroMainLayer.h"
 #include "game/title/KiroTitleCreditLayer.h"
 #include "game/title/SceneStage.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -302,9 +303,9 @@ TEST_F(TitleTest, HomeReleasesTheSoundsAndTexturesAndLeavesEveryButtonDead) {
 TEST_F(TitleTest, MissingArtGivesBlankSpritesOfTheSameLayout) {
     // A broken install: no images at all. The screens still build, keep their layout and
     // lead on; only the pictures are missing.
-    char dir[] = "/tmp/kiro-no-art-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    stage::FileUtils::getInstance()->setResourceRoot(std::string(dir) + "/");
+    kirotest::TempDir dir("kiro-no-art");
+    ASSERT_FALSE(dir.path().empty());
+    stage::FileUtils::getInstance()->setResourceRoot(dir.path() + "/");
     start(KiroTitleCreditLayer::scene());
     runUntil(4.2f);
     ASSERT_NE(title(), nullptr);
@@ -319,7 +320,6 @@ TEST_F(TitleTest, MissingArtGivesBlankSpritesOfTheSameLayout) {
     auto* menu = currentLayer<KiroMenuLayer>();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getLevel(), 2);
-    rmdir(dir);
 }
 
 TEST_F(TitleTest, SkipTitleStartsThePictureOfARandomCategory) {
