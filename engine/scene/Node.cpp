@@ -365,13 +365,14 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform,
     // Only a cascading node hands its opacity down.
     unsigned char passed = cascadeOpacity_ ? displayed : 255;
 
+    // Drawing runs no game code, so the tree cannot change while it is walked; no copy
+    // of the children is needed on this per-frame path (the lifecycle walks keep one).
     const auto& children = getChildren();
-    // Drawing may not change the tree, but keep the children alive just in case.
-    auto keep = retainedCopy(children);
     size_t i = 0;
-    for (; i < keep.size() && keep[i]->zOrder_ < 0; ++i) keep[i]->visit(renderer, world, passed);
+    for (; i < children.size() && children[i]->zOrder_ < 0; ++i)
+        children[i]->visit(renderer, world, passed);
     draw(renderer, world, displayed);
-    for (; i < keep.size(); ++i) keep[i]->visit(renderer, world, passed);
+    for (; i < children.size(); ++i) children[i]->visit(renderer, world, passed);
 }
 
 void Node::draw(Renderer&, const AffineTransform&, unsigned char) {}
