@@ -6,7 +6,7 @@
 // runs the splash, and handles going to the background and coming back.
 // Exactly one is created, by the renderer entry, and it lives for the whole process.
 class AppDelegate : public stage::Application {
-public:
+  public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

@@ -12,7 +12,9 @@ std::string fromEnvironment(const char* name, const std::string& fallback) {
 
 }  // namespace
 
-std::string javaPackageRoot() { return fromEnvironment("KIRO_JAVA_PACKAGE", "app.kiro"); }
+std::string javaPackageRoot() {
+    return fromEnvironment("KIRO_JAVA_PACKAGE", "app.kiro");
+}
 
 std::string javaClassPath(const std::string& suffix) {
     std::string path = javaPackageRoot();
@@ -39,8 +41,14 @@ std::string dataDirectory() {
     return std::string(home && *home ? home : "/tmp") + "/.local/share/kiro";
 }
 
-std::string partnerHost() { return fromEnvironment("KIRO_PARTNER_HOST", "https://partner.example.com"); }
-std::string newsHost() { return fromEnvironment("KIRO_NEWS_HOST", "https://news.example.com"); }
-std::string storeHost() { return fromEnvironment("KIRO_STORE_HOST", "https://store.example.com"); }
+std::string partnerHost() {
+    return fromEnvironment("KIRO_PARTNER_HOST", "https://partner.example.com");
+}
+std::string newsHost() {
+    return fromEnvironment("KIRO_NEWS_HOST", "https://news.example.com");
+}
+std::string storeHost() {
+    return fromEnvironment("KIRO_STORE_HOST", "https://store.example.com");
+}
 
 }  // namespace kiro::settings

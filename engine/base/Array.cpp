@@ -16,15 +16,21 @@ Array* Array::createWithCapacity(std::size_t capacity) {
     return array;
 }
 
-Array::~Array() { removeAllObjects(); }
+Array::~Array() {
+    removeAllObjects();
+}
 
 Ref* Array::objectAtIndex(std::size_t index) const {
     return index < objects_.size() ? objects_[index] : nullptr;
 }
 
-Ref* Array::lastObject() const { return objects_.empty() ? nullptr : objects_.back(); }
+Ref* Array::lastObject() const {
+    return objects_.empty() ? nullptr : objects_.back();
+}
 
-bool Array::containsObject(const Ref* object) const { return indexOfObject(object) >= 0; }
+bool Array::containsObject(const Ref* object) const {
+    return indexOfObject(object) >= 0;
+}
 
 long Array::indexOfObject(const Ref* object) const {
     auto it = std::find(objects_.begin(), objects_.end(), object);
@@ -50,7 +56,8 @@ void Array::removeObject(Ref* object) {
 
 void Array::removeAllOccurrencesOf(Ref* object) {
     long index;
-    while ((index = indexOfObject(object)) >= 0) removeObjectAtIndex(static_cast<std::size_t>(index));
+    while ((index = indexOfObject(object)) >= 0)
+        removeObjectAtIndex(static_cast<std::size_t>(index));
 }
 
 void Array::removeObjectAtIndex(std::size_t index) {

@@ -9,14 +9,14 @@ namespace stage {
 
 // Ordered container that retains its elements. GL thread only.
 class Array : public Ref {
-public:
+  public:
     static Array* create();
     static Array* createWithCapacity(std::size_t capacity);
     ~Array() override;
 
     std::size_t count() const { return objects_.size(); }
     Ref* objectAtIndex(std::size_t index) const;  // null when out of range
-    Ref* lastObject() const;                 // null when empty
+    Ref* lastObject() const;                      // null when empty
     bool containsObject(const Ref* object) const;
     // Index of the first occurrence, or -1.
     long indexOfObject(const Ref* object) const;
@@ -38,7 +38,7 @@ public:
     std::vector<Ref*>::const_iterator begin() const { return objects_.begin(); }
     std::vector<Ref*>::const_iterator end() const { return objects_.end(); }
 
-private:
+  private:
     std::vector<Ref*> objects_;
 };
 

@@ -10,7 +10,7 @@ class Ref;
 // Objects whose release is deferred to the end of the frame. The director calls
 // drain() after every frame. GL thread only.
 class AutoreleasePool {
-public:
+  public:
     static AutoreleasePool& current();
 
     void addObject(Ref* object);
@@ -20,7 +20,7 @@ public:
     bool contains(const Ref* object) const;
     std::size_t size() const { return objects_.size(); }
 
-private:
+  private:
     std::vector<Ref*> objects_;
 };
 

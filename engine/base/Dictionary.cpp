@@ -10,7 +10,9 @@ Dictionary* Dictionary::create() {
     return dictionary;
 }
 
-Dictionary::~Dictionary() { removeAllObjects(); }
+Dictionary::~Dictionary() {
+    removeAllObjects();
+}
 
 Ref* Dictionary::objectForKey(const std::string& key) const {
     auto it = values_.find(key);

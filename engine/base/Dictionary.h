@@ -11,7 +11,7 @@ namespace stage {
 // String-keyed container that retains its values and lists keys in insertion
 // order (replacing a value keeps the key's place). GL thread only.
 class Dictionary : public Ref {
-public:
+  public:
     static Dictionary* create();
     ~Dictionary() override;
 
@@ -26,7 +26,7 @@ public:
     void removeAllObjects();
     const std::vector<std::string>& allKeys() const { return keys_; }
 
-private:
+  private:
     std::vector<std::string> keys_;
     std::unordered_map<std::string, Ref*> values_;
 };

@@ -6,11 +6,11 @@ namespace stage {
 
 // Boxed int, for containers and call-back arguments.
 class Integer : public Ref {
-public:
+  public:
     static Integer* create(int value);
     int getValue() const { return value_; }
 
-private:
+  private:
     explicit Integer(int value) : value_(value) {}
     int value_;
 };

@@ -12,7 +12,7 @@ class Node;
 // GL thread only, except retain/release, which are atomic so that a worker may
 // hold an object it was handed.
 class Ref {
-public:
+  public:
     virtual ~Ref();
 
     void retain();
@@ -22,12 +22,12 @@ public:
     Ref* autorelease();
     unsigned getReferenceCount() const { return referenceCount_.load(); }
 
-protected:
+  protected:
     Ref() = default;
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-private:
+  private:
     std::atomic<unsigned> referenceCount_{1};
 };
 
@@ -50,8 +50,8 @@ using SEL_MenuHandler = void (Ref::*)(Ref*);
 #define STAGE_MENU(m) static_cast<stage::SEL_MenuHandler>(&m)
 
 // Safe release helpers for members that may be null.
-#define STAGE_SAFE_RELEASE(p) \
-    do {                      \
+#define STAGE_SAFE_RELEASE(p)  \
+    do {                       \
         if (p) (p)->release(); \
     } while (0)
 #define STAGE_SAFE_RELEASE_NULL(p) \
@@ -61,7 +61,7 @@ using SEL_MenuHandler = void (Ref::*)(Ref*);
             (p) = nullptr;         \
         }                          \
     } while (0)
-#define STAGE_SAFE_RETAIN(p) \
-    do {                     \
+#define STAGE_SAFE_RETAIN(p)  \
+    do {                      \
         if (p) (p)->retain(); \
     } while (0)

@@ -7,7 +7,7 @@ namespace stage {
 // Owning smart pointer for Ref objects: retains on copy, releases on destruction.
 template <typename T>
 class RefPtr {
-public:
+  public:
     RefPtr() = default;
     RefPtr(T* object) : object_(object) {  // NOLINT: implicit by design
         if (object_) object_->retain();
@@ -29,7 +29,7 @@ public:
     void reset() { RefPtr().swap(*this); }
     void swap(RefPtr& other) noexcept { std::swap(object_, other.object_); }
 
-private:
+  private:
     T* object_ = nullptr;
 };
 

@@ -1,10 +1,11 @@
 #include "engine/base/String.h"
 
+#include <strings.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 namespace stage {
@@ -32,9 +33,15 @@ String* String::createWithFormat(const char* format, ...) {
     return create(text);
 }
 
-int String::intValue() const { return std::atoi(text_.c_str()); }
-float String::floatValue() const { return static_cast<float>(std::atof(text_.c_str())); }
-double String::doubleValue() const { return std::atof(text_.c_str()); }
+int String::intValue() const {
+    return std::atoi(text_.c_str());
+}
+float String::floatValue() const {
+    return static_cast<float>(std::atof(text_.c_str()));
+}
+double String::doubleValue() const {
+    return std::atof(text_.c_str());
+}
 
 bool String::boolValue() const {
     const char* s = text_.c_str();

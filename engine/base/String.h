@@ -9,7 +9,7 @@ namespace stage {
 // Immutable text object. getCString() stays valid while the object lives; an
 // autoreleased String lives until the end of the frame.
 class String : public Ref {
-public:
+  public:
     static String* create(const std::string& text);
     static String* createWithFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -24,7 +24,7 @@ public:
     bool boolValue() const;
     bool isEqual(const std::string& other) const { return text_ == other; }
 
-private:
+  private:
     explicit String(std::string text) : text_(std::move(text)) {}
     std::string text_;
 };

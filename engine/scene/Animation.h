@@ -11,7 +11,7 @@ class Array;
 
 // A list of sprite frames shown one after another, delayPerUnit seconds each.
 class Animation : public Ref {
-public:
+  public:
     static Animation* create();
     // frames: an Array of SpriteFrame.
     static Animation* createWithSpriteFrames(Array* frames, float delayPerUnit);
@@ -28,7 +28,7 @@ public:
     void setLoops(unsigned loops) { loops_ = loops; }
     unsigned getLoops() const { return loops_; }
 
-private:
+  private:
     Animation() = default;
     std::vector<SpriteFrame*> frames_;
     float delayPerUnit_ = 0;

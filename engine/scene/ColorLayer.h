@@ -6,7 +6,7 @@ namespace stage {
 
 // A layer filled with one colour (its opacity is the colour's alpha).
 class ColorLayer : public Layer {
-public:
+  public:
     static ColorLayer* create(const Color4B& color);
     static ColorLayer* create(const Color4B& color, float width, float height);
     bool initWithColor(const Color4B& color, float width, float height);

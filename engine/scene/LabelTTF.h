@@ -11,7 +11,7 @@ enum class TextAlignment { Left, Center, Right };
 // A sprite whose texture is text rendered with FreeType; the font name is
 // resolved through fontconfig ("Helvetica" finds a sans-serif font).
 class LabelTTF : public Sprite {
-public:
+  public:
     static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize);
     // dimensions (points) of (0, 0) size the label to the text; otherwise text wraps.
     static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
@@ -23,7 +23,7 @@ public:
     const std::string& getFontName() const { return fontName_; }
     float getFontSize() const { return fontSize_; }
 
-private:
+  private:
     bool renderText();
     std::string text_, fontName_;
     float fontSize_ = 12;

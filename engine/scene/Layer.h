@@ -12,7 +12,7 @@ using TouchList = std::vector<Touch*>;
 // Full-screen node that can take touches. While touch enabled and running, the
 // touch dispatcher hands it every touch that no menu claimed, as multi-touch sets.
 class Layer : public Node {
-public:
+  public:
     static Layer* create();
     bool init() override;
 
@@ -25,7 +25,7 @@ public:
     virtual void touchesEnded(const TouchList& touches);
     virtual void touchesCancelled(const TouchList& touches);
 
-private:
+  private:
     bool touchEnabled_ = false;
 };
 

@@ -14,7 +14,7 @@ class Array;
 // visible; the item fires when the touch ends inside it. Opacity cascades to the
 // items. Placed at (0, 0) with its anchor ignored.
 class Menu : public Layer {
-public:
+  public:
     static Menu* create();
     static Menu* create(std::initializer_list<MenuItem*> items);
     static Menu* createWithArray(Array* items);
@@ -33,7 +33,7 @@ public:
 
     void onExit() override;
 
-private:
+  private:
     MenuItem* itemForTouch(const Touch* touch) const;
     bool isShownOnStage() const;
 

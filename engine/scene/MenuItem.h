@@ -7,7 +7,7 @@ namespace stage {
 // A tappable area of a menu: calls target->selector(this) when activated. The
 // target is not retained. Anchor at its centre.
 class MenuItem : public Node {
-public:
+  public:
     static MenuItem* create();
     static MenuItem* create(Ref* target, SEL_MenuHandler selector);
     bool initWithTarget(Ref* target, SEL_MenuHandler selector);
@@ -23,10 +23,10 @@ public:
     // Touch area in the menu's space.
     Rect rect() const;
 
-protected:
+  protected:
     MenuItem();
 
-private:
+  private:
     Ref* target_ = nullptr;
     SEL_MenuHandler selector_ = nullptr;
     bool enabled_ = true;

@@ -8,7 +8,7 @@ namespace stage {
 
 // A sprite menu item made from image files (loaded through the texture cache).
 class MenuItemImage : public MenuItemSprite {
-public:
+  public:
     // Null when the normal image cannot be loaded.
     static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage);
     static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,

@@ -6,7 +6,7 @@ namespace stage {
 
 // A menu item that shows a label (any node); darkens it while selected.
 class MenuItemLabel : public MenuItem {
-public:
+  public:
     static MenuItemLabel* create(Node* label);
     static MenuItemLabel* create(Node* label, Ref* target, SEL_MenuHandler selector);
     Node* getLabel() const { return label_; }
@@ -14,7 +14,7 @@ public:
     void selected() override;
     void unselected() override;
 
-private:
+  private:
     Node* label_ = nullptr;
     Color3B normalColor_;
 };

@@ -7,13 +7,13 @@ namespace stage {
 // A menu item showing one of two or three sprites: normal, selected (while the
 // finger is on it) and disabled. The sprites become children of the item.
 class MenuItemSprite : public MenuItem {
-public:
+  public:
     static MenuItemSprite* create(Node* normalSprite, Node* selectedSprite,
                                   Node* disabledSprite = nullptr);
     static MenuItemSprite* create(Node* normalSprite, Node* selectedSprite, Ref* target,
                                   SEL_MenuHandler selector);
-    static MenuItemSprite* create(Node* normalSprite, Node* selectedSprite,
-                                  Node* disabledSprite, Ref* target, SEL_MenuHandler selector);
+    static MenuItemSprite* create(Node* normalSprite, Node* selectedSprite, Node* disabledSprite,
+                                  Ref* target, SEL_MenuHandler selector);
     bool initWithNormalSprite(Node* normalSprite, Node* selectedSprite, Node* disabledSprite,
                               Ref* target, SEL_MenuHandler selector);
 
@@ -25,7 +25,7 @@ public:
     void unselected() override;
     void setEnabled(bool enabled) override;
 
-private:
+  private:
     void updateImagesVisibility();
     Node* normal_ = nullptr;
     Node* selected_ = nullptr;

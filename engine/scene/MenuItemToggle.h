@@ -10,7 +10,7 @@ namespace stage {
 // A menu item that cycles through sub-items on each activation; the selected
 // index says which one shows.
 class MenuItemToggle : public MenuItem {
-public:
+  public:
     static MenuItemToggle* create(Ref* target, SEL_MenuHandler selector,
                                   std::initializer_list<MenuItem*> items);
     ~MenuItemToggle() override;
@@ -25,7 +25,7 @@ public:
     void unselected() override;
     void setEnabled(bool enabled) override;
 
-private:
+  private:
     std::vector<MenuItem*> subItems_;
     unsigned selectedIndex_ = 0;
 };

@@ -15,7 +15,7 @@ class Renderer;
 // Base of the scene graph: transform, children ordered by z then insertion,
 // stage lifecycle, actions and schedules. GL thread only.
 class Node : public Ref {
-public:
+  public:
     static Node* create();
     ~Node() override;
     virtual bool init();
@@ -125,10 +125,10 @@ public:
     // Class name for dumps and traces (demangled, without namespace).
     std::string getClassName() const;
 
-protected:
+  protected:
     Node();
 
-private:
+  private:
     void sortChildrenIfNeeded() const;
     void detachChild(Node* child, bool cleanup);
 

@@ -13,7 +13,7 @@ class Image;
 // An offscreen target: nodes visited between begin() and end() draw into its
 // texture, which its sprite shows.
 class RenderTexture : public Node {
-public:
+  public:
     // Size in points; the texture has points × content scale factor pixels.
     static RenderTexture* create(int width, int height);
     ~RenderTexture() override;
@@ -30,7 +30,7 @@ public:
     void visit(Renderer& renderer, const AffineTransform& parentTransform,
                unsigned char parentOpacity) override;
 
-private:
+  private:
     // Makes the framebuffer object around the texture (again, after a context loss).
     bool createFramebuffer();
     void bindTarget();

@@ -6,7 +6,7 @@ namespace stage {
 
 // Root of what the director shows; its content size is the visible size.
 class Scene : public Node {
-public:
+  public:
     static Scene* create();
     bool init() override;
 };

@@ -12,7 +12,7 @@ class SpriteFrame;
 // A textured quad showing a rectangle (in points) of a texture; anchor at its
 // centre. A sprite without a texture draws nothing. Retains its texture.
 class Sprite : public Node {
-public:
+  public:
     static Sprite* create();
     // Null when the file cannot be loaded.
     static Sprite* create(const std::string& file);
@@ -48,10 +48,10 @@ public:
     void draw(Renderer& renderer, const AffineTransform& worldTransform,
               unsigned char displayedOpacity) override;
 
-protected:
+  protected:
     Sprite();
 
-private:
+  private:
     Texture2D* texture_ = nullptr;
     Rect textureRect_;
     bool flipX_ = false, flipY_ = false;

@@ -11,7 +11,7 @@ class Texture2D;
 
 // A rectangle (in points) of a texture; retains the texture.
 class SpriteFrame : public Ref {
-public:
+  public:
     static SpriteFrame* create(Texture2D* texture, const Rect& rect);
     // Loads the file through the texture cache; null when it cannot be loaded.
     static SpriteFrame* create(const std::string& file, const Rect& rect);
@@ -20,7 +20,7 @@ public:
     Texture2D* getTexture() const { return texture_; }
     const Rect& getRect() const { return rect_; }
 
-private:
+  private:
     SpriteFrame(Texture2D* texture, const Rect& rect);
     Texture2D* texture_;
     Rect rect_;
