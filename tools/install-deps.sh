@@ -14,7 +14,7 @@ PACKAGES="
   libcurl4-openssl-dev libminizip-dev libtinyxml2-dev picojson-dev
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev openssl
-  xvfb xauth
+  xvfb xauth clang-format
 "
 if [ "${KIRO_WITH_TOOLS:-0}" = 1 ]; then
   PACKAGES="$PACKAGES libcairo2-dev espeak-ng sox libsox-fmt-mp3 lame"
