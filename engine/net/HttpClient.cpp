@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Director.h"
@@ -21,9 +22,16 @@ constexpr size_t kMaximumBodyBytes = 64 * 1024 * 1024;
 
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
     auto* out = static_cast<std::vector<char>*>(user);
-    if (out->size() + size * count > kMaximumBodyBytes) return 0;  // aborts the transfer
-    out->insert(out->end(), data, data + size * count);
-    return size * count;
+    const size_t bytes = size * count;
+    if (bytes > kMaximumBodyBytes - out->size()) return 0;  // aborts the transfer
+    const size_t needed = out->size() + bytes;
+    if (needed > out->capacity()) {
+        // Grow by doubling, but never past the cap: a body near the cap must not hold
+        // twice the cap in reserve.
+        out->reserve(std::min(std::max(needed, out->capacity() * 2), kMaximumBodyBytes));
+    }
+    out->insert(out->end(), data, data + bytes);
+    return bytes;
 }
 
 // Aborts the transfer once the client is being destroyed.
@@ -144,9 +152,9 @@ HttpResponse* HttpClient::perform(HttpRequest* request, int connectTimeout, int 
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
-    // The read timeout: give up when less than one byte a second arrives for that long.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(readTimeout));
+    // The read timeout bounds the whole transfer, connecting included, so a server that
+    // trickles a byte now and then cannot hold the single worker for ever.
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(readTimeout));
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkQuit);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &quit_);
@@ -188,7 +196,9 @@ HttpResponse* HttpClient::perform(HttpRequest* request, int connectTimeout, int 
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
         if (result != CURLE_OK) {
             response->setErrorBuffer(error[0] ? error : curl_easy_strerror(result));
-            response->getResponseData()->clear();  // a partial body is no answer
+            // A partial body is no answer; give its memory back too.
+            response->getResponseData()->clear();
+            response->getResponseData()->shrink_to_fit();
             // A transfer cut off mid-way has a status, but no complete answer.
             response->setResponseCode(code > 0 ? code : -1);
         } else {

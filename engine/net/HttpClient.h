@@ -28,7 +28,8 @@ class HttpClient {
     // Seconds allowed to establish a connection (default 30; 0: libcurl's 300).
     void setTimeoutForConnect(int seconds);
     int getTimeoutForConnect() const;
-    // Seconds the transfer may stall without receiving data (default 60; 0: no limit).
+    // Seconds the whole transfer may take, connecting included (default 60; 0: no limit).
+    // The connect timeout still bounds connecting on its own.
     void setTimeoutForRead(int seconds);
     int getTimeoutForRead() const;
 

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -42,6 +43,7 @@ struct Delivery {
     std::string header;
     std::string error;
     std::string tag;
+    size_t bodyCapacity = 0;
 };
 
 class Receiver : public stage::Ref {
@@ -56,6 +58,7 @@ class Receiver : public stage::Ref {
         d.succeed = response->isSucceed();
         d.code = response->getResponseCode();
         d.body.assign(response->getResponseData()->begin(), response->getResponseData()->end());
+        d.bodyCapacity = response->getResponseData()->capacity();
         d.header.assign(response->getResponseHeader()->begin(),
                         response->getResponseHeader()->end());
         d.error = response->getErrorBuffer();
@@ -90,6 +93,9 @@ class LocalServer {
 
 class HttpClientTest : public ::testing::Test {
   protected:
+    static constexpr size_t kCap = 64u << 20;  // what the client keeps of an answer
+    static constexpr size_t kNearCap = kCap - 12345;
+
     void SetUp() override {
         server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
             res.set_header("X-Test", "yes");
@@ -122,7 +128,22 @@ class HttpClientTest : public ::testing::Test {
                     return sink.write(chunk.data(), chunk.size());
                 });
         });
-        // Eight bytes, one every 300 ms: slow, but never stalled for a second.
+        // Just under the 64 MiB the client keeps, in chunks of an odd size.
+        server.Get("/nearcap", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "application/octet-stream",
+                [left = kNearCap](size_t, httplib::DataSink& sink) mutable {
+                    static const std::string chunk(999983, 'n');
+                    if (left == 0) {
+                        sink.done();
+                        return true;
+                    }
+                    size_t now = std::min(left, chunk.size());
+                    left -= now;
+                    return sink.write(chunk.data(), now);
+                });
+        });
+        // Eight bytes, one every 300 ms: slow, but finished in a few seconds.
         server.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider(
                 "text/plain", [sent = 0](size_t, httplib::DataSink& sink) mutable {
@@ -133,6 +154,26 @@ class HttpClientTest : public ::testing::Test {
                     std::this_thread::sleep_for(std::chrono::milliseconds(300));
                     ++sent;
                     return sink.write("t", 1);
+                });
+        });
+        // Two bytes a second for a minute: never stalled, never done in time. Ends early
+        // once the client hangs up or the test is over.
+        server.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "text/plain", [this, sent = 0](size_t, httplib::DataSink& sink) mutable {
+                    if (sent == 120) {
+                        sink.done();
+                        return true;
+                    }
+                    {
+                        std::unique_lock<std::mutex> lock(slowMutex);
+                        if (slowWake.wait_for(lock, std::chrono::milliseconds(500),
+                                              [this] { return slowRelease; })) {
+                            return false;
+                        }
+                    }
+                    ++sent;
+                    return sink.write("d", 1);
                 });
         });
         local = std::make_unique<LocalServer>(server);
@@ -294,12 +335,31 @@ TEST_F(HttpClientTest, ReadTimeout) {
     const Delivery& d = receiver->deliveries[0];
     EXPECT_FALSE(d.succeed);
     EXPECT_EQ(d.code, -1);
-    EXPECT_NE(d.error.find("too slow"), std::string::npos) << d.error;
+    EXPECT_NE(d.error, "");
     EXPECT_EQ(d.body, "");
 }
 
-TEST_F(HttpClientTest, ReadTimeoutLimitsStallsNotTheWholeTransfer) {
+// The read timeout is a deadline for the whole transfer: a server dripping two bytes a
+// second (under the old stall rule it would hold the worker for its whole minute, past
+// the 20 s the test waits) fails, and the request queued behind it still gets through.
+TEST_F(HttpClientTest, ReadTimeoutBoundsTheWholeTransfer) {
     HttpClient::getInstance()->setTimeoutForRead(1);
+    sendAll({makeRequest(HttpRequest::Type::Get, local->url("/drip"), "drip"),
+             makeRequest(HttpRequest::Type::Get, local->url("/hello"), "after")});
+    const Delivery& drip = receiver->deliveries[0];
+    EXPECT_EQ(drip.tag, "drip");
+    EXPECT_FALSE(drip.succeed);
+    EXPECT_EQ(drip.code, 200);  // the status line came, the answer did not
+    EXPECT_EQ(drip.body, "");
+    EXPECT_NE(drip.error, "");
+    const Delivery& after = receiver->deliveries[1];
+    EXPECT_TRUE(after.succeed) << after.error;
+    EXPECT_EQ(after.body, "hello body");
+}
+
+TEST_F(HttpClientTest, ReadTimeoutZeroIsNoLimit) {
+    HttpClient::getInstance()->setTimeoutForRead(0);
+    EXPECT_EQ(HttpClient::getInstance()->getTimeoutForRead(), 0);
     sendAll({makeRequest(HttpRequest::Type::Get, local->url("/trickle"))});
     const Delivery& d = receiver->deliveries[0];
     EXPECT_TRUE(d.succeed) << d.error;
@@ -331,6 +391,16 @@ TEST_F(HttpClientTest, OversizedAnswersAreCutOff) {
     // The worker goes on with the next request.
     EXPECT_TRUE(receiver->deliveries[1].succeed);
     EXPECT_EQ(receiver->deliveries[1].body, "hello body");
+}
+
+// Growing the body by doubling must stop at the cap: an answer just below it is held in
+// no more than the cap, not in a buffer of twice its size.
+TEST_F(HttpClientTest, AnswersNearTheCapAreHeldWithinTheCap) {
+    sendAll({makeRequest(HttpRequest::Type::Get, local->url("/nearcap"))});
+    const Delivery& d = receiver->deliveries[0];
+    ASSERT_TRUE(d.succeed) << d.error;
+    EXPECT_EQ(d.body.size(), kNearCap);
+    EXPECT_LE(d.bodyCapacity, kCap);
 }
 
 TEST_F(HttpClientTest, CallBacksMaySendAgainOrDestroyTheClient) {
