@@ -31,6 +31,14 @@ extern "C" const char* getSurfaceFrameSizeJNI() {
         .callString();
 }
 
+extern "C" bool isTabletJNI() {
+    return kiro::JavaBridgeCall(kAppBridgeSuffix, "isTablet", "()Z").callBoolean(false);
+}
+
+extern "C" int getDeviceNativeOrientationJNI() {
+    return kiro::JavaBridgeCall(kAppBridgeSuffix, "getDeviceNativeOrientation", "()I").callInt(-1);
+}
+
 void AppBridge::changeOrientation(kInterfaceOrientationMask mask) {
     changeOrientationJNI(mask);
     stage::Size frame = getSurfaceFrameSize();
@@ -71,4 +79,12 @@ void AppBridge::changeViewSize(kInterfaceOrientationMask, const stage::Size& des
 
 bool AppBridge::is4inchDisplay() {
     return false;
+}
+
+bool AppBridge::isTablet() {
+    return isTabletJNI();
+}
+
+int AppBridge::getDeviceNativeOrientation() {
+    return getDeviceNativeOrientationJNI();
 }

@@ -24,11 +24,20 @@ class AppBridge {
                                float contentScale);
     // Always false here: the game keeps its 320 x 480 layout.
     static bool is4inchDisplay();
+    // Whether Java says the device is a tablet; false when Java can't answer.
+    static bool isTablet();
+    // The device's natural orientation as Java reports it (1 portrait, 2 landscape on
+    // the desktop); -1 when Java can't answer.
+    static int getDeviceNativeOrientation();
 };
 
-// Free wrappers of the Java methods (Java bridge call; nothing happens, or "" is
-// returned, when the method can't be found).
+// Free wrappers of the Java methods (Java bridge call; nothing happens, or the fallback
+// is returned, when the method can't be found). GL thread.
 extern "C" {
 void changeOrientationJNI(int mask);
 const char* getSurfaceFrameSizeJNI();
+// false when the method can't be found.
+bool isTabletJNI();
+// -1 when the method can't be found.
+int getDeviceNativeOrientationJNI();
 }

@@ -9,7 +9,7 @@ PACKAGES="
   libsdl2-dev libsdl2-mixer-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libspng-dev libjpeg62-turbo-dev zlib1g-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-urw-base35
   libexpat1-dev
   libcurl4-openssl-dev libminizip-dev libtinyxml2-dev picojson-dev
   openjdk-17-jdk-headless

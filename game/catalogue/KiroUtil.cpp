@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "framework/util/VokCommonUtil.h"
+#include "framework/util/VokUtil.h"
 #include "game/catalogue/KiroCatalogueTable.h"
 #include "game/catalogue/KiroItem.h"
 #include "game/catalogue/KiroPosition.h"
@@ -111,4 +113,46 @@ stage::Array* KiroUtil::getPositionList(int itemCode) {
 
 std::string KiroUtil::getResourcesPathByLocal(const std::string& folder, const std::string& file) {
     return folder + file;
+}
+
+std::string KiroUtil::getResourcesPathByDownload(const std::string& folder,
+                                                 const std::string& file) {
+    return VokUtil::getResourcesPathByDownload(folder, file);
+}
+
+std::string KiroUtil::const_u_char2string(const unsigned char* text) {
+    return VokCommonUtil::const_u_char2string(text);
+}
+
+std::string KiroUtil::char2string(const char* text) {
+    return VokCommonUtil::char2string(text);
+}
+
+std::string KiroUtil::int2string(int value) {
+    return VokCommonUtil::int2string(value);
+}
+
+std::string KiroUtil::float2string(float value) {
+    return VokCommonUtil::float2string(value);
+}
+
+char* KiroUtil::string2char(const std::string& text) {
+    return VokCommonUtil::string2char(text);
+}
+
+std::string KiroUtil::removeLastSlashByPathString(const std::string& path) {
+    return VokCommonUtil::removeLastSlashByPathString(path);
+}
+
+void KiroUtil::split(const std::string& text, const std::string& delimiter, stage::Array** out) {
+    VokCommonUtil::split(text, delimiter, out);
+}
+
+void KiroUtil::join(stage::Array* parts, const std::string& separator, stage::String** out) {
+    VokCommonUtil::join(parts, separator, out);
+}
+
+std::string KiroUtil::replaceAll(const std::string& text, const std::string& from,
+                                 const std::string& to) {
+    return VokCommonUtil::replaceAll(text, from, to);
 }

@@ -124,3 +124,43 @@ TEST_F(AppBridgeJvmTest, FrameworkSoundManagerReportsRealLengths) {
     VokSoundManager::purgeInstance();
     KiroSoundManager::purgeInstance();
 }
+
+namespace {
+
+// Sets (or with null clears) a Java system property, as -D would.
+void setJavaProperty(const char* name, const char* value) {
+    JNIEnv* env = kirotest::Jvm::env();
+    jclass system = env->FindClass("java/lang/System");
+    jstring key = env->NewStringUTF(name);
+    if (value) {
+        jmethodID set = env->GetStaticMethodID(
+            system, "setProperty", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
+        jstring text = env->NewStringUTF(value);
+        env->DeleteLocalRef(env->CallStaticObjectMethod(system, set, key, text));
+        env->DeleteLocalRef(text);
+    } else {
+        jmethodID clear = env->GetStaticMethodID(system, "clearProperty",
+                                                 "(Ljava/lang/String;)Ljava/lang/String;");
+        env->DeleteLocalRef(env->CallStaticObjectMethod(system, clear, key));
+    }
+    env->DeleteLocalRef(key);
+    env->DeleteLocalRef(system);
+}
+
+}  // namespace
+
+TEST_F(AppBridgeJvmTest, TabletAndNativeOrientationComeFromJava) {
+    setJavaProperty("kiro.tablet", "true");
+    EXPECT_TRUE(AppBridge::isTablet());
+    setJavaProperty("kiro.tablet", "false");
+    EXPECT_FALSE(AppBridge::isTablet());
+    setJavaProperty("kiro.tablet", nullptr);
+    // The desktop's natural orientation is the shape of its surface: 720 x 1280 stands.
+    EXPECT_EQ(AppBridge::getDeviceNativeOrientation(), 1);
+
+    kirotest::ScopedPackageRoot nowhere("org.nowhere");
+    setJavaProperty("kiro.tablet", "true");
+    EXPECT_FALSE(AppBridge::isTablet());
+    EXPECT_EQ(AppBridge::getDeviceNativeOrientation(), -1);
+    setJavaProperty("kiro.tablet", nullptr);
+}

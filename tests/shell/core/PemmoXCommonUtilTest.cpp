@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/base/AutoreleasePool.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/Scene.h"
 #include "shell/PemmoXCommonUtil.h"
 
 namespace {
@@ -52,4 +57,42 @@ TEST(PemmoXCommonUtil, UnmeasuredFrameKeepsTheBaseArea) {
     EXPECT_EQ(view->getDesignResolutionSize(), stage::Size(320, 480));
     EXPECT_EQ(PemmoXCommonUtil::changeMultireso3rdForKiro(0), stage::Point(0, 0));
     EXPECT_EQ(view->getDesignResolutionSize(), stage::Size(480, 320));
+}
+
+TEST(PemmoXCommonUtil, FourInchHeadersAddNothingButReseedTheGenerator) {
+    struct Case {
+        const char* name;
+        void (*add)(stage::Scene*);
+    } cases[] = {
+        {"Tate", &PemmoXCommonUtil::addDummyHeaderFor4inchTate},
+        {"Yoko", &PemmoXCommonUtil::addDummyHeaderFor4inchYoko},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage::Scene* scene = stage::Scene::create();
+        srand48(12345);
+        std::time_t before = std::time(nullptr);
+        c.add(scene);
+        long next = lrand48();
+        std::time_t after = std::time(nullptr);
+        EXPECT_EQ(scene->getChildrenCount(), 0u);
+        // Seeded with the time in seconds, one value drawn: the next is the second one.
+        bool matches = false;
+        for (std::time_t seed = before; seed <= after; ++seed) {
+            srand48(static_cast<long>(seed));
+            lrand48();
+            matches = matches || lrand48() == next;
+        }
+        EXPECT_TRUE(matches);
+        PemmoXCommonUtil::addDummyHeaderFor4inch(scene, 2);
+        EXPECT_EQ(scene->getChildrenCount(), 0u);
+    }
+    stage::AutoreleasePool::current().drain();
+}
+
+TEST(PemmoXCommonUtil, LocalResourcePathIsDirectoryThenFile) {
+    EXPECT_EQ(PemmoXCommonUtil::getResourcesPathByLocal("Kiro/images/", "a.png"),
+              "Kiro/images/a.png");
+    EXPECT_EQ(PemmoXCommonUtil::getResourcesPathByLocal("dir", "file"), "dirfile");
+    EXPECT_EQ(PemmoXCommonUtil::getResourcesPathByLocal("", ""), "");
 }
