@@ -55,6 +55,11 @@ Point GLView::convertFrameToDesign(const Point& px) const {
     return Point(x, designHeight - yFromTop);
 }
 
+bool GLView::insideDesignArea(const Point& p) const {
+    if (designSize_.width <= 0 || designSize_.height <= 0) return true;  // all frame
+    return p.x >= 0 && p.x <= designSize_.width && p.y >= 0 && p.y <= designSize_.height;
+}
+
 Point GLView::convertDesignToFrame(const Point& pt) const {
     float top = frameSize_.height - viewPort_.getMaxY();
     float designHeight = designSize_.height > 0 ? designSize_.height : frameSize_.height;
@@ -107,6 +112,10 @@ void GLView::handleTouches(Phase phase, int n, const int ids[], const float xs[]
         Touch* touch = nullptr;
         if (phase == Phase::Began) {
             if (it != touches_.end()) continue;  // already down
+            // A finger that comes down in the letterbox touches nothing the player can
+            // see: it goes to nobody for its whole life. One that began inside and
+            // slides out keeps its real (unclamped) location, so drags still feel right.
+            if (!insideDesignArea(p)) continue;
             touch = new Touch();
             touch->setTouchInfo(ids[i], p);
             touches_[ids[i]] = touch;

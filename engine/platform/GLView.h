@@ -41,8 +41,9 @@ class GLView {
     Point convertDesignToFrame(const Point& designPoints) const;
 
     // Touches in frame pixels; they reach the director's touch dispatcher in design
-    // points. A begin for an id already down is ignored, as are moves/ends of ids
-    // that are not down.
+    // points. A begin for an id already down is ignored, as is a begin outside the
+    // design area (in the letterbox), and moves/ends of ids that are not down. Moves
+    // and ends of a touch that began inside pass as they are, outside the area too.
     void handleTouchesBegin(int count, const int ids[], const float xs[], const float ys[]);
     void handleTouchesMove(int count, const int ids[], const float xs[], const float ys[]);
     void handleTouchesEnd(int count, const int ids[], const float xs[], const float ys[]);
@@ -58,6 +59,7 @@ class GLView {
     GLView() = default;
     ~GLView();
     void updateFit();
+    bool insideDesignArea(const Point& designPoints) const;
     enum class Phase { Began, Moved, Ended, Cancelled };
     void handleTouches(Phase phase, int count, const int ids[], const float xs[], const float ys[]);
 

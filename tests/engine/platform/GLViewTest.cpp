@@ -108,5 +108,48 @@ TEST(GLViewTest, TouchesAreTrackedPerIdFromBeganToEnded) {
     EXPECT_EQ(view->getActiveTouchCount(), 0u);
 }
 
+// The show-all fit leaves bars on frames that are not 2:3; a finger that comes down there
+// touches nothing visible and is not tracked at all, so its moves and end go nowhere.
+// A finger that began inside keeps its real location when it slides into a bar.
+TEST(GLViewTest, TouchesBeginningInTheLetterboxGoToNobody) {
+    struct Case {
+        float frameW, frameH;
+        float barX, barY;        // frame pixels (origin top left) inside a bar
+        float insideX, insideY;  // frame pixels just inside the design area
+    };
+    const Case cases[] = {
+        {768, 1024, 760, 40, 768 / 2.0f, 1024 / 2.0f},  // bars left and right, 42.7 px
+        {1280, 960, 100, 480, 322, 480},                // bars of 320 px left and right
+        {720, 1280, 360, 50, 360, 101},                 // bars above and below, 100 px
+    };
+    GLView* view = GLView::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameW << "x" << c.frameH);
+        view->setFrameSize(c.frameW, c.frameH);
+        view->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
+        view->cancelAllTouches();
+
+        const int outsideId[] = {1};
+        const float bx[] = {c.barX}, by[] = {c.barY};
+        view->handleTouchesBegin(1, outsideId, bx, by);
+        EXPECT_EQ(view->getTouch(1), nullptr);
+        // Sliding into the picture later does not bring it to life.
+        const float ix[] = {c.insideX}, iy[] = {c.insideY};
+        view->handleTouchesMove(1, outsideId, ix, iy);
+        view->handleTouchesEnd(1, outsideId, ix, iy);
+        EXPECT_EQ(view->getActiveTouchCount(), 0u);
+
+        const int insideId[] = {2};
+        view->handleTouchesBegin(1, insideId, ix, iy);
+        ASSERT_NE(view->getTouch(2), nullptr);
+        view->handleTouchesMove(1, insideId, bx, by);
+        Point moved = view->getTouch(2)->getLocation();
+        expectPoint(moved, view->convertFrameToDesign(Point(c.barX, c.barY)), "moved out");
+        EXPECT_TRUE(moved.x < 0 || moved.x > 320 || moved.y < 0 || moved.y > 480);
+        view->handleTouchesEnd(1, insideId, bx, by);
+        EXPECT_EQ(view->getActiveTouchCount(), 0u);
+    }
+}
+
 }  // namespace
 }  // namespace stage::test
