@@ -154,6 +154,9 @@ int KiroMenuCategoryLayer::_itemIndexAt(const Point& worldPoint) const {
 }
 
 void KiroMenuCategoryLayer::touchesBegan(const TouchList& touches) {
+    // Every touch starts afresh: one that begins during a slide or in a bar is not the
+    // grid's for its whole life, whatever the touch before it left behind.
+    touchActive_ = false;
     if (_isLockMove() || touches.empty() || !touches.front()) return;
     Touch* touch = touches.front();
     beganPoint_ = _convertTouchPointTo480x320(touch->getLocation());
@@ -182,6 +185,7 @@ void KiroMenuCategoryLayer::touchesMoved(const TouchList& touches) {
 
 void KiroMenuCategoryLayer::touchesEnded(const TouchList& touches) {
     if (!touchActive_ || touches.empty() || !touches.front()) return;
+    touchActive_ = false;
     // A tap must begin and end on the same thumbnail.
     int index = _itemIndexAt(touches.front()->getLocation());
     if (index >= 0 && index == touchedIndex_) _tapMenuItem(index);

@@ -221,6 +221,26 @@ TEST_F(GridTest, TouchesDuringAScrollAreIgnored) {
     EXPECT_EQ(page_->getCurrentScrollDownCount(), 1);
 }
 
+// A touch that begins in a bar is ignored for its whole life, whatever the touch before
+// it left behind: it neither scrolls nor opens the fifth thumbnail, half under the bar.
+TEST_F(GridTest, TouchesBeginningInABarAreIgnoredToTheirEnd) {
+    openMenu(0);
+    tap(160, 240);       // a plain tap between the columns
+    drag(160, 20, 100);  // from the bottom bar up past the flick threshold
+    runFor(0.4f);
+    EXPECT_EQ(page_->getCurrentScrollDownCount(), 0);
+
+    ASSERT_TRUE(item(4)->containsWorldPoint(stage::Point(86, 60)));
+    ASSERT_TRUE(item(4)->containsWorldPoint(stage::Point(86, 40)));
+    down(86, 60);  // thumbnail 4, in the band ...
+    up(234, 60);   // ... lifted beside it: opens nothing
+    tap(86, 40);   // thumbnail 4 again, in the bar
+    runFor(1.0f);
+    EXPECT_FALSE(page_->isTapLocked());
+    EXPECT_EQ(clicks(), 0);
+    EXPECT_EQ(play(), nullptr);
+}
+
 TEST_F(GridTest, FlickThatStartsOnAThumbnailDoesNotOpenIt) {
     openMenu(0);
     down(86, 341);

@@ -201,6 +201,29 @@ TEST_F(MenuTest, PageButtonsWaitWhileTheGridScrolls) {
     EXPECT_EQ(clicks(), 0);
 }
 
+// A touch that begins during a slide's 0.7 s lock is ignored for its whole life, also
+// when the page's previous touch was left open on the same thumbnail.
+TEST_F(MenuTest, ATapDuringTheSlideLockOpensNoPicture) {
+    openMenu(0);
+    down(86, 341);  // thumbnail 0 ...
+    up(160, 341);   // ... lifted between the columns: opens nothing
+    tap(kNext.x, kNext.y);
+    runFor(0.8f);
+    const float backTime = now();
+    tap(kPrev.x, kPrev.y);
+    runUntil(backTime + 0.6f);  // page 0 is back in place, the lock still set
+    ASSERT_TRUE(menu_->getIsLockMove());
+    tap(86, 341);
+    runFor(1.0f);
+    EXPECT_EQ(clicks(), 2);  // the two page buttons only
+    EXPECT_FALSE(page(0)->isTapLocked());
+    EXPECT_EQ(currentLayer<KiroMainLayer>(), nullptr);
+    // Once the lock is free the same tap opens the picture.
+    tap(86, 341);
+    EXPECT_EQ(clicks(), 3);
+    EXPECT_TRUE(page(0)->isTapLocked());
+}
+
 TEST_F(MenuTest, AnotherLevelOpensTheTitleOfTheFixedLevel) {
     struct Case {
         int level, fixedLevel;
