@@ -403,6 +403,12 @@ void KiroMainLayer::_zoomDotCallback() {
 }
 
 void KiroMainLayer::_zoomDotCallback2() {
+    // The dot's pop runs on under the pause dialog, but the step it ends (on the last dot
+    // the whole finish) waits until No.
+    if (paused_) {
+        dotDoneHeld_ = true;
+        return;
+    }
     ++nextIndex_;
     if (nextIndex_ >= dots_->count()) {
         // The picture is complete: reveal it.
@@ -468,16 +474,23 @@ void KiroMainLayer::_btnPauseCallback(Ref*) {
     buttonLock_ = true;
     setTouchEnabled(false);
     playClick();
-    // Holds only the layer's own delayed steps; dot and line animations run on.
+    // Holds the layer's own delayed steps, and the step a settling dot would take next;
+    // dot and line animations run on.
+    paused_ = true;
     pauseSchedulerAndActions();
     if (KiroPauseLayer* dialog = KiroPauseLayer::create(this)) addChild(dialog, kZPauseDialog);
 }
 
 void KiroMainLayer::dismissPauseWithCancel() {
     playClick();
+    paused_ = false;
     resumeSchedulerAndActions();
     setTouchEnabled(true);
     buttonLock_ = false;
+    if (dotDoneHeld_) {
+        dotDoneHeld_ = false;
+        _zoomDotCallback2();
+    }
 }
 
 void KiroMainLayer::dismissPauseWithReturn() {

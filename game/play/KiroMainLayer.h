@@ -121,4 +121,7 @@ class KiroMainLayer : public stage::Layer, public KiroPauseDelegate {
     unsigned nextIndex_ = 0;
     bool tapLock_ = false;
     bool buttonLock_ = false;
+    // The pause dialog is up; a dot that settled meanwhile waits in dotDoneHeld_.
+    bool paused_ = false;
+    bool dotDoneHeld_ = false;
 };

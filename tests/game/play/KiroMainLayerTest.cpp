@@ -456,6 +456,44 @@ TEST_F(PlayFlowTest, PauseHoldsTheLayersOwnStepsUntilNo) {
     EXPECT_TRUE(layer->getResultMenu()->isVisible());
 }
 
+// A pause within the last dot's 0.8 s holds the finish, reveal and reward sounds
+// included, for as long as the dialog is up; No picks it up where it was.
+TEST_F(PlayFlowTest, PauseDuringTheLastDotHoldsTheFinishUntilNo) {
+    KiroMainLayer* layer = open(2);
+    driver->runUntil(5.5);
+    const unsigned n = static_cast<unsigned>(layer->getDots()->count());
+    for (unsigned i = 0; i + 1 < n; ++i) {
+        tapDot(layer, i);
+        driver->runFor(0.9);
+    }
+    tapDot(layer, n - 1);
+    driver->runFor(0.3);
+    tap(kPauseButton);
+    ASSERT_EQ(countPauseDialogs(layer), 1);
+    driver->clearSounds();
+    driver->runFor(10);
+    // The dot's own pop runs on (its sound included); nothing of the finish sounds.
+    for (const char* finish : {"effect kiro_ma_showimage", "effect kiro_ma_fallfinishlabel",
+                               "effect kiro_ma_boundfinishlabel", "effect kiro_ma_yokudekimashita"})
+        EXPECT_TRUE(timesOf(finish).empty()) << finish;
+    EXPECT_FALSE(layer->getCompletePicture()->isVisible());
+    EXPECT_TRUE(layer->getPauseMenu()->isVisible());
+    EXPECT_FALSE(layer->getResultMenu()->isVisible());
+    EXPECT_EQ(layer->getNextIndex(), n - 1);
+
+    const double no = driver->now();
+    tap(kNoButton);
+    EXPECT_EQ(layer->getNextIndex(), n);
+    EXPECT_TRUE(layer->getCompletePicture()->isVisible());
+    EXPECT_FALSE(layer->getPauseMenu()->isVisible());
+    expectTimes(timesOf("effect kiro_ma_showimage.mp3"), {no});
+    driver->runUntil(no + 7.5 - 2 * kFrame);
+    EXPECT_FALSE(layer->getResultMenu()->isVisible());
+    driver->runUntil(no + 7.5 + 2 * kFrame);
+    EXPECT_TRUE(layer->getResultMenu()->isVisible());
+    expectTimes(timesOf("effect kiro_ma_yokudekimashita.mp3"), {no + 5.5});
+}
+
 TEST_F(PlayFlowTest, PauseWithYesGoesToTheLevelMenuHalfASecondLater) {
     KiroMainLayer* layer = open(20, 5, 1, 7);
     driver->runUntil(5.5);
