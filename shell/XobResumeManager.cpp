@@ -51,12 +51,17 @@ void XobResumeManager::removeFunc(XobResumeFunc* func) {
 namespace {
 
 // A call-back may add or remove registrations while the registry runs; work on a
-// retained snapshot so the loop never reads a changed or freed array.
+// retained snapshot so the loop never reads a changed or freed array. The snapshot
+// keeps the records alive but not their targets: a call-back that destroys another
+// registered object (which unregisters itself) leaves a record whose target is gone,
+// so a record no longer registered when its turn comes is skipped.
 template <typename Call>
 void forEachRegistration(stage::Array* funcs, Call call) {
     std::vector<stage::Ref*> snapshot(funcs->begin(), funcs->end());
     for (stage::Ref* func : snapshot) func->retain();
-    for (stage::Ref* func : snapshot) call(static_cast<XobResumeFunc*>(func));
+    for (stage::Ref* func : snapshot) {
+        if (funcs->containsObject(func)) call(static_cast<XobResumeFunc*>(func));
+    }
     for (stage::Ref* func : snapshot) func->release();
 }
 

@@ -134,6 +134,57 @@ TEST_F(XobResumeManagerTest, CallBackMayRemoveRegistrationsWhileTheRegistryRuns)
     EXPECT_EQ(manager->count(), 0u);
 }
 
+namespace {
+
+// An object that registers itself for pause and unregisters when it is destroyed, as
+// the app's layers do; its pause may destroy another such object.
+class SelfRegistered : public stage::Ref {
+  public:
+    explicit SelfRegistered(std::vector<std::string>* log, const char* name)
+        : log_(log), name_(name) {
+        func_ = new XobResumeFunc(this, STAGE_CALLFUNCO(SelfRegistered::onPause),
+                                  STAGE_CALLFUNCO(SelfRegistered::onPause), nullptr, nullptr);
+        XobResumeManager::instance()->addFunc(func_);
+    }
+    ~SelfRegistered() override {
+        XobResumeManager::instance()->removeFunc(func_);
+        func_->release();
+    }
+    SelfRegistered* destroyOnPause = nullptr;
+
+  private:
+    void onPause(stage::Ref*) {
+        log_->push_back(name_);
+        if (destroyOnPause) {
+            destroyOnPause->release();
+            destroyOnPause = nullptr;
+        }
+    }
+    std::vector<std::string>* log_;
+    std::string name_;
+    XobResumeFunc* func_;
+};
+
+}  // namespace
+
+// Its record is still in the walk's snapshot, but its target is gone: it must be
+// skipped, not called (a heap-use-after-free under AddressSanitizer).
+TEST_F(XobResumeManagerTest, ARegistrationRemovedBeforeItsTurnIsSkipped) {
+    std::vector<std::string> log;
+    auto* first = new SelfRegistered(&log, "first");
+    auto* second = new SelfRegistered(&log, "second");
+    auto* third = new SelfRegistered(&log, "third");
+    first->destroyOnPause = second;
+    XobResumeManager::instance()->pause();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "third"}));
+    EXPECT_EQ(XobResumeManager::instance()->count(), 2u);
+    XobResumeManager::instance()->resume();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "third", "first", "third"}));
+    first->release();
+    third->release();
+    EXPECT_EQ(XobResumeManager::instance()->count(), 0u);
+}
+
 TEST_F(XobResumeManagerTest, NullRegistrationsAreIgnored) {
     XobResumeManager::instance()->addFunc(nullptr);
     XobResumeManager::instance()->removeFunc(nullptr);
