@@ -62,6 +62,8 @@ const int kZLabel = 4;
 const int kZVeil = 5;
 const int kZMenu = 6;
 const int kZPauseDialog = 10000;
+// The banner art's size in points (360 x 80 pixels at content scale 2).
+const Rect kBannerRect(0, 0, 180, 40);
 
 // Every way out of play fades over this long.
 const float kLeaveFade = 0.5f;
@@ -135,15 +137,15 @@ KiroMainLayer::~KiroMainLayer() {
 
 bool KiroMainLayer::initWithItemCode(int itemCode, int categoryId, int level, int fixedLevel) {
     AppDataStore::instance()->setOrientation(0);
-    _preLoadSounds();
-
     itemCode_ = itemCode;
     categoryId_ = categoryId;
     level_ = level;
     fixedLevel_ = fixedLevel;
     KiroItem* item = KiroUtil::getItem(itemCode);
-    // The catalogue has no picture for this code: there is nothing to play.
+    // The catalogue has no picture for this code: there is nothing to play, and no
+    // sounds to load for it (a failed scene would never unload them).
     if (!item) return false;
+    _preLoadSounds();
 
     TextureCache* cache = TextureCache::getInstance();
     const std::string buttonsPath = image("kiro_ma_buttons.png");
@@ -215,9 +217,11 @@ bool KiroMainLayer::initWithItemCode(int itemCode, int categoryId, int level, in
         MenuItemImage::create(image("tavi/bnr_clear.png"), image("tavi/bnr_clear_on.png"), this,
                               STAGE_MENU(KiroMainLayer::_btnTaviCallback));
     if (!banner) {
-        banner = MenuItemSprite::create(Sprite::createWithTexture(nullptr, Rect(0, 0, 320, 50)),
-                                        Sprite::createWithTexture(nullptr, Rect(0, 0, 320, 50)),
-                                        this, STAGE_MENU(KiroMainLayer::_btnTaviCallback));
+        // Without its art the banner is blank but keeps the art's size, so it catches
+        // taps only where the banner would be.
+        banner = MenuItemSprite::create(Sprite::createWithTexture(nullptr, kBannerRect),
+                                        Sprite::createWithTexture(nullptr, kBannerRect), this,
+                                        STAGE_MENU(KiroMainLayer::_btnTaviCallback));
     }
     bannerButton_ = banner;
     bannerButton_->setPosition(160, 43);

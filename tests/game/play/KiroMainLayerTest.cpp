@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioEvent.h"
 #include "engine/base/Array.h"
 #include "engine/base/String.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Menu.h"
@@ -24,6 +27,7 @@
 #include "game/play/PlayTestSupport.h"
 #include "game/title/KiroTitleCreditLayer.h"
 #include "shell/LibraryEntry.h"
+#include "support/TempDir.h"
 
 using kiro::test::PlayDriver;
 
@@ -596,6 +600,42 @@ TEST_F(PlayFlowTest, BannerClicksOnceAndFreesTheButtonsHalfASecondLater) {
     EXPECT_EQ(driver->runningLayerClass(), "KiroMainLayer");
     tap(kBannerButton);
     EXPECT_EQ(effectFiles("kiro_buttonclick").size(), 2u);
+}
+
+// A code the catalogue does not know builds no scene and loads no sounds for it: a
+// failed scene is never shown, so nothing would unload them again.
+TEST_F(PlayFlowTest, AnUnknownPictureLoadsNoSounds) {
+    int preloads = 0;
+    stage::AudioEngine::setObserver([&](const stage::AudioEvent& e) {
+        if (e.kind == stage::AudioEvent::Kind::EffectPreload) ++preloads;
+    });
+    for (int code : {-1, 50, 1000}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(KiroMainLayer::sceneWithItemCode(code, 1, 0, -1), nullptr);
+    }
+    EXPECT_EQ(preloads, 0);
+    // A known picture does load them, so the count above can see preloads.
+    ASSERT_NE(KiroMainLayer::sceneWithItemCode(1, 1, 0, -1), nullptr);
+    EXPECT_GT(preloads, 0);
+    stage::AudioEngine::setObserver(nullptr);
+}
+
+// Without its art the banner is blank, but as large as the art, so an invisible button
+// does not catch taps along the whole bottom strip.
+TEST_F(PlayFlowTest, BlankBannerKeepsTheSizeOfItsArt) {
+    KiroMainLayer* withArt = open(1);
+    ASSERT_NE(withArt, nullptr);
+    const stage::Rect art = withArt->getBannerButton()->rect();
+    EXPECT_FLOAT_EQ(art.size.width, 180);
+    EXPECT_FLOAT_EQ(art.size.height, 40);
+
+    kirotest::TempDir dir("kiro-no-art");
+    ASSERT_FALSE(dir.path().empty());
+    stage::FileUtils::getInstance()->setResourceRoot(dir.path() + "/");
+    stage::Scene* scene = KiroMainLayer::sceneWithItemCode(1, 1, 0, -1);
+    ASSERT_NE(scene, nullptr);
+    auto* blank = static_cast<KiroMainLayer*>(scene->getChildren().front());
+    EXPECT_TRUE(blank->getBannerButton()->rect().equals(art));
 }
 
 TEST_F(PlayFlowTest, HomeButtonEndsTheSoundsWithoutLeaving) {
