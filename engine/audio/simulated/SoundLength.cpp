@@ -1,8 +1,11 @@
 #include "engine/audio/simulated/SoundLength.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -69,10 +72,18 @@ bool readMp3Header(const unsigned char* p, Mp3Frame& frame) {
 }  // namespace
 
 double SoundLength::ofFile(const std::string& path) {
+    // Only a regular file is a sound: a directory fails its first read (an exception
+    // from the stream), and a FIFO or device could block or never end.
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1.0;
     std::ifstream in(path, std::ios::binary);
     if (!in) return -1.0;
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    std::vector<unsigned char> data;
+    try {
+        data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return -1.0;  // a read error part-way: as unreadable as a missing file
+    }
     return ofData(data.data(), data.size());
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -75,4 +76,17 @@ TEST(SoundLength, UnreadableInputIsNegative) {
     EXPECT_LT(SoundLength::ofFile(cut), 0);
     EXPECT_LT(SoundLength::ofFile(dir.file("missing.wav")), 0);
     EXPECT_LT(SoundLength::ofData(nullptr, 0), 0);
+}
+
+// Anything at a sound's path that is not a regular file counts as missing: a directory
+// used to end the process with an uncaught stream exception, and a FIFO would block
+// the reader for ever (no writer ever comes).
+TEST(SoundLength, WhatIsNotARegularFileIsMissing) {
+    TempDir dir;
+    ASSERT_EQ(::mkdir(dir.file("folder.mp3").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(dir.file("pipe.wav").c_str(), 0644), 0);
+    for (const char* name : {"folder.mp3", "pipe.wav"}) {
+        SCOPED_TRACE(name);
+        EXPECT_LT(SoundLength::ofFile(dir.file(name)), 0);
+    }
 }
