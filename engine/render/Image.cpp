@@ -1,7 +1,10 @@
 #include "engine/render/Image.h"
 
 #include <spng.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -210,6 +213,37 @@ void Image::premultiply() {
     premultiplied_ = true;
 }
 
+namespace {
+
+// Writes the bytes to a temporary file of its own beside the target and renames it
+// over the target, so a failed write never leaves half a file and two writers never
+// share a temporary. Only a regular file (or nothing) at the target is replaced: a
+// directory, FIFO, socket or device there is refused, not swapped for the picture.
+bool writeReplacing(const std::string& path, const unsigned char* bytes, size_t size) {
+    struct stat existing;
+    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return false;
+    std::string temp = path + ".part-XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    // mkstemp makes the file private; a picture is readable like any other file.
+    bool ok = ::fchmod(fd, 0644) == 0;
+    size_t written = 0;
+    while (ok && written < size) {
+        ssize_t n = ::write(fd, bytes + written, size - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            ok = false;
+        else
+            written += static_cast<size_t>(n);
+    }
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+}  // namespace
+
 bool Image::saveToFile(const std::string& pngPath) const {
     if (pixels_.empty() || pngPath.empty()) return false;
     std::vector<unsigned char> straight(pixels_);
@@ -246,17 +280,7 @@ bool Image::saveToFile(const std::string& pngPath) const {
         std::free(png);
         return false;
     }
-    // Write beside the target and rename, so a failed write never leaves half a file.
-    std::string temp = pngPath + ".part";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (f) {
-        ok = std::fwrite(png, 1, pngSize, f) == pngSize;
-        ok = (std::fclose(f) == 0) && ok;
-        if (ok) ok = std::rename(temp.c_str(), pngPath.c_str()) == 0;
-        if (!ok) std::remove(temp.c_str());
-    } else {
-        ok = false;
-    }
+    ok = writeReplacing(pngPath, static_cast<const unsigned char*>(png), pngSize);
     std::free(png);
     return ok;
 }

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 #include <spng.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/render/GLTestSurface.h"
 #include "engine/render/Image.h"
 #include "engine/render/TestImages.h"
+#include "support/TempDir.h"
 
 namespace stage::test {
 namespace {
@@ -203,6 +209,69 @@ TEST(ImageTest, MissingOrDamagedDataFailsCleanly) {
     Image raw;
     EXPECT_FALSE(raw.initWithRawData(nullptr, 2, 2, false));
     EXPECT_FALSE(raw.saveToFile(scratchPath("empty.png")));
+}
+
+// A shot aimed at something that is not a regular file is refused and leaves it as it
+// was; a regular file is replaced; no temporary stays behind either way.
+TEST(ImageTest, SavingRefusesTargetsThatAreNotRegularFiles) {
+    kirotest::TempDir dir("kiro-shot");
+    ASSERT_FALSE(dir.path().empty());
+    Image picture;
+    const unsigned char rgba[] = {10, 20, 30, 255, 40, 50, 60, 255};
+    ASSERT_TRUE(picture.initWithRawData(rgba, 2, 1, false));
+
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir(dir.file("folder").c_str(), 0755), 0);
+    for (const char* name : {"pipe", "folder"}) {
+        SCOPED_TRACE(name);
+        struct stat before;
+        ASSERT_EQ(::stat(dir.file(name).c_str(), &before), 0);
+        EXPECT_FALSE(picture.saveToFile(dir.file(name)));
+        struct stat after;
+        ASSERT_EQ(::stat(dir.file(name).c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    std::filesystem::copy_file(writeFile("old.png", {'o', 'l', 'd'}), dir.file("old.png"));
+    EXPECT_TRUE(picture.saveToFile(dir.file("old.png")));
+    Image back;
+    ASSERT_TRUE(back.initWithFile(dir.file("old.png")));
+    EXPECT_TRUE(colorNear(back.getPixel(1, 0), Color4B(40, 50, 60, 255), 0));
+    struct stat saved;
+    ASSERT_EQ(::stat(dir.file("old.png").c_str(), &saved), 0);
+    EXPECT_EQ(saved.st_mode & 0777, 0644u);
+    std::vector<std::string> names = dir.entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"folder", "old.png", "pipe"}));
+}
+
+// Two writers of the same target each write through a temporary of their own: every
+// save succeeds and the file is always one whole picture.
+TEST(ImageTest, ConcurrentSavesOfOneTargetEachSucceed) {
+    kirotest::TempDir dir("kiro-shot");
+    ASSERT_FALSE(dir.path().empty());
+    const std::string target = dir.file("shot.png");
+    std::vector<unsigned char> red(64 * 64 * 4, 255), blue(64 * 64 * 4, 255);
+    for (size_t i = 0; i < red.size(); i += 4) red[i + 1] = red[i + 2] = 0;
+    for (size_t i = 0; i < blue.size(); i += 4) blue[i] = blue[i + 1] = 0;
+    Image a, b;
+    ASSERT_TRUE(a.initWithRawData(red.data(), 64, 64, false));
+    ASSERT_TRUE(b.initWithRawData(blue.data(), 64, 64, false));
+    std::atomic<int> failures{0};
+    auto writer = [&](const Image* image) {
+        for (int i = 0; i < 50; ++i)
+            if (!image->saveToFile(target)) ++failures;
+    };
+    std::thread first(writer, &a), second(writer, &b);
+    first.join();
+    second.join();
+    EXPECT_EQ(failures.load(), 0);
+    Image result;
+    ASSERT_TRUE(result.initWithFile(target));
+    Color4B p = result.getPixel(63, 63);
+    EXPECT_TRUE(colorNear(p, Color4B(255, 0, 0, 255), 0) ||
+                colorNear(p, Color4B(0, 0, 255, 255), 0));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"shot.png"}));
 }
 
 }  // namespace
