@@ -9,7 +9,9 @@
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "framework/news/OrvelCommon.h"
 #include "shell/AppDelegate.h"
+#include "shell/Settings.h"
 
 namespace kiro {
 
@@ -42,6 +44,8 @@ void rendererInit(int width, int height) {
     if (stage::Application::getInstance()) return;
     stage::GLView::getInstance()->setFrameSize(static_cast<float>(width),
                                                static_cast<float>(height));
+    // The news overlay's list lives on the news server named by the settings.
+    OrvelCommon::setNewsListURL(settings::newsHost() + "/news/pemmo_meta.plist");
     stage::Application* app = nullptr;
     if (applicationFactory()) {
         app = applicationFactory()();

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Layer.h"
+
+namespace stage {
+class HttpClient;
+class HttpResponse;
+class MenuItem;
+class MenuItemSprite;
+class MenuItemToggle;
+}  // namespace stage
+
+// The once-per-run news banner an app scene adds on top of itself. After `delay`
+// seconds on the stage it fetches the news list (OrvelCommon::getNewsListURL()), picks
+// the first entry for its app code and, unless the user asked not to see that news
+// number again ("pemmo_news_hidden_number"), fetches the banner and shows it centred
+// with a don't-show-again box, a link button and a close button. Anything that goes
+// wrong removes the layer silently. Later overlays of the same run stay inert.
+// GL thread only; the HTTP answers arrive there too.
+class OrvelLayer : public stage::Layer {
+  public:
+    // Progress of an overlay.
+    enum State {
+        kStateInitialised = 1,
+        kStateListRequested = 2,
+        kStateBannerRequested = 3,
+        kStateBannerReceived = 4,
+        kStateNothingToShow = 5,
+        kStateRemoved = 6,
+    };
+
+    // An autoreleased overlay; null when the layer cannot be initialised. Layout type 1
+    // or 2 picks the banner's button layout (portrait or landscape art).
+    static OrvelLayer* create(const std::string& appCode, int layoutType, float delay);
+    bool initWithAppCode(const std::string& appCode, int layoutType, float delay);
+    ~OrvelLayer() override;
+
+    void onEnter() override;
+    void onExit() override;
+
+    // Sends the news-list request (run by the delay after entering the stage).
+    void onEnter2();
+    void onHttpRequestCompletedForMetadata(stage::HttpClient* sender,
+                                           stage::HttpResponse* response);
+    void onHttpRequestCompletedForImage(stage::HttpClient* sender, stage::HttpResponse* response);
+
+    void btnLinkCallBack(stage::Ref* sender);
+    void btnCloseCallBack(stage::Ref* sender);
+    void btnCheckCallback(stage::Ref* sender);
+    // Opens the link, then removes the overlay.
+    void btnLinkCallBack2();
+    void btnCloseCallBack2();
+    // Removes the banner and the overlay itself from the scene.
+    void removeNewsView();
+
+    // What the overlay has got to, for the app and its tests.
+    int getState() const { return state; }
+    int getNewsNumber() const { return newsNumber; }
+    bool isAppStoreLink() const { return isAppStore; }
+    const std::string& getLinkURL() const { return linkURL; }
+    bool isChecked() const { return checkState; }
+
+  protected:
+    OrvelLayer();
+
+  private:
+    // State 5 and removal: every failure ends here.
+    void _giveUp();
+
+    float delay = 0;
+    stage::Size visibleSize;
+    bool busy = false;
+    bool notReady = true;
+    bool checkState = false;
+    std::string appCode;
+    int layoutType = 0;
+    int state = 0;
+    int newsNumber = 0;
+    bool isAppStore = false;
+    std::string linkURL;
+    stage::MenuItemToggle* checkToggle = nullptr;  // owned by the banner's menu
+    stage::MenuItem* checkArea = nullptr;
+    stage::MenuItemSprite* closeButton = nullptr;
+    stage::MenuItemSprite* linkButton = nullptr;
+};
