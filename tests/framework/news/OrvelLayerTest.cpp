@@ -97,6 +97,7 @@ struct NewsServer {
     int bannerStatus = 200;
     std::string bannerQuery;
     bool holdList = false;
+    bool quit = false;  // ends the dripping answer
     std::atomic<int> listRequests{0};
     std::atomic<int> bannerRequests{0};
 
@@ -109,6 +110,27 @@ struct NewsServer {
                        wake.wait_for(lock, std::chrono::seconds(30), [this] { return !holdList; });
                        res.status = listStatus;
                        res.set_content(list, "application/xml");
+                   });
+        // A good list, one byte every half second: far more than 3 s in all.
+        server.Get("/drip/pemmo_meta.plist",
+                   [this](const httplib::Request&, httplib::Response& res) {
+                       ++listRequests;
+                       const std::string body = list;
+                       res.set_chunked_content_provider(
+                           "application/xml",
+                           [this, body, sent = size_t(0)](size_t, httplib::DataSink& sink) mutable {
+                               if (sent >= body.size()) {
+                                   sink.done();
+                                   return true;
+                               }
+                               std::unique_lock<std::mutex> lock(mutex);
+                               if (wake.wait_for(lock, std::chrono::milliseconds(500),
+                                                 [this] { return quit; }))
+                                   return false;
+                               lock.unlock();
+                               sink.write(body.data() + sent++, 1);
+                               return true;
+                           });
                    });
         server.Get("/banner.png", [this](const httplib::Request& req, httplib::Response& res) {
             ++bannerRequests;
@@ -123,6 +145,7 @@ struct NewsServer {
         {
             std::lock_guard<std::mutex> lock(mutex);
             holdList = false;
+            quit = true;
         }
         wake.notify_all();
     }
@@ -582,13 +605,22 @@ TEST_F(NewsOverlayTest, EveryFailureRemovesTheOverlaySilently) {
     }
 }
 
-TEST_F(NewsOverlayTest, AServerThatDoesNotAnswerWithinThreeSecondsRemovesTheOverlay) {
-    news().holdList = true;  // answers after 30 s at the earliest
-    ASSERT_NE(show("kiro_app", 1, 0.2f), nullptr);
-    ASSERT_TRUE(stepUntil([this] { return news().listRequests.load() == 1; }));
-    ASSERT_TRUE(overlayGone());
-    EXPECT_EQ(overlay_->getParent(), nullptr);
-    EXPECT_EQ(news().bannerRequests.load(), 0);
+TEST_F(NewsOverlayTest, AListThatTakesMoreThanThreeSecondsInAllRemovesTheOverlay) {
+    for (const char* kind : {"no answer", "dripping answer"}) {
+        SCOPED_TRACE(kind);
+        TearDown();
+        SetUp();
+        if (std::string(kind) == "no answer") {
+            news().holdList = true;  // answers after 30 s at the earliest
+        } else {
+            OrvelCommon::setNewsListURL(server_->url("/drip/pemmo_meta.plist"));
+        }
+        ASSERT_NE(show("kiro_app", 1, 0.2f), nullptr);
+        ASSERT_TRUE(stepUntil([this] { return news().listRequests.load() == 1; }));
+        ASSERT_TRUE(overlayGone());
+        EXPECT_EQ(overlay_->getParent(), nullptr);
+        EXPECT_EQ(news().bannerRequests.load(), 0);
+    }
 }
 
 TEST_F(NewsOverlayTest, AnAnswerAfterTheOverlayLeftIsIgnored) {
