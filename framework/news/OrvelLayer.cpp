@@ -77,7 +77,8 @@ std::string saveBody(const std::vector<char>& body) {
     const std::string path = downloadCacheFileName();
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return std::string();
-    const bool written = std::fwrite(body.data(), 1, body.size(), file) == body.size();
+    const bool written =
+        body.empty() || std::fwrite(body.data(), 1, body.size(), file) == body.size();
     if (std::fclose(file) != 0 || !written) return std::string();
     return path;
 }
