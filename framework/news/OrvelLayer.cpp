@@ -1,7 +1,5 @@
 #include "framework/news/OrvelLayer.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdio>
 
@@ -27,6 +25,7 @@
 #include "engine/xml/PlistLoader.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "framework/news/OrvelCommon.h"
+#include "framework/util/VokCommonUtil.h"
 
 using namespace stage;
 
@@ -63,18 +62,9 @@ bool isWebURL(const std::string& url) {
     return startsWith("http://") || startsWith("https://");
 }
 
-// A fresh ".tmp" file in the download cache below the device's temporary directory,
-// named by a new UUID from the device bridge.
-std::string downloadCacheFileName() {
-    VokLib::VokDeviceBridgeEngine* bridge = VokLib::VokDeviceBridgeEngine::sharedEngine();
-    const std::string dir = bridge->getTemporaryDirectoryPath() + "/downloadcache/";
-    mkdir(dir.c_str(), 0775);
-    return dir + bridge->getUUID() + ".tmp";
-}
-
 // Writes the whole body to a fresh cache file; empty when it could not be written.
 std::string saveBody(const std::vector<char>& body) {
-    const std::string path = downloadCacheFileName();
+    const std::string path = VokCommonUtil::getDownloadCacheFileName();
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return std::string();
     const bool written =

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/platform/UserDefaults.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/MenuItemSprite.h"
@@ -27,6 +29,7 @@
 #include "engine/scene/Sprite.h"
 #include "framework/news/OrvelCommon.h"
 #include "framework/news/OrvelLayer.h"
+#include "framework/util/VokCommonUtil.h"
 #include "shell/JavaBridgeCall.h"
 #include "shell/SceneDump.h"
 #include "support/GameStage.h"
@@ -343,8 +346,23 @@ TEST_F(NewsOverlayTest, BannerAppearsAfterTheDelayCentredWithTheLayoutsButtons) 
 }
 
 TEST_F(NewsOverlayTest, TheBannerIsDrawnOverTheSceneAndTakesEveryTouch) {
+    auto cachedFiles = [] {
+        int n = 0;
+        for (const auto& e :
+             std::filesystem::directory_iterator(VokCommonUtil::getDownloadCacheDirPath()))
+            n += e.path().extension() == ".tmp";
+        return n;
+    };
+    const int cachedBefore = cachedFiles();
     ASSERT_NE(show(), nullptr);
     ASSERT_TRUE(bannerShown());
+    // The list and the banner were kept as fresh files of the download cache.
+    const std::string cache = VokCommonUtil::getDownloadCacheDirPath();
+    ASSERT_NE(banner()->getTexture(), nullptr);
+    const std::string bannerFile = banner()->getTexture()->getPath();
+    EXPECT_EQ(bannerFile.compare(0, cache.size(), cache), 0) << bannerFile;
+    EXPECT_EQ(bannerFile.substr(bannerFile.size() - 4), ".tmp");
+    EXPECT_EQ(cachedFiles(), cachedBefore + 2);
     step();
     const std::string shot = dir_.file("news.png");
     ASSERT_TRUE(stage::Renderer::getInstance()->saveScreenshot(shot));
