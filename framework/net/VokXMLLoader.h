@@ -1,0 +1,92 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/scene/Node.h"
+#include "engine/xml/SAXDelegator.h"
+#include "engine/xml/SAXParser.h"
+
+namespace stage {
+class Scheduler;
+}
+
+namespace VokLib {
+
+// What an element handler receives as its data argument; valid only during the call.
+struct elementvalue {
+    void* context = nullptr;
+    // Tag name for start and end tags; the text itself for text runs.
+    std::string name;
+    // Start tags only: name, value, name, value, ... in document order.
+    std::vector<std::string> attributes;
+    // Text runs only: bytes of text.
+    int length = 0;
+};
+
+// Parses an XML file or buffer with the engine's SAX parser and forwards every start
+// tag, end tag and text run to a target's handlers, then calls its complete or error
+// listener. Synchronous loads run everything on the caller's thread. Asynchronous loads
+// share one worker thread: the element handlers run there, and the listener runs on the
+// GL thread on a frame after the worker finished. The target is not retained.
+class VokXMLLoader : public stage::Node, public stage::SAXDelegator {
+  public:
+    VokXMLLoader();
+    ~VokXMLLoader() override;
+
+    void setCallbackTarget(stage::Ref* target) { target_ = target; }
+    void setCompleteEventListener(stage::SEL_CallFuncO selector) { completeListener_ = selector; }
+    void setErrorEventListener(stage::SEL_CallFuncO selector) { errorListener_ = selector; }
+    void setStartElement(stage::SEL_CallFuncND selector) { startElementHandler_ = selector; }
+    void setTextHandler(stage::SEL_CallFuncND selector) { textHandler_ = selector; }
+    void setEndElement(stage::SEL_CallFuncND selector) { endElementHandler_ = selector; }
+
+    // Parses the file now; handlers and the listener run before this returns.
+    void xmlload(const std::string& path);
+    // Parses the buffer now; does nothing at all without a target.
+    void xmlload(const char* data, unsigned length);
+    // Queues the file for the shared worker. GL thread. The loader is kept alive until
+    // its listener has run, so the caller may release it at once.
+    void xmlloadAsync(const std::string& path);
+
+    // Resolves the path and, with a target, parses it (sets the result).
+    void innerxmlload();
+    // Calls the complete or error listener according to the result.
+    void innerxmlloaded();
+    void xmlloadAsyncCallback(stage::Node* node, void* data);
+    // GL-thread hand-back of an asynchronous load.
+    void mainCallback(float delta);
+    // Starts the shared worker on first use; false only when no thread could be started.
+    static bool lazyInitThreadSemphore();
+    // Worker thread: releases the paused hand-back so mainCallback runs next frame.
+    void mainCallbackReady();
+
+    bool getResult() const { return result_; }
+    const std::string& getPath() const { return path_; }
+
+    // stage::SAXDelegator: each builds an elementvalue for the matching handler.
+    void startElement(void* ctx, const char* name, const char** atts) override;
+    void endElement(void* ctx, const char* name) override;
+    void textHandler(void* ctx, const char* s, int len) override;
+
+  protected:
+    stage::Ref* getCallbackTarget() const { return target_; }
+
+  private:
+    void callHandler(stage::SEL_CallFuncND handler, elementvalue& value);
+
+    bool result_ = false;
+    std::string path_;
+    stage::Ref* target_ = nullptr;
+    stage::SEL_CallFuncO completeListener_ = nullptr;
+    stage::SEL_CallFuncO errorListener_ = nullptr;
+    stage::SEL_CallFuncND startElementHandler_ = nullptr;
+    stage::SEL_CallFuncND textHandler_ = nullptr;
+    stage::SEL_CallFuncND endElementHandler_ = nullptr;
+    stage::SAXParser parser_;
+    // The scheduler that holds this loader's hand-back (taken on the GL thread).
+    stage::Scheduler* scheduler_ = nullptr;
+};
+
+}  // namespace VokLib

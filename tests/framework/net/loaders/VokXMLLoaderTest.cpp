@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "framework/net/VokXMLLoader.h"
+#include "support/TempDir.h"
+
+using VokLib::elementvalue;
+using VokLib::VokXMLLoader;
+
+namespace {
+
+// One event a target saw: what, for which loader, on which thread and in which frame.
+struct Event {
+    std::string what;
+    VokXMLLoader* loader = nullptr;
+    std::thread::id thread;
+    unsigned frame = 0;
+};
+
+// Records handler calls as "<name a=1", "'text", ">name" and listener calls as
+// "complete" / "error". The handler events arrive on the worker in asynchronous loads;
+// they are read by the test only after the listener ran on this thread.
+class Recorder : public stage::Ref {
+  public:
+    void onStart(stage::Node* sender, void* data) {
+        auto* value = static_cast<elementvalue*>(data);
+        std::string line = "<" + value->name;
+        for (size_t i = 0; i + 1 < value->attributes.size(); i += 2)
+            line += " " + value->attributes[i] + "=" + value->attributes[i + 1];
+        add(line, sender);
+    }
+    void onText(stage::Node* sender, void* data) {
+        auto* value = static_cast<elementvalue*>(data);
+        EXPECT_EQ(value->length, static_cast<int>(value->name.size()));
+        add("'" + value->name, sender);
+    }
+    void onEnd(stage::Node* sender, void* data) {
+        add(">" + static_cast<elementvalue*>(data)->name, sender);
+    }
+    void onComplete(stage::Ref* sender) { listened("complete", sender); }
+    void onError(stage::Ref* sender) { listened("error", sender); }
+
+    void attach(VokXMLLoader* loader, bool handlers = true, bool listeners = true) {
+        loader->setCallbackTarget(this);
+        if (handlers) {
+            loader->setStartElement(STAGE_CALLFUNCND(Recorder::onStart));
+            loader->setTextHandler(STAGE_CALLFUNCND(Recorder::onText));
+            loader->setEndElement(STAGE_CALLFUNCND(Recorder::onEnd));
+        }
+        if (listeners) {
+            loader->setCompleteEventListener(STAGE_CALLFUNCO(Recorder::onComplete));
+            loader->setErrorEventListener(STAGE_CALLFUNCO(Recorder::onError));
+        }
+    }
+
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const Event& e : events) out.push_back(e.what);
+        return out;
+    }
+
+    std::vector<Event> events;
+    std::vector<Event> listens;
+    std::function<void(VokXMLLoader*)> then;
+
+  private:
+    void add(const std::string& what, stage::Node* sender) {
+        events.push_back({what, static_cast<VokXMLLoader*>(sender), std::this_thread::get_id(),
+                          stage::Director::getInstance()->getTotalFrames()});
+    }
+    void listened(const std::string& what, stage::Ref* sender) {
+        auto* loader = static_cast<VokXMLLoader*>(sender);
+        listens.push_back({what, loader, std::this_thread::get_id(),
+                           stage::Director::getInstance()->getTotalFrames()});
+        if (then) then(loader);
+    }
+};
+
+void write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class XMLLoader : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        stage::Director::getInstance()->purge();
+        recorder = new Recorder();
+    }
+    void TearDown() override {
+        stage::Director::getInstance()->purge();
+        recorder->release();
+        stage::AutoreleasePool::current().drain();
+    }
+    // Runs frames until the recorder has heard `count` listeners. The parse is real
+    // work on another thread, so the bound is generous wall-clock time, not frames.
+    void stepUntilListened(size_t count) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (recorder->listens.size() < count && std::chrono::steady_clock::now() < deadline) {
+            stage::Director::getInstance()->mainLoop(1.0f / 60);
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(recorder->listens.size(), count);
+    }
+
+    kirotest::TempDir dir{"kiro-xml"};
+    Recorder* recorder = nullptr;
+};
+
+const char* const kDocument =
+    "<?xml version=\"1.0\"?>\n<root a=\"1\" b=\"2\"><item>fish &amp; chips</item><e/></root>";
+const std::vector<std::string> kDocumentEvents = {
+    "<root a=1 b=2", "<item", "'fish ", "'&", "' chips", ">item", "<e", ">e", ">root"};
+
+}  // namespace
+
+TEST_F(XMLLoader, FileLoadForwardsTagsAttributesAndSplitTextThenCompletes) {
+    write(dir.file("doc.xml"), kDocument);
+    VokXMLLoader* loader = new VokXMLLoader();
+    recorder->attach(loader);
+    loader->xmlload(dir.file("doc.xml"));
+    EXPECT_EQ(recorder->texts(), kDocumentEvents);
+    ASSERT_EQ(recorder->listens.size(), 1u);
+    EXPECT_EQ(recorder->listens[0].what, "complete");
+    EXPECT_EQ(recorder->listens[0].loader, loader);
+    EXPECT_TRUE(loader->getResult());
+    loader->release();
+}
+
+TEST_F(XMLLoader, BufferLoadForwardsTheSameEvents) {
+    VokXMLLoader* loader = new VokXMLLoader();
+    recorder->attach(loader);
+    std::string xml = kDocument;
+    loader->xmlload(xml.data(), static_cast<unsigned>(xml.size()));
+    EXPECT_EQ(recorder->texts(), kDocumentEvents);
+    ASSERT_EQ(recorder->listens.size(), 1u);
+    EXPECT_EQ(recorder->listens[0].what, "complete");
+    loader->release();
+}
+
+TEST_F(XMLLoader, HandlersRunWithoutListeners) {
+    write(dir.file("doc.xml"), "<a x=\"y\">t</a>");
+    VokXMLLoader* loader = new VokXMLLoader();
+    recorder->attach(loader, true, false);
+    loader->xmlload(dir.file("doc.xml"));
+    EXPECT_EQ(recorder->texts(), (std::vector<std::string>{"<a x=y", "'t", ">a"}));
+    EXPECT_TRUE(recorder->listens.empty());
+    loader->release();
+}
+
+TEST_F(XMLLoader, MissingOrMalformedInputCallsTheErrorListener) {
+    write(dir.file("cut.xml"), "<root><a>text");
+    write(dir.file("garbage.xml"), std::string("\x00\xff\xfe<<>>", 7));
+    write(dir.file("empty.xml"), "");
+    write(dir.file("mismatch.xml"), "<a><b></a></b>");
+    // An entity that doubles ten times a level, 2^40 bytes in all: refused early.
+    std::string bomb = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e0 \"xxxxxxxxxx\">";
+    for (int i = 1; i <= 12; ++i) {
+        bomb += "<!ENTITY e" + std::to_string(i) + " \"";
+        for (int j = 0; j < 10; ++j) bomb += "&e" + std::to_string(i - 1) + ";";
+        bomb += "\">";
+    }
+    bomb += "]><r>&e12;</r>";
+    write(dir.file("bomb.xml"), bomb);
+    for (const char* name :
+         {"missing.xml", "cut.xml", "garbage.xml", "empty.xml", "mismatch.xml", "bomb.xml"}) {
+        recorder->listens.clear();
+        VokXMLLoader* loader = new VokXMLLoader();
+        recorder->attach(loader);
+        loader->xmlload(dir.file(name));
+        ASSERT_EQ(recorder->listens.size(), 1u) << name;
+        EXPECT_EQ(recorder->listens[0].what, "error") << name;
+        EXPECT_FALSE(loader->getResult()) << name;
+        loader->release();
+    }
+}
+
+TEST_F(XMLLoader, WithoutTargetNothingIsParsedAndNoListenerRuns) {
+    write(dir.file("good.xml"), "<a/>");
+    write(dir.file("bad.xml"), "<a>");
+    VokXMLLoader* loader = new VokXMLLoader();
+    recorder->attach(loader);
+    loader->xmlload(dir.file("good.xml"));
+    ASSERT_TRUE(loader->getResult());
+
+    // The bad file would turn the result false if it were parsed.
+    loader->setCallbackTarget(nullptr);
+    loader->xmlload(dir.file("bad.xml"));
+    EXPECT_TRUE(loader->getResult());
+    loader->xmlload("<a>", 3);
+    EXPECT_TRUE(loader->getResult());
+    EXPECT_EQ(recorder->listens.size(), 1u);
+    EXPECT_EQ(recorder->events.size(), 2u);  // only the good file's <a> and </a>
+    loader->release();
+}
+
+TEST_F(XMLLoader, AsyncLoadsParseInOrderOnTheWorkerAndListenLaterOnTheGLThread) {
+    write(dir.file("one.xml"), "<one>1</one>");
+    write(dir.file("two.xml"), "<two/>");
+    write(dir.file("bad.xml"), "<three>");
+    stage::Director::getInstance()->mainLoop(1.0f / 60);
+    const unsigned startFrame = stage::Director::getInstance()->getTotalFrames();
+    std::vector<VokXMLLoader*> loaders;
+    for (const char* name : {"one.xml", "two.xml", "bad.xml"}) {
+        VokXMLLoader* loader = new VokXMLLoader();
+        recorder->attach(loader);
+        loader->xmlloadAsync(dir.file(name));
+        loaders.push_back(loader);
+        loader->release();  // the queue and then the scheduler keep it
+    }
+    EXPECT_TRUE(recorder->listens.empty());
+    stepUntilListened(3);
+
+    EXPECT_EQ(recorder->texts(),
+              (std::vector<std::string>{"<one", "'1", ">one", "<two", ">two", "<three"}));
+    const std::thread::id gl = std::this_thread::get_id();
+    for (const Event& e : recorder->events) EXPECT_NE(e.thread, gl) << e.what;
+    const char* outcomes[] = {"complete", "complete", "error"};
+    unsigned previous = startFrame;
+    for (size_t i = 0; i < 3; ++i) {
+        const Event& heard = recorder->listens[i];
+        EXPECT_EQ(heard.what, outcomes[i]);
+        EXPECT_EQ(heard.loader, loaders[i]);
+        EXPECT_EQ(heard.thread, gl);
+        EXPECT_GE(heard.frame, previous) << i;
+        previous = heard.frame;
+    }
+    EXPECT_GT(recorder->listens[0].frame, startFrame);
+}
+
+TEST_F(XMLLoader, AListenerMayStartTheNextAsyncLoad) {
+    write(dir.file("a.xml"), "<a/>");
+    write(dir.file("b.xml"), "<b/>");
+    VokXMLLoader* first = new VokXMLLoader();
+    recorder->attach(first);
+    const std::string next = dir.file("b.xml");
+    recorder->then = [this, next](VokXMLLoader*) {
+        if (recorder->listens.size() != 1) return;
+        VokXMLLoader* second = new VokXMLLoader();
+        recorder->attach(second);
+        second->xmlloadAsync(next);
+        second->release();
+    };
+    first->xmlloadAsync(dir.file("a.xml"));
+    first->release();
+    stepUntilListened(2);
+    EXPECT_EQ(recorder->texts(), (std::vector<std::string>{"<a", ">a", "<b", ">b"}));
+    EXPECT_LT(recorder->listens[0].frame, recorder->listens[1].frame);
+}
