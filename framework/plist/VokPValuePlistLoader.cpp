@@ -1,0 +1,232 @@
+#include "framework/plist/VokPValuePlistLoader.h"
+
+#include <tinyxml2.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/net/VokXMLLoader.h"
+
+namespace VokLib {
+
+namespace {
+
+// The element of one value, or null for kinds that have none (none, int map).
+tinyxml2::XMLElement* elementFor(tinyxml2::XMLDocument& doc, const VokPValue& value) {
+    switch (value.getType()) {
+        case VokPValue::kString: {
+            tinyxml2::XMLElement* e = doc.NewElement("string");
+            e->SetText(value.asString().c_str());
+            return e;
+        }
+        case VokPValue::kInt: {
+            tinyxml2::XMLElement* e = doc.NewElement("integer");
+            e->SetText(value.asString().c_str());
+            return e;
+        }
+        case VokPValue::kFloat:
+        case VokPValue::kDouble: {
+            tinyxml2::XMLElement* e = doc.NewElement("real");
+            e->SetText(value.asString().c_str());
+            return e;
+        }
+        case VokPValue::kBool:
+            return doc.NewElement(value.asBool() ? "true" : "false");
+        case VokPValue::kVector: {
+            tinyxml2::XMLElement* e = doc.NewElement("array");
+            for (const VokPValue& member : value.asVokPValueVector())
+                if (tinyxml2::XMLElement* child = elementFor(doc, member)) e->InsertEndChild(child);
+            return e;
+        }
+        case VokPValue::kStringMap: {
+            tinyxml2::XMLElement* e = doc.NewElement("dict");
+            for (const auto& entry : value.asVokPValueMap()) {
+                tinyxml2::XMLElement* key = doc.NewElement("key");
+                key->SetText(entry.first.c_str());
+                e->InsertEndChild(key);
+                if (tinyxml2::XMLElement* child = elementFor(doc, entry.second))
+                    e->InsertEndChild(child);
+            }
+            return e;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+// Writes all of text to path; false when any part of opening, writing or closing fails.
+bool writeWhole(const std::string& path, const char* text, size_t size) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(text, 1, size, file) == size;
+    ok = std::fflush(file) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+}  // namespace
+
+VokPValuePlistLoader::~VokPValuePlistLoader() = default;
+
+VokPValue::Map& VokPValuePlistLoader::initdictionaryWithContentsOfFile(const std::string& path) {
+    resultKind_ = 1;
+    plistload(path);
+    return rootMap_;
+}
+
+VokPValue::Vector& VokPValuePlistLoader::initarrayWithContentsOfFile(const std::string& path) {
+    resultKind_ = 2;
+    plistload(path);
+    return rootVector_;
+}
+
+VokPValue::Map& VokPValuePlistLoader::getValueMapFromFile(const std::string& path) {
+    auto* loader = new VokPValuePlistLoader();
+    loader->autorelease();
+    return loader->initdictionaryWithContentsOfFile(path);
+}
+
+VokPValue::Vector& VokPValuePlistLoader::getValueVectorFromFile(const std::string& path) {
+    auto* loader = new VokPValuePlistLoader();
+    loader->autorelease();
+    return loader->initarrayWithContentsOfFile(path);
+}
+
+void VokPValuePlistLoader::plistload(const std::string& path) {
+    auto* loader = new VokXMLLoader();
+    loader->setCallbackTarget(this);
+    loader->setStartElement(STAGE_CALLFUNCND(VokPValuePlistLoader::startelement));
+    loader->setTextHandler(STAGE_CALLFUNCND(VokPValuePlistLoader::texthandler));
+    loader->setEndElement(STAGE_CALLFUNCND(VokPValuePlistLoader::endelement));
+    loader->xmlload(path);
+    loader->release();
+}
+
+void VokPValuePlistLoader::startelement(stage::Node*, void* data) {
+    const std::string& name = static_cast<elementvalue*>(data)->name;
+    const bool tooDeep = stateStack_.size() >= kMaxDepth;
+    const SAXState parent = stateStack_.empty() ? SAX_NONE : stateStack_.back();
+    if (name == "dict") {
+        state_ = SAX_DICT;
+        VokPValue::Map* map = nullptr;
+        if (tooDeep) {
+            // skipped, with everything inside
+        } else if (parent == SAX_NONE) {
+            if (resultKind_ == 1 && rootMap_.empty()) map = &rootMap_;
+        } else if (parent == SAX_ARRAY && currentVector_) {
+            currentVector_->push_back(VokPValue(VokPValue::Map()));
+            map = &currentVector_->back().asVokPValueMap();
+        } else if (parent == SAX_DICT && currentMap_) {
+            VokPValue& entry = (*currentMap_)[currentKey_];
+            entry = VokPValue(VokPValue::Map());
+            map = &entry.asVokPValueMap();
+        }
+        currentMap_ = map;
+        stateStack_.push_back(SAX_DICT);
+        mapStack_.push_back(map);
+    } else if (name == "array") {
+        state_ = SAX_ARRAY;
+        VokPValue::Vector* vector = nullptr;
+        if (tooDeep) {
+        } else if (parent == SAX_NONE) {
+            if (resultKind_ == 2 && rootVector_.empty()) vector = &rootVector_;
+        } else if (parent == SAX_DICT && currentMap_) {
+            VokPValue& entry = (*currentMap_)[currentKey_];
+            entry = VokPValue(VokPValue::Vector());
+            vector = &entry.asVokPValueVector();
+        } else if (parent == SAX_ARRAY && currentVector_) {
+            currentVector_->push_back(VokPValue(VokPValue::Vector()));
+            vector = &currentVector_->back().asVokPValueVector();
+        }
+        currentVector_ = vector;
+        stateStack_.push_back(SAX_ARRAY);
+        vectorStack_.push_back(vector);
+    } else if (name == "key") {
+        state_ = SAX_KEY;
+    } else if (name == "integer") {
+        state_ = SAX_INT;
+    } else if (name == "real") {
+        state_ = SAX_REAL;
+    } else if (name == "string") {
+        state_ = SAX_STRING;
+    } else {
+        state_ = SAX_NONE;
+    }
+}
+
+void VokPValuePlistLoader::texthandler(stage::Node*, void* data) {
+    const std::string& text = static_cast<elementvalue*>(data)->name;
+    switch (state_) {
+        case SAX_KEY:
+            currentKey_ = text;
+            break;
+        case SAX_INT:
+        case SAX_REAL:
+        case SAX_STRING:
+            currentText_ += text;
+            break;
+        default:
+            break;
+    }
+}
+
+void VokPValuePlistLoader::storeValue(const VokPValue& value) {
+    const SAXState parent = stateStack_.empty() ? SAX_DICT : stateStack_.back();
+    if (parent == SAX_ARRAY) {
+        if (currentVector_) currentVector_->push_back(value);
+    } else if (parent == SAX_DICT) {
+        if (currentMap_) (*currentMap_)[currentKey_] = value;
+    }
+}
+
+void VokPValuePlistLoader::endelement(stage::Node*, void* data) {
+    const std::string& name = static_cast<elementvalue*>(data)->name;
+    if (name == "dict") {
+        // Only a dict closes a dict: the stacks stay paired whatever the input.
+        if (!stateStack_.empty() && stateStack_.back() == SAX_DICT) {
+            stateStack_.pop_back();
+            mapStack_.pop_back();
+            currentMap_ = mapStack_.empty() ? nullptr : mapStack_.back();
+        }
+    } else if (name == "array") {
+        if (!stateStack_.empty() && stateStack_.back() == SAX_ARRAY) {
+            stateStack_.pop_back();
+            vectorStack_.pop_back();
+            currentVector_ = vectorStack_.empty() ? nullptr : vectorStack_.back();
+        }
+    } else if (name == "true" || name == "false") {
+        storeValue(VokPValue(name == "true"));
+    } else if (name == "string") {
+        storeValue(VokPValue(currentText_));
+        currentText_.clear();
+    } else if (name == "integer") {
+        storeValue(VokPValue(static_cast<int>(std::atol(currentText_.c_str()))));
+        currentText_.clear();
+    } else if (name == "real") {
+        storeValue(VokPValue(std::strtod(currentText_.c_str(), nullptr)));
+        currentText_.clear();
+    }
+    state_ = SAX_NONE;
+}
+
+bool VokPValuePlistLoader::writeToFile(const VokPValue::Map& map, const std::string& path) {
+    tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+    doc.InsertEndChild(doc.NewDeclaration("xml version=\"1.0\" encoding=\"UTF-8\""));
+    doc.InsertEndChild(
+        doc.NewUnknown("DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\""));
+    tinyxml2::XMLElement* plist = doc.NewElement("plist");
+    plist->SetAttribute("version", "1.0");
+    doc.InsertEndChild(plist);
+    plist->InsertEndChild(elementFor(doc, VokPValue(map)));
+    if (doc.Error()) return false;
+    // Printed to memory and written with every step checked: tinyxml2's own SaveFile
+    // does not see a write that fails half way (a full disk).
+    tinyxml2::XMLPrinter printer(nullptr, false);
+    doc.Print(&printer);
+    const int size = printer.CStrSize();  // counts the terminating NUL
+    return writeWhole(path, printer.CStr(), size > 0 ? static_cast<size_t>(size - 1) : 0);
+}
+
+}  // namespace VokLib

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "engine/scene/Node.h"
+#include "framework/plist/VokPValue.h"
+
+namespace VokLib {
+
+// Reads XML property lists (dict, array, key, string, integer, real, true, false; other
+// elements are skipped) into VokPValue trees through the synchronous VokXMLLoader, and
+// writes a string-keyed map back out as a property list. Runs on the caller's thread.
+class VokPValuePlistLoader : public stage::Node {
+  public:
+    enum SAXState {
+        SAX_NONE = 0,
+        SAX_KEY = 1,
+        SAX_DICT = 2,
+        SAX_INT = 3,
+        SAX_REAL = 4,
+        SAX_STRING = 5,
+        SAX_ARRAY = 6,
+    };
+    // Containers nested deeper than this are skipped with everything in them, so a
+    // hostile file cannot build a tree too deep to copy or free.
+    static constexpr size_t kMaxDepth = 512;
+
+    VokPValuePlistLoader() = default;
+    ~VokPValuePlistLoader() override;
+
+    // Reads a file whose root is a dict; a file with another root gives an empty map.
+    VokPValue::Map& initdictionaryWithContentsOfFile(const std::string& path);
+    // Reads a file whose root is an array; a file with another root gives an empty vector.
+    VokPValue::Vector& initarrayWithContentsOfFile(const std::string& path);
+    // As above on an autoreleased loader: the result lives to the end of the frame.
+    // GL thread (the autorelease pool is the GL thread's).
+    static VokPValue::Map& getValueMapFromFile(const std::string& path);
+    static VokPValue::Vector& getValueVectorFromFile(const std::string& path);
+
+    void plistload(const std::string& path);
+    // VokXMLLoader handlers; data is its elementvalue.
+    void startelement(stage::Node* sender, void* data);
+    void texthandler(stage::Node* sender, void* data);
+    void endelement(stage::Node* sender, void* data);
+
+    // Writes the map as a property list; true when the whole file was written.
+    static bool writeToFile(const VokPValue::Map& map, const std::string& path);
+
+  private:
+    // Stores a finished leaf in the innermost open container, if there is one.
+    void storeValue(const VokPValue& value);
+
+    int resultKind_ = 0;
+    VokPValue::Map rootMap_;
+    VokPValue::Vector rootVector_;
+    std::string currentKey_;
+    std::string currentText_;
+    SAXState state_ = SAX_NONE;
+    // The innermost open dict and array; null while none is open or the open one is
+    // not part of the result (another root kind, or too deep).
+    VokPValue::Map* currentMap_ = nullptr;
+    VokPValue::Vector* currentVector_ = nullptr;
+    std::deque<VokPValue::Map*> mapStack_;
+    std::deque<VokPValue::Vector*> vectorStack_;
+    std::deque<SAXState> stateStack_;
+};
+
+}  // namespace VokLib
