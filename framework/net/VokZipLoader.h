@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/scene/Node.h"
+
+namespace stage {
+class Scheduler;
+}
+
+namespace VokLib {
+
+// Extracts a whole zip archive into a directory, keeping only files whose extension is
+// on a fixed list (png, jpg, xml, plist, mp3, ... 29 in all) and skipping hidden files
+// inside folders. Entries that would land outside the destination (absolute names, "..",
+// backslashes, drive letters, NUL, symbolic links on the way) make the whole archive
+// fail before anything is written; an entry that inflates to more or less than its
+// header declares, or whose data does not match its checksum, fails and leaves no file.
+// Synchronous loads call the listener before returning; asynchronous loads share one
+// worker thread, one archive at a time in order, with the listener on the GL thread on
+// a later frame. The target is not retained.
+class VokZipLoader : public stage::Node {
+  public:
+    // Schedules the paused hand-back (which keeps this loader alive until it has run).
+    // GL thread.
+    explicit VokZipLoader(stage::Ref* target);
+    ~VokZipLoader() override;
+
+    void setCompleteEventListener(stage::SEL_CallFuncO selector) { completeListener_ = selector; }
+    void setErrorEventListener(stage::SEL_CallFuncO selector) { errorListener_ = selector; }
+    void setStrTag(const std::string& tag) { tag_ = tag; }
+    const std::string& getStrTag() const { return tag_; }
+    const std::string& getDownloadZippath() const { return zipPath_; }
+    const std::string& getDestinationDirectory() const { return destination_; }
+    bool getResult() const { return result_; }
+
+    // Extracts now (an empty destination means the archive's own folder); the listener
+    // runs before this returns.
+    bool zipload(const std::string& zipPath, const std::string& destination);
+    // Queues the extraction for the shared worker; 0 when queued, negative when the worker
+    // cannot be started. GL thread.
+    int ziploadAsync(const std::string& zipPath, const std::string& destination);
+
+    bool innerzipload();
+    void innerziploadAsync();
+    void innerziploaded();
+    // GL-thread hand-back of an asynchronous extraction.
+    void mainCallback(float delta);
+    // Worker thread: releases the paused hand-back so mainCallback runs next frame.
+    void mainCallbackReady();
+
+    // Creates the missing folders of path (mode 0775): for a path ending in "/" the path
+    // itself and its parents, otherwise (a file's path) its parents. True also when nothing
+    // was missing.
+    bool mkdirs(const std::string& path);
+
+  private:
+    bool result_ = false;
+    stage::Ref* target_ = nullptr;
+    stage::SEL_CallFuncO completeListener_ = nullptr;
+    stage::SEL_CallFuncO errorListener_ = nullptr;
+    std::string destination_;
+    std::string zipPath_;
+    std::string tag_;
+    stage::Scheduler* scheduler_ = nullptr;
+};
+
+}  // namespace VokLib
