@@ -19,6 +19,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "framework/util/VokCommonUtil.h"
 
 namespace VokLib {
 
@@ -62,15 +63,10 @@ bool pathExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-std::string lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool onExtensionList(const std::string& name) {
     size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
-    const std::string extension = lowered(name.substr(dot + 1));
+    const std::string extension = ::VokCommonUtil::str2lower(name.substr(dot + 1));
     for (const char* known : kExtensions)
         if (extension == known) return true;
     return false;
