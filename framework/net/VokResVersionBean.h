@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace VokLib {
+
+// One resource pack: the app it is for, the client version it was made for and where it
+// is fetched from (empty in records read from the version file). A plain value.
+class VokResVersionBean {
+  public:
+    VokResVersionBean() = default;
+    VokResVersionBean(std::string appCode, std::string clientVersion, std::string fileUrl)
+        : appCode_(std::move(appCode)),
+          clientVersion_(std::move(clientVersion)),
+          fileUrl_(std::move(fileUrl)) {}
+
+    const std::string& getAppCode() const { return appCode_; }
+    const std::string& getClientVersion() const { return clientVersion_; }
+    const std::string& getFileUrl() const { return fileUrl_; }
+    void setAppCode(const std::string& appCode) { appCode_ = appCode; }
+    void setClientVersion(const std::string& version) { clientVersion_ = version; }
+    void setFileUrl(const std::string& url) { fileUrl_ = url; }
+
+    bool operator==(const VokResVersionBean& other) const {
+        return appCode_ == other.appCode_ && clientVersion_ == other.clientVersion_ &&
+               fileUrl_ == other.fileUrl_;
+    }
+
+  private:
+    std::string appCode_;
+    std::string clientVersion_;
+    std::string fileUrl_;
+};
+
+}  // namespace VokLib

@@ -1,0 +1,144 @@
+#include "framework/net/VokResVersionInfoAccessor.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace VokLib {
+
+namespace {
+
+// Whether the text can stand in an XML attribute once escaped: well-formed UTF-8 without
+// the control characters XML 1.0 forbids.
+bool isWritable(const std::string& text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        unsigned char c = s[i];
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+            ++i;
+            continue;
+        }
+        size_t length;
+        unsigned long code;
+        if ((c & 0xe0) == 0xc0) {
+            length = 2;
+            code = c & 0x1f;
+        } else if ((c & 0xf0) == 0xe0) {
+            length = 3;
+            code = c & 0x0f;
+        } else if ((c & 0xf8) == 0xf0) {
+            length = 4;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > n) return false;
+        for (size_t k = 1; k < length; ++k) {
+            if ((s[i + k] & 0xc0) != 0x80) return false;
+            code = (code << 6) | (s[i + k] & 0x3f);
+        }
+        static const unsigned long kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) ||
+            code == 0xfffe || code == 0xffff)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string escaped(const std::string& value) {
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            // A reader turns bare line breaks and tabs in attributes into spaces.
+            case '\n':
+                out += "&#10;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
+            case '\t':
+                out += "&#9;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+// Makes the written file durable before it replaces the old one.
+bool syncFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+bool VokResVersionInfoAccessor::writeToFile(const std::string& path, const VersionMap& versions) {
+    if (versions.empty()) return true;
+    for (const auto& entry : versions)
+        if (!isWritable(entry.second.getAppCode()) || !isWritable(entry.second.getClientVersion()))
+            return false;
+
+    const std::string temporary = path + ".tmp";
+    bool ok = _writeRecord(temporary, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", false) &&
+              _writeRecord(temporary, "<root>", true);
+    for (auto it = versions.begin(); ok && it != versions.end(); ++it) {
+        ok = _writeRecord(
+            temporary,
+            "<version" + _createAttributeString("app_code", it->second.getAppCode()) +
+                _createAttributeString("client_version", it->second.getClientVersion()) + " />",
+            true);
+    }
+    ok = ok && _writeRecord(temporary, "</root>", true) && syncFile(temporary) &&
+         std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(temporary.c_str());
+    return ok;
+}
+
+bool VokResVersionInfoAccessor::_writeRecord(const std::string& path, const std::string& text,
+                                             bool append) {
+    FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    ok = std::fputc('\n', file) != EOF && ok;
+    ok = std::fflush(file) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    return ok;
+}
+
+std::string VokResVersionInfoAccessor::_createAttributeString(const std::string& name,
+                                                              const std::string& value) {
+    return " " + name + "=\"" + escaped(value) + "\"";
+}
+
+void VokResVersionInfoAccessor::startElement(void*, const char* name, const char** atts) {
+    if (!name || std::strcmp(name, "version") != 0 || !atts || !atts[0]) return;
+    VokResVersionBean bean;
+    for (const char** a = atts; a[0]; a += 2) {
+        if (std::strcmp(a[0], "app_code") == 0)
+            bean.setAppCode(a[1]);
+        else if (std::strcmp(a[0], "client_version") == 0)
+            bean.setClientVersion(a[1]);
+    }
+    versions_[bean.getAppCode()] = bean;
+}
+
+}  // namespace VokLib
