@@ -5,14 +5,21 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
 
 namespace stage {
+class Animate;
+class Animation;
 class Array;
+class Image;
+class Node;
+class Sprite;
 class String;
 }  // namespace stage
 
 // The framework's shared static functions: string conversion, splitting and joining,
-// paths and files, time stamps and the download cache names. No instances.
+// paths and files, time stamps, the download cache names, small scene-graph helpers,
+// blend presets, pixel access and the framework's multi-resolution rule. No instances.
 // Every function may be called from any thread unless its comment says otherwise; those
 // that create engine objects (autoreleased unless stated) belong to the GL thread, as the
 // autorelease pool does.
@@ -120,4 +127,54 @@ class VokCommonUtil {
     static std::string getDownloadCacheFileNameWithoutExt();
     // getDownloadCacheFileNameWithoutExt() + ".tmp".
     static std::string getDownloadCacheFileName();
+
+    // The node waits `delay` seconds, then calls the selector on the target. GL thread, as
+    // everything below.
+    static void performSelectorAfterDelay(stage::Node* node, stage::Ref* target,
+                                          stage::SEL_CallFunc selector, float delay);
+    // A new empty sprite.
+    static stage::Sprite* ccspriteNode();
+    // An invisible placeholder: no texture, the rectangle as its texture rectangle and
+    // size, opacity 0.
+    static stage::Sprite* createDammySprite(const stage::Rect& rect);
+    // Spreads the duration over the animation's frames (0.01 s a frame for a duration of
+    // 0), sets whether it goes back to its first frame, and returns a new animate action;
+    // null for a null animation.
+    static stage::Animate* ccAnimate(float duration, stage::Animation* animation, bool restore);
+
+    // Blend factors (source, destination) for the usual ways of drawing over what is there.
+    static stage::BlendFunc getBlendFuncParamDefault();       // ONE, ZERO: overwrite
+    static stage::BlendFunc getBlendFuncParamAlphablend();    // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
+    static stage::BlendFunc getBlendFuncParamKasan();         // SRC_ALPHA, ONE: additive
+    static stage::BlendFunc getBlendFuncParamJouzan();        // ZERO, SRC_COLOR: multiply
+    static stage::BlendFunc getBlendFuncParamScreen();        // ONE_MINUS_DST_COLOR, ONE
+    static stage::BlendFunc getBlendFuncParamHanten();        // ONE_MINUS_DST_COLOR, ZERO
+    static stage::BlendFunc getBlendFuncParamHaitaRonriwa();  // ONE_MINUS_DST_COLOR,
+                                                              // ONE_MINUS_SRC_COLOR
+    static stage::BlendFunc getBlendFuncParamKurinuki();      // ZERO, SRC_ALPHA: cut-out
+
+    // The image's pixels as result[x][y]: an array of W columns, each an array of H
+    // VokColor4B, row y from the image data at byte offset (y * W + x) * 4 (rows in the
+    // image's storage order). Empty for a null or empty image.
+    static stage::Array* getPixcels(stage::Image* image);
+    // A sprite of (width / f) x (height / f) points, f the content scale factor, whose
+    // texture holds the pixels one to one, pixels[x][0] along its bottom edge; null for a
+    // null array or an empty size. Missing entries are transparent.
+    static stage::Sprite* createSpriteWithPixcels(stage::Array* pixels, unsigned width,
+                                                  unsigned height);
+    // The colour the sprite shows at the point (its own coordinates, origin bottom left)
+    // over the background, straight RGBA, read back from a one-point render texture; the
+    // background when nothing can be drawn.
+    static stage::Color4B checkSpritePixcelColor(stage::Sprite* sprite, const stage::Point& point,
+                                                 const stage::Color4B& background);
+
+    // The framework's multi-resolution rule (orientation 1 portrait, else landscape): the
+    // game's rule, except that a portrait frame under 3:2 gets a design width of up to
+    // 360 points. Sets the design resolution with the show-all policy and returns the
+    // offset of the 320 x 480 base area in it.
+    static stage::Point _changeMultireso3rd(int orientation);
+    // _changeMultireso3rd(0): landscape.
+    static stage::Point changeMultireso3rdYoko();
+    // _changeMultireso3rd(1): portrait.
+    static stage::Point changeMultireso3rdTate();
 };
