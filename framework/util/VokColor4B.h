@@ -5,7 +5,7 @@
 // One colour as four channels 0..255 in RGBA order, reference counted so that arrays of
 // pixels can hold it (VokCommonUtil::getPixcels). Callers fill the fields directly.
 // GL thread, like the autorelease pool.
-class VokColor4B : public stage::Ref {
+class VokColor4B final : public stage::Ref {
   public:
     // A new autoreleased record with all four channels 0.
     static VokColor4B* create();

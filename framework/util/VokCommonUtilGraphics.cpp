@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/action/Animate.h"
@@ -82,10 +83,15 @@ stage::Sprite* uploadPixels(stage::Array* pixels, unsigned width, unsigned heigh
     std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
     for (unsigned x = 0; x < width; ++x) {
         auto* column = dynamic_cast<stage::Array*>(pixels->objectAtIndex(x));
-        for (unsigned y = 0; y < height; ++y) {
-            auto* color = column ? dynamic_cast<VokColor4B*>(column->objectAtIndex(y)) : nullptr;
+        if (!column) continue;  // stays transparent
+        const unsigned rows = std::min<unsigned>(height, static_cast<unsigned>(column->count()));
+        auto entry = column->begin();
+        for (unsigned y = 0; y < rows; ++y, ++entry) {
+            // A colour record is final: comparing the type is enough, and much cheaper than
+            // a dynamic_cast for every pixel.
+            if (!*entry || typeid(**entry) != typeid(VokColor4B)) continue;
+            auto* color = static_cast<VokColor4B*>(*entry);
             unsigned char* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
-            if (!color) continue;  // stays transparent
             const unsigned a = channel(color->a);
             p[0] = static_cast<unsigned char>(channel(color->r) * a / 255);
             p[1] = static_cast<unsigned char>(channel(color->g) * a / 255);
