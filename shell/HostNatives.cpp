@@ -12,6 +12,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/sdl/SdlSurface.h"
 #include "engine/render/Renderer.h"
+#include "shell/LibraryEntry.h"
 #include "shell/RunnerTrace.h"
 #include "shell/SceneDump.h"
 
@@ -154,6 +155,10 @@ JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeSaveScreenshot(JNIEnv*
 JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeDumpScene(JNIEnv* env, jclass,
                                                                     jstring path) {
     return kiro::SceneDump::writeRunningScene(toString(env, path)) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeSelectApp(JNIEnv* env, jclass, jstring name) {
+    kiro::selectApp(stage::JniHelper::jstring2string(env, name));
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeStartTrace(JNIEnv*, jclass) {

@@ -12,6 +12,7 @@
 #include "framework/news/OrvelCommon.h"
 #include "shell/AppDelegate.h"
 #include "shell/Settings.h"
+#include "showcase/ShowcaseAppDelegate.h"
 
 namespace kiro {
 
@@ -22,7 +23,16 @@ ApplicationFactory& applicationFactory() {
     return factory;
 }
 
+std::string& selectedApp() {
+    static std::string name;
+    return name;
+}
+
 }  // namespace
+
+void selectApp(const std::string& name) {
+    selectedApp() = name;
+}
 
 void setApplicationFactory(ApplicationFactory factory) {
     applicationFactory() = std::move(factory);
@@ -49,6 +59,8 @@ void rendererInit(int width, int height) {
     stage::Application* app = nullptr;
     if (applicationFactory()) {
         app = applicationFactory()();
+    } else if (selectedApp() == "showcase") {
+        app = new ShowcaseAppDelegate();
     } else {
         app = new AppDelegate();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace stage {
 class Application;
@@ -15,6 +16,11 @@ namespace kiro {
 // Call before the first surface is created. GL thread.
 using ApplicationFactory = std::function<stage::Application*()>;
 void setApplicationFactory(ApplicationFactory factory);
+
+// Chooses the app the renderer entry starts when no factory is registered: "showcase"
+// starts the framework showcase (showcase/); any other name, or no call, the game. The
+// host passes its --app option here before the first surface. GL thread.
+void selectApp(const std::string& name);
 
 // The renderer entry (surface size in pixels). First call: sets the view's frame size,
 // creates the application delegate and runs it. Later calls (a new GL context): restore

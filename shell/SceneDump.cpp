@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -105,6 +106,10 @@ void appendNode(std::string& out, const stage::Node* node) {
             appendNumber(out, r.size.height);
             out += ']';
         }
+    }
+    if (const auto* label = dynamic_cast<const stage::LabelTTF*>(node)) {
+        out += ",\"text\":";
+        appendString(out, label->getString());
     }
     out += ",\"children\":[";
     bool first = true;

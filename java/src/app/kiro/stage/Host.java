@@ -83,6 +83,7 @@ public final class Host {
                     + " but the Java layer is " + ownRoot);
         }
         NativeLibrary.load();
+        if (options.app != null) nativeSelectApp(options.app);
         nativeStartTrace();
         Surface.create(options.width, options.height, options.headless, "Kiro");
         Trace.lifecycle("surface");
@@ -254,4 +255,6 @@ public final class Host {
     static native boolean nativeDumpScene(String path);
     /** Makes the library report scenes and sounds to {@link Trace}. */
     static native void nativeStartTrace();
+    /** Chooses the app the renderer entry starts ("showcase"; anything else: the game). */
+    static native void nativeSelectApp(String name);
 }

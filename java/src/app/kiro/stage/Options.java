@@ -2,8 +2,8 @@ package app.kiro.stage;
 
 /** The host's command line: "play [options]" or "run [--headless] [options]". */
 final class Options {
-    static final String USAGE = "usage: kiro play [--frame WxH] [--trace FILE]\n"
-            + "       kiro run --headless [--frame WxH] [--seconds S] [--script FILE] [--trace FILE]";
+    static final String USAGE = "usage: kiro play [--app NAME] [--frame WxH] [--trace FILE]\n"
+            + "       kiro run --headless [--app NAME] [--frame WxH] [--seconds S] [--script FILE] [--trace FILE]";
 
     boolean headless;
     int width = 640;
@@ -12,6 +12,8 @@ final class Options {
     double seconds = -1;
     String script;
     String trace;
+    /** The app the library starts: "kiro" (the game) or "showcase"; null for the game. */
+    String app;
 
     static Options parse(String[] args) {
         if (args.length == 0) throw new IllegalArgumentException("no command");
@@ -58,6 +60,14 @@ final class Options {
                 case "--trace":
                     o.trace = value(args, ++i, a);
                     break;
+                case "--app": {
+                    String v = value(args, ++i, a);
+                    if (!v.equals("kiro") && !v.equals("showcase")) {
+                        throw new IllegalArgumentException("--app is kiro or showcase, not " + v);
+                    }
+                    o.app = v;
+                    break;
+                }
                 default:
                     throw new IllegalArgumentException("unknown option " + a);
             }

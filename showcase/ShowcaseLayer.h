@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Layer.h"
+
+namespace stage {
+class ColorLayer;
+class LabelTTF;
+class Menu;
+class Scene;
+}  // namespace stage
+
+// The showcase's one screen: a column of buttons, each running one framework service
+// against the local ShowcaseServer or through the Java layer, a status line that says
+// what the last one answered, and a progress bar. The news overlay sits on top and shows
+// the local server's banner one second after the start. GL thread only.
+class ShowcaseLayer : public stage::Layer {
+  public:
+    // Tags of the nodes a script or a test looks for in a dump.
+    enum Tag { kTagStatus = 10, kTagProgressFill = 11, kTagButtons = 12, kTagNews = 13 };
+
+    static stage::Scene* scene();
+    static ShowcaseLayer* create();
+    bool init() override;
+
+    // What the status line shows.
+    const std::string& getStatus() const;
+
+  private:
+    ShowcaseLayer() = default;
+    void setStatus(const std::string& text);
+    // Fraction 0 to 1 of the progress bar.
+    void setProgress(float fraction);
+    // Adds a button to the column, below the ones before.
+    void addButton(const std::string& title, stage::SEL_MenuHandler handler);
+
+    stage::LabelTTF* status_ = nullptr;
+    stage::ColorLayer* progressFill_ = nullptr;
+    stage::Menu* buttons_ = nullptr;
+};
