@@ -1,0 +1,76 @@
+// The framework showcase (`kiro run --headless --app showcase`) driven by scripts: the news
+// banner of its local server, and the screen under it once closed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "host/ScenarioRunner.h"
+
+namespace {
+
+kirotest::RunResult runShowcase(const std::string& script, double seconds) {
+    return kirotest::ScenarioRunner()
+        .argument("--app")
+        .argument("showcase")
+        .seconds(seconds)
+        .scriptFile(kirotest::scenarioScript(script))
+        .run();
+}
+
+// The first node of the tree (depth first) for which `match` holds, or null.
+const picojson::value* find(const picojson::value& node,
+                            const std::function<bool(const picojson::value&)>& match) {
+    if (!node.is<picojson::object>()) return nullptr;
+    if (match(node)) return &node;
+    const picojson::value& children = node.get("children");
+    if (!children.is<picojson::array>()) return nullptr;
+    for (const picojson::value& child : children.get<picojson::array>())
+        if (const picojson::value* found = find(child, match)) return found;
+    return nullptr;
+}
+
+bool hasClass(const picojson::value& node, const std::string& name) {
+    return node.get("class").is<std::string>() && node.get("class").get<std::string>() == name;
+}
+
+TEST(ShowcaseScenario, TheNewsBannerOfTheLocalServerShowsAndCloses) {
+    kirotest::RunResult run = runShowcase("showcase_news.txt", 4);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.badTraceLine, "");
+    ASSERT_NE(run.first("scene", "layer", "ShowcaseLayer"), nullptr);
+    EXPECT_EQ(run.first("scene", "layer", "SplashLayer"), nullptr) << "the game did not start";
+
+    picojson::value shown = run.json("showcase_news.json");
+    const picojson::value* news =
+        find(shown, [](const picojson::value& n) { return hasClass(n, "OrvelLayer"); });
+    ASSERT_NE(news, nullptr);
+    // The banner: a sprite of the downloaded file, centred, 300 x 460 points.
+    const picojson::value* banner = find(*news, [](const picojson::value& n) {
+        return hasClass(n, "Sprite") && n.get("texture").is<std::string>() &&
+               n.get("texture").get<std::string>().find("/downloadcache/") != std::string::npos;
+    });
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->get("x").get<double>(), 160);
+    EXPECT_EQ(banner->get("y").get<double>(), 240);
+    EXPECT_EQ(banner->get("size").get(0).get<double>(), 300);
+    EXPECT_EQ(banner->get("size").get(1).get<double>(), 460);
+    EXPECT_NE(find(*banner,
+                   [](const picojson::value& n) {
+                       return n.get("texture").is<std::string>() &&
+                              n.get("texture").get<std::string>() ==
+                                  "xobnewssdk/images/orvel_btn_WEB.png";
+                   }),
+              nullptr);
+    EXPECT_TRUE(std::filesystem::exists(run.path("showcase_news.png")));
+
+    // Closed: the overlay is gone and the showcase's own screen takes touches again.
+    picojson::value closed = run.json("showcase_closed.json");
+    ASSERT_TRUE(closed.is<picojson::object>());
+    EXPECT_EQ(find(closed, [](const picojson::value& n) { return hasClass(n, "OrvelLayer"); }),
+              nullptr);
+    EXPECT_NE(find(closed, [](const picojson::value& n) { return hasClass(n, "ShowcaseLayer"); }),
+              nullptr);
+}
+
+}  // namespace
