@@ -172,7 +172,8 @@ TEST(Runner, MalformedScriptLineIsAnErrorNamingTheLine) {
 
 TEST(Runner, BadOptionsAreErrors) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frame", "640"}, {"--frame", "0x0"}, {"--seconds", "soon"}, {"--bogus"}, {"--trace"},
+        {"--frame", "640"},  {"--frame", "0x0"}, {"--seconds", "soon"}, {"--bogus"}, {"--trace"},
+        {"--app", "tetris"}, {"--app"},
     };
     for (const auto& args : bad) {
         ScenarioRunner runner = testApp();

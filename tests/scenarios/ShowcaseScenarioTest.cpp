@@ -73,4 +73,16 @@ TEST(ShowcaseScenario, TheNewsBannerOfTheLocalServerShowsAndCloses) {
               nullptr);
 }
 
+TEST(ShowcaseScenario, TheGameStartsWithAppKiroAsWithoutTheOption) {
+    for (bool given : {true, false}) {
+        kirotest::ScenarioRunner runner;
+        if (given) runner.argument("--app").argument("kiro");
+        kirotest::RunResult run = runner.seconds(0.5).run();
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        const std::vector<kirotest::TraceEvent> scenes = run.events("scene");
+        ASSERT_EQ(scenes.size(), 1u);
+        EXPECT_EQ(scenes[0].text("layer"), "SplashLayer");
+    }
+}
+
 }  // namespace
