@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Image.h"

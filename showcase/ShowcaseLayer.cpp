@@ -1,7 +1,7 @@
 #include "showcase/ShowcaseLayer.h"
 
 #include "engine/base/Geometry.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Menu.h"

@@ -16,7 +16,7 @@
 #include "engine/SdlRendererPeer.h"
 #include "engine/action/RepeatForever.h"
 #include "engine/action/RotateBy.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/sdl/SdlSurface.h"
 #include "engine/render/Image.h"

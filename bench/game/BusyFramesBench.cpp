@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/base/Array.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"

@@ -11,7 +11,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Array.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Menu.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/base/Array.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/MenuItemSprite.h"

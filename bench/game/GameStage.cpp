@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "engine/FrameStats.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "tests/support/GameStage.h"
 

@@ -4,12 +4,16 @@
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 namespace stage {
 namespace {
 
 std::atomic<JavaVM*> javaVM{nullptr};
+// Set at load; a lock because Java calls may come from any thread.
+std::mutex packageRootMutex;
+std::string packageRoot;
 pthread_key_t threadKey;
 pthread_once_t threadKeyOnce = PTHREAD_ONCE_INIT;
 
@@ -102,6 +106,25 @@ void JniHelper::setJavaVM(JavaVM* vm) {
 
 JavaVM* JniHelper::getJavaVM() {
     return javaVM.load();
+}
+
+void JniHelper::setPackageRoot(const std::string& root) {
+    std::lock_guard<std::mutex> lock(packageRootMutex);
+    packageRoot = root;
+}
+
+std::string JniHelper::getPackageRoot() {
+    std::lock_guard<std::mutex> lock(packageRootMutex);
+    return packageRoot;
+}
+
+std::string JniHelper::classPath(const std::string& suffix) {
+    std::string path = getPackageRoot();
+    if (path.empty()) return suffix;
+    for (char& c : path) {
+        if (c == '.') c = '/';
+    }
+    return path + "/" + suffix;
 }
 
 JNIEnv* JniHelper::getEnv() {

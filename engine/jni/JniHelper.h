@@ -21,6 +21,13 @@ class JniHelper {
     // Remembers the VM (null forgets it; every lookup then fails).
     static void setJavaVM(JavaVM* vm);
     static JavaVM* getJavaVM();
+    // The dotted package root of the app's Java classes ("app.kiro"), set once when the
+    // library is loaded; empty until then.
+    static void setPackageRoot(const std::string& root);
+    static std::string getPackageRoot();
+    // Slash-separated class path below the package root: "xobsupport/AppBridge" gives
+    // "app/kiro/xobsupport/AppBridge" (just the suffix while the root is empty).
+    static std::string classPath(const std::string& suffix);
     // The calling thread's environment; attaches the thread when needed and detaches
     // it again when the thread ends. Null when there is no VM or attaching fails.
     static JNIEnv* getEnv();

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/Director.h"
 #include "engine/core/Touch.h"
-#include "engine/core/TouchDispatcher.h"
+#include "engine/director/Director.h"
+#include "engine/director/TouchDispatcher.h"
 
 namespace stage {
 

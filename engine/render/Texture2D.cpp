@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 

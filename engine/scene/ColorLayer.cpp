@@ -1,6 +1,6 @@
 #include "engine/scene/ColorLayer.h"
 
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
 
 namespace stage {

@@ -1,6 +1,6 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 
 namespace stage {
 

@@ -2,8 +2,8 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/RefPtr.h"
-#include "engine/core/Director.h"
 #include "engine/core/Touch.h"
+#include "engine/director/Director.h"
 #include "engine/scene/MenuItem.h"
 
 namespace stage {

@@ -9,11 +9,11 @@
 #include <typeinfo>
 
 #include "engine/action/Action.h"
+#include "engine/action/ActionManager.h"
 #include "engine/base/RefPtr.h"
-#include "engine/core/ActionManager.h"
-#include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Touch.h"
+#include "engine/director/Director.h"
 
 namespace stage {
 

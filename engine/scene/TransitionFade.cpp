@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/RefPtr.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
 
 namespace stage {

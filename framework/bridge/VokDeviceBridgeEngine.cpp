@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "framework/bridge/VokDeviceBridgeJni.h"
 

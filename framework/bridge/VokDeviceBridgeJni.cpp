@@ -1,8 +1,8 @@
 #include "framework/bridge/VokDeviceBridgeJni.h"
 
-#include "shell/JavaBridgeCall.h"
+#include "engine/jni/JavaBridgeCall.h"
 
-using kiro::JavaBridgeCall;
+using stage::JavaBridgeCall;
 
 namespace {
 

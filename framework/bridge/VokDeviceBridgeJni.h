@@ -1,7 +1,7 @@
 #pragma once
 
 // The free wrappers of the Java methods of DeviceBridge and NoiseManager. Each makes one
-// Java bridge call (shell/JavaBridgeCall.h) and gives its fallback when the Java method
+// Java bridge call (engine/jni/JavaBridgeCall.h) and gives its fallback when the Java method
 // cannot be found or throws. Text results are characters of an autoreleased engine
 // string, valid until the end of the frame. GL thread.
 

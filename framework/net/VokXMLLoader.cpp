@@ -6,8 +6,8 @@
 #include <system_error>
 #include <thread>
 
-#include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 
 namespace VokLib {

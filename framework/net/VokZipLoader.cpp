@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/director/Director.h"
 #include "framework/util/VokCommonUtil.h"
 
 namespace VokLib {

@@ -10,7 +10,7 @@
 #include "engine/action/Place.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/Array.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Menu.h"
@@ -22,7 +22,7 @@
 #include "game/menu/KiroMenuCategoryLayer.h"
 #include "game/play/KiroSoundManager.h"
 #include "game/title/KiroTitleCreditLayer.h"
-#include "shell/AppDataStore.h"
+#include "shell/core/AppDataStore.h"
 
 using namespace stage;
 

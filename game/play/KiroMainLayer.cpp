@@ -13,8 +13,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Array.h"
 #include "engine/base/String.h"
-#include "engine/core/Director.h"
 #include "engine/core/Touch.h"
+#include "engine/director/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Menu.h"
@@ -25,6 +25,7 @@
 #include "engine/scene/TransitionFade.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "game/catalogue/KiroItem.h"
+#include "game/catalogue/KiroPartnerPage.h"
 #include "game/catalogue/KiroPosition.h"
 #include "game/catalogue/KiroUtil.h"
 #include "game/menu/KiroMenuLayer.h"
@@ -33,8 +34,7 @@
 #include "game/play/KiroPauseLayer.h"
 #include "game/play/KiroSoundManager.h"
 #include "game/title/KiroTitleCreditLayer.h"
-#include "shell/AppDataStore.h"
-#include "shell/Settings.h"
+#include "shell/core/AppDataStore.h"
 
 using namespace stage;
 
@@ -572,7 +572,6 @@ void KiroMainLayer::_btnTaviCallback(Ref*) {
 
 void KiroMainLayer::_btnTaviCallback2() {
     buttonLock_ = false;
-    const std::string url =
-        kiro::settings::partnerHost() + "/adptg_count/r?adptg_aid=2452&adptg_mid=38&adptg_lid=2";
+    const std::string url = KiroPartnerPage::urlForPlace(2);
     VokLib::VokDeviceBridgeEngine::sharedEngine()->openURL(url.c_str());
 }

@@ -17,7 +17,7 @@
 #include "engine/action/ScaleTo.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/Array.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Animation.h"
@@ -29,12 +29,12 @@
 #include "engine/scene/TransitionFade.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "game/catalogue/KiroItem.h"
+#include "game/catalogue/KiroPartnerPage.h"
 #include "game/catalogue/KiroUtil.h"
 #include "game/menu/KiroMenuLayer.h"
 #include "game/play/KiroMainLayer.h"
 #include "game/play/KiroSoundManager.h"
-#include "shell/AppDataStore.h"
-#include "shell/Settings.h"
+#include "shell/core/AppDataStore.h"
 
 using namespace stage;
 
@@ -92,7 +92,7 @@ void dropTexture(Texture2D* texture) {
 
 // The partner's tracking page as opened from the title.
 std::string partnerTrackingURL() {
-    return kiro::settings::partnerHost() + "/adptg_count/r?adptg_aid=2452&adptg_mid=38&adptg_lid=1";
+    return KiroPartnerPage::urlForPlace(1);
 }
 
 void replaceWith(float fade, Scene* next) {

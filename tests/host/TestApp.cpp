@@ -7,15 +7,15 @@
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/core/Director.h"
 #include "engine/core/Touch.h"
+#include "engine/director/Director.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
-#include "shell/LibraryEntry.h"
+#include "shell/entry/LibraryEntry.h"
 
 namespace {
 

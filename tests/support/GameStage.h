@@ -8,11 +8,11 @@
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/sdl/SdlSurface.h"
-#include "shell/AppDataStore.h"
+#include "shell/core/AppDataStore.h"
 
 namespace kirotest {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 
 namespace stagetest {
 

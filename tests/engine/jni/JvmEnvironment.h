@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/jni/JniHelper.h"
+
 // A real JVM in the test process, created once by a global test environment: the
 // project's jar (and the test jar, if the executable defines KIRO_TEST_JAR) on the class
 // path, -Xcheck:jni, a fresh temporary data directory, URLs recorded instead of opened.
@@ -28,24 +30,15 @@ class Jvm {
     static std::string makeTempDirectory();
 };
 
-// Points the Java package root setting somewhere else while it lives.
+// Points the library's Java package root somewhere else while it lives.
 class ScopedPackageRoot {
   public:
-    explicit ScopedPackageRoot(const char* root) {
-        const char* old = std::getenv("KIRO_JAVA_PACKAGE");
-        hadOld_ = old != nullptr;
-        if (old) old_ = old;
-        setenv("KIRO_JAVA_PACKAGE", root, 1);
+    explicit ScopedPackageRoot(const char* root) : old_(stage::JniHelper::getPackageRoot()) {
+        stage::JniHelper::setPackageRoot(root);
     }
-    ~ScopedPackageRoot() {
-        if (hadOld_)
-            setenv("KIRO_JAVA_PACKAGE", old_.c_str(), 1);
-        else
-            unsetenv("KIRO_JAVA_PACKAGE");
-    }
+    ~ScopedPackageRoot() { stage::JniHelper::setPackageRoot(old_); }
 
   private:
-    bool hadOld_ = false;
     std::string old_;
 };
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/GLTestSurface.h"
 #include "engine/render/TestImages.h"
 #include "engine/render/Texture2D.h"

@@ -1,7 +1,7 @@
 // Frames drawn by the director on real GLES 2: sprites' texture rectangles, flip,
 // colour and opacity, and the fade transition through black.
 
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/GLTestSurface.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"

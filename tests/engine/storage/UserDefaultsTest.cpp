@@ -12,7 +12,7 @@
 
 #include "StorageFixtures.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/UserDefaults.h"
+#include "engine/storage/UserDefaults.h"
 
 using stage::UserDefaults;
 using namespace storage_test;

@@ -3,24 +3,24 @@
 #include <string>
 
 #include "engine/base/AutoreleasePool.h"
-#include "shell/JavaBridgeCall.h"
+#include "engine/jni/JavaBridgeCall.h"
 
 // Small probes of the Java side for the bridge tests, made through the bridge call itself.
 namespace kirotest {
 
 inline std::string javaString(const char* classPath, const char* method) {
-    return kiro::JavaBridgeCall(classPath, method, "()Ljava/lang/String;",
-                                kiro::JavaBridgeCall::FullPath{})
+    return stage::JavaBridgeCall(classPath, method, "()Ljava/lang/String;",
+                                 stage::JavaBridgeCall::FullPath{})
         .callString();
 }
 
 inline int javaInt(const char* classPath, const char* method) {
-    return kiro::JavaBridgeCall(classPath, method, "()I", kiro::JavaBridgeCall::FullPath{})
+    return stage::JavaBridgeCall(classPath, method, "()I", stage::JavaBridgeCall::FullPath{})
         .callInt(-12345);
 }
 
 inline bool javaBoolean(const char* classPath, const char* method) {
-    return kiro::JavaBridgeCall(classPath, method, "()Z", kiro::JavaBridgeCall::FullPath{})
+    return stage::JavaBridgeCall(classPath, method, "()Z", stage::JavaBridgeCall::FullPath{})
         .callBoolean(false);
 }
 

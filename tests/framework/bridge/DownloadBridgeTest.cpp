@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/jni/JavaBridgeCall.h"
 #include "engine/jni/JvmEnvironment.h"
-#include "shell/JavaBridgeCall.h"
 
 namespace fs = std::filesystem;
-using kiro::JavaBridgeCall;
+using stage::JavaBridgeCall;
 
 namespace {
 

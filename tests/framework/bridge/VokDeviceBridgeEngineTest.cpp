@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/jni/JvmEnvironment.h"
 #include "engine/platform/GLView.h"
 #include "framework/bridge/BridgeTestSupport.h"

@@ -302,7 +302,7 @@ TEST_F(BridgeWrappers, AppsClassesHaveEveryMethodWithItsSignature) {
     };
     ScopedPackageRoot root("app.kiro");
     for (const Method& m : methods) {
-        EXPECT_TRUE(kiro::JavaBridgeCall(m.classSuffix, m.name, m.signature).isFound())
+        EXPECT_TRUE(stage::JavaBridgeCall(m.classSuffix, m.name, m.signature).isFound())
             << m.classSuffix << "." << m.name << m.signature;
     }
     EXPECT_FALSE(env()->ExceptionCheck());

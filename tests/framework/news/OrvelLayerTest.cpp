@@ -14,10 +14,10 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
+#include "engine/jni/JavaBridgeCall.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/UserDefaults.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -27,11 +27,11 @@
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/storage/UserDefaults.h"
 #include "framework/news/OrvelCommon.h"
 #include "framework/news/OrvelLayer.h"
 #include "framework/util/VokCommonUtil.h"
-#include "shell/JavaBridgeCall.h"
-#include "shell/SceneDump.h"
+#include "host/SceneDump.h"
 #include "support/GameStage.h"
 #include "support/LocalServer.h"
 #include "support/TempDir.h"
@@ -45,8 +45,8 @@ const char* const kHiddenKey = "pemmo_news_hidden_number";
 
 // The last URL the Java layer was asked to open (it records instead of opening here).
 std::string lastOpenedUrl() {
-    return kiro::JavaBridgeCall("app/kiro/lib/devicebridge/DeviceState", "getLastUrl",
-                                "()Ljava/lang/String;", kiro::JavaBridgeCall::FullPath{})
+    return stage::JavaBridgeCall("app/kiro/lib/devicebridge/DeviceState", "getLastUrl",
+                                 "()Ljava/lang/String;", stage::JavaBridgeCall::FullPath{})
         .callString();
 }
 

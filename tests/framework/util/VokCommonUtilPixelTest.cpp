@@ -9,7 +9,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/RefPtr.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/render/GLTestSurface.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"

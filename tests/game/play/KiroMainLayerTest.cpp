@@ -26,7 +26,7 @@
 #include "game/play/PlayDriver.h"
 #include "game/play/PlayTestSupport.h"
 #include "game/title/KiroTitleCreditLayer.h"
-#include "shell/LibraryEntry.h"
+#include "shell/entry/LibraryEntry.h"
 #include "support/TempDir.h"
 
 using kiro::test::PlayDriver;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"

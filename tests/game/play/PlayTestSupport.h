@@ -7,7 +7,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/sdl/SdlSurface.h"
 #include "game/play/KiroSoundManager.h"
 #include "game/play/PlayDriver.h"

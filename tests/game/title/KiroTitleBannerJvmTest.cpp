@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "engine/jni/JavaBridgeCall.h"
+#include "game/catalogue/KiroPartnerPage.h"
 #include "game/title/KiroTitleCreditLayer.h"
 #include "game/title/SceneStage.h"
-#include "shell/JavaBridgeCall.h"
-#include "shell/Settings.h"
 
 namespace {
 
@@ -13,8 +13,8 @@ using kirotest::SceneStage;
 
 // The last URL the Java layer was asked to open (it records instead of opening here).
 std::string lastOpenedUrl() {
-    return kiro::JavaBridgeCall("app/kiro/lib/devicebridge/DeviceState", "getLastUrl",
-                                "()Ljava/lang/String;", kiro::JavaBridgeCall::FullPath{})
+    return stage::JavaBridgeCall("app/kiro/lib/devicebridge/DeviceState", "getLastUrl",
+                                 "()Ljava/lang/String;", stage::JavaBridgeCall::FullPath{})
         .callString();
 }
 
@@ -37,7 +37,7 @@ TEST_F(TitleBannerTest, BannerOpensThePartnerPageHalfASecondAfterTheTap) {
     }
     ASSERT_GE(openedAt, 0) << "no URL was opened";
     EXPECT_NEAR(openedAt - tapTime, 0.5f + 2 * kFrame, 1.5f * kFrame);
-    EXPECT_EQ(lastOpenedUrl(), kiro::settings::partnerHost() +
+    EXPECT_EQ(lastOpenedUrl(), KiroPartnerPage::getHost() +
                                    "/adptg_count/r?adptg_aid=2452&adptg_mid=38&adptg_lid=1");
     EXPECT_EQ(static_cast<int>(effectTimes("kiro_buttonclick.mp3").size()), 1);
 }

@@ -8,7 +8,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"

@@ -2,20 +2,20 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
+#include "engine/jni/JavaBridgeCall.h"
 #include "engine/jni/JvmEnvironment.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "framework/util/VokSoundManager.h"
 #include "game/play/KiroSoundManager.h"
 #include "game/play/SoundFiles.h"
-#include "shell/AppBridge.h"
-#include "shell/AppDataStore.h"
-#include "shell/AppDelegate.h"
-#include "shell/JavaBridgeCall.h"
-#include "shell/PemmoXCommonUtil.h"
-#include "shell/SplashLayer.h"
-#include "shell/VokDataStore.h"
+#include "shell/core/AppBridge.h"
+#include "shell/core/AppDataStore.h"
+#include "shell/core/PemmoXCommonUtil.h"
+#include "shell/core/VokDataStore.h"
+#include "shell/entry/AppDelegate.h"
+#include "shell/entry/SplashLayer.h"
 
 // The shell against the real Java layer: app.kiro.xobsupport.AppBridge in a real JVM,
 // with a real offscreen GL surface whose size Java reports.
@@ -24,18 +24,18 @@ namespace {
 const char* kAppBridge = "xobsupport/AppBridge";
 
 int javaOrientation() {
-    return kiro::JavaBridgeCall(kAppBridge, "getOrientation", "()I").callInt(-1);
+    return stage::JavaBridgeCall(kAppBridge, "getOrientation", "()I").callInt(-1);
 }
 // Another party turning the device behind the store's back.
 void turnFromJava(int mask) {
-    kiro::JavaBridgeCall(kAppBridge, "changeOrientation", "(I)I").callInt(-1, mask);
+    stage::JavaBridgeCall(kAppBridge, "changeOrientation", "(I)I").callInt(-1, mask);
 }
 
 class AppBridgeJvmTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         // The host's surface: Java measures it and answers getSurfaceFrameSize from it.
-        kiro::JavaBridgeCall("stage/Surface", "create", "(IIZLjava/lang/String;)V")
+        stage::JavaBridgeCall("stage/Surface", "create", "(IIZLjava/lang/String;)V")
             .callVoid(720, 1280, true, "kiro-shell-test");
     }
     void SetUp() override { AppDataStore::purgeInstance(); }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
-#include "shell/AppBridge.h"
+#include "shell/core/AppBridge.h"
 
 TEST(AppBridge, ParsesTheSurfaceAnswer) {
     struct Case {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/GLView.h"
-#include "shell/AppDataStore.h"
+#include "shell/core/AppDataStore.h"
 
 namespace {
 

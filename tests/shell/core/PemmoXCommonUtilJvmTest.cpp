@@ -6,7 +6,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/jni/JvmEnvironment.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
-#include "shell/PemmoXCommonUtil.h"
+#include "shell/core/PemmoXCommonUtil.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
-#include "shell/PemmoXCommonUtil.h"
+#include "shell/core/PemmoXCommonUtil.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/String.h"
-#include "shell/XobResumeFunc.h"
-#include "shell/XobResumeManager.h"
+#include "shell/core/XobResumeFunc.h"
+#include "shell/core/XobResumeManager.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/director/Director.h"
+#include "engine/jni/JavaBridgeCall.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/jni/JvmEnvironment.h"
 #include "engine/platform/Application.h"
@@ -18,8 +19,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "shell/JavaBridgeCall.h"
-#include "shell/LibraryEntry.h"
+#include "shell/entry/LibraryEntry.h"
 
 extern "C" jint JNI_OnLoad(JavaVM* vm, void* reserved);
 

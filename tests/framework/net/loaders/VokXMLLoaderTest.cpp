@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "framework/net/VokXMLLoader.h"
 #include "support/TempDir.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "framework/net/VokZipArchive.h"
 #include "framework/net/VokZipLoader.h"
 #include "framework/net/loaders/RawZip.h"

@@ -1,4 +1,4 @@
-#include "engine/core/ActionManager.h"
+#include "engine/action/ActionManager.h"
 
 #include "engine/action/Action.h"
 #include "engine/scene/Node.h"

@@ -1,6 +1,8 @@
-#include "shell/Settings.h"
+#include "shell/entry/Settings.h"
 
 #include <cstdlib>
+
+#include "game/catalogue/KiroPartnerPage.h"
 
 namespace kiro::settings {
 namespace {
@@ -14,14 +16,6 @@ std::string fromEnvironment(const char* name, const std::string& fallback) {
 
 std::string javaPackageRoot() {
     return fromEnvironment("KIRO_JAVA_PACKAGE", "app.kiro");
-}
-
-std::string javaClassPath(const std::string& suffix) {
-    std::string path = javaPackageRoot();
-    for (char& c : path) {
-        if (c == '.') c = '/';
-    }
-    return path + "/" + suffix;
 }
 
 std::string resourceRoot() {
@@ -42,7 +36,7 @@ std::string dataDirectory() {
 }
 
 std::string partnerHost() {
-    return fromEnvironment("KIRO_PARTNER_HOST", "https://partner.example.com");
+    return fromEnvironment("KIRO_PARTNER_HOST", KiroPartnerPage::kDefaultHost);
 }
 std::string newsHost() {
     return fromEnvironment("KIRO_NEWS_HOST", "https://news.example.com");

@@ -1,4 +1,4 @@
-#include "shell/XobResumeFunc.h"
+#include "shell/core/XobResumeFunc.h"
 
 XobResumeFunc::XobResumeFunc(stage::Ref* target, stage::SEL_CallFuncO pauseSelector,
                              stage::SEL_CallFuncO resumeSelector, stage::Ref* pauseArgument,

@@ -7,9 +7,8 @@
 
 #include "engine/base/String.h"
 #include "engine/jni/JniHelper.h"
-#include "shell/Settings.h"
 
-namespace kiro {
+namespace stage {
 
 // One call of a static Java method of the app's Java layer, the way every native-to-Java
 // call of the library is made:
@@ -17,8 +16,8 @@ namespace kiro {
 //   bool found = JavaBridgeCall("lib/devicebridge/DeviceBridge", "isFileExists",
 //                               "(Ljava/lang/String;)Z").callBoolean(false, path);
 //
-// The class is looked up below the Java package root setting. When the class or method is
-// missing, or the Java method throws, the call gives the fallback and leaves no Java
+// The class is looked up below the Java package root (JniHelper::setPackageRoot). When the class or
+// method is missing, or the Java method throws, the call gives the fallback and leaves no Java
 // exception pending. Text arguments (const char*, std::string) become Java strings; int,
 // float and bool pass as primitives. A text result is held by an autoreleased engine string
 // (valid until the end of the frame); a null Java string gives "".
@@ -27,12 +26,12 @@ namespace kiro {
 class JavaBridgeCall {
   public:
     JavaBridgeCall(const std::string& classSuffix, const char* method, const char* signature)
-        : JavaBridgeCall(settings::javaClassPath(classSuffix).c_str(), method, signature,
-                         FullPath{}) {}
+        : JavaBridgeCall(JniHelper::classPath(classSuffix).c_str(), method, signature, FullPath{}) {
+    }
     // For a class path that is not under the package root (slash separated).
     struct FullPath {};
     JavaBridgeCall(const char* classPath, const char* method, const char* signature, FullPath) {
-        found_ = stage::JniHelper::getStaticMethodInfo(info_, classPath, method, signature);
+        found_ = JniHelper::getStaticMethodInfo(info_, classPath, method, signature);
     }
     ~JavaBridgeCall() { releaseClass(); }
     JavaBridgeCall(const JavaBridgeCall&) = delete;
@@ -47,7 +46,7 @@ class JavaBridgeCall {
         Arguments arguments(info_.env, args...);
         info_.env->CallStaticVoidMethodA(info_.classID, info_.methodID, arguments.values());
         releaseClass();
-        stage::JniHelper::checkAndClearException(info_.env);
+        JniHelper::checkAndClearException(info_.env);
     }
 
     template <class... A>
@@ -57,7 +56,7 @@ class JavaBridgeCall {
         jboolean result =
             info_.env->CallStaticBooleanMethodA(info_.classID, info_.methodID, arguments.values());
         releaseClass();
-        if (stage::JniHelper::checkAndClearException(info_.env)) return fallback;
+        if (JniHelper::checkAndClearException(info_.env)) return fallback;
         return result == JNI_TRUE;
     }
 
@@ -68,7 +67,7 @@ class JavaBridgeCall {
         jint result =
             info_.env->CallStaticIntMethodA(info_.classID, info_.methodID, arguments.values());
         releaseClass();
-        if (stage::JniHelper::checkAndClearException(info_.env)) return fallback;
+        if (JniHelper::checkAndClearException(info_.env)) return fallback;
         return result;
     }
 
@@ -79,7 +78,7 @@ class JavaBridgeCall {
         jfloat result =
             info_.env->CallStaticFloatMethodA(info_.classID, info_.methodID, arguments.values());
         releaseClass();
-        if (stage::JniHelper::checkAndClearException(info_.env)) return fallback;
+        if (JniHelper::checkAndClearException(info_.env)) return fallback;
         return result;
     }
 
@@ -95,13 +94,13 @@ class JavaBridgeCall {
                 env->CallStaticObjectMethodA(info_.classID, info_.methodID, arguments.values());
             releaseClass();
         }
-        if (stage::JniHelper::checkAndClearException(env)) {
+        if (JniHelper::checkAndClearException(env)) {
             if (result) env->DeleteLocalRef(result);
             return "";
         }
-        std::string text = stage::JniHelper::jstring2string(env, static_cast<jstring>(result));
+        std::string text = JniHelper::jstring2string(env, static_cast<jstring>(result));
         if (result) env->DeleteLocalRef(result);
-        stage::String* holder = stage::String::create(text);
+        String* holder = String::create(text);
         return holder ? holder->getCString() : "";
     }
 
@@ -134,7 +133,7 @@ class JavaBridgeCall {
       private:
         void add(const char* text) {
             jvalue v{};
-            v.l = text ? stage::JniHelper::newStringUTF(env_, text) : nullptr;
+            v.l = text ? JniHelper::newStringUTF(env_, text) : nullptr;
             strings_.push_back(static_cast<jstring>(v.l));
             values_.push_back(v);
         }
@@ -164,8 +163,8 @@ class JavaBridgeCall {
         std::vector<jstring> strings_;
     };
 
-    stage::JniMethodInfo info_;
+    JniMethodInfo info_;
     bool found_ = false;
 };
 
-}  // namespace kiro
+}  // namespace stage

@@ -1,4 +1,4 @@
-#include "engine/platform/UserDefaults.h"
+#include "engine/storage/UserDefaults.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

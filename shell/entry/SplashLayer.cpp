@@ -1,17 +1,17 @@
-#include "shell/SplashLayer.h"
+#include "shell/entry/SplashLayer.h"
 
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/action/FadeIn.h"
 #include "engine/action/FadeOut.h"
 #include "engine/action/Sequence.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "game/title/KiroTitleCreditLayer.h"
-#include "shell/AppDataStore.h"
+#include "shell/core/AppDataStore.h"
 
 using namespace stage;
 

@@ -4,7 +4,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/platform/GLView.h"
-#include "shell/AppDataStore.h"
+#include "shell/core/AppDataStore.h"
 
 // Native side of the app's Java class AppBridge: turns the device and sizes the view.
 // GL thread only.

@@ -1,4 +1,4 @@
-#include "shell/SceneDump.h"
+#include "host/SceneDump.h"
 
 #include <cxxabi.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <typeinfo>
 
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/LabelTTF.h"

@@ -1,14 +1,14 @@
-#include "shell/RunnerTrace.h"
+#include "host/RunnerTrace.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/AudioEvent.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
+#include "engine/jni/JavaBridgeCall.h"
 #include "engine/scene/Scene.h"
-#include "shell/JavaBridgeCall.h"
-#include "shell/SceneDump.h"
+#include "host/SceneDump.h"
 
 namespace kiro {
 namespace {
@@ -80,7 +80,7 @@ void RunnerTrace::start() {
 }
 
 void RunnerTrace::emit(const char* ev, const std::string& fields) {
-    JavaBridgeCall("stage/Trace", "emit", "(Ljava/lang/String;Ljava/lang/String;)V")
+    stage::JavaBridgeCall("stage/Trace", "emit", "(Ljava/lang/String;Ljava/lang/String;)V")
         .callVoid(ev, fields);
 }
 

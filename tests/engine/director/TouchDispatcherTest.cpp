@@ -9,7 +9,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/core/StageTestSupport.h"
 #include "engine/core/Touch.h"
-#include "engine/core/TouchDispatcher.h"
+#include "engine/director/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"

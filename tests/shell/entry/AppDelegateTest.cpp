@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "engine/base/Array.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "game/play/KiroMainLayer.h"
 #include "game/play/KiroSoundManager.h"
 #include "game/play/PlayDriver.h"
 #include "game/play/PlayTestSupport.h"
-#include "shell/AppDelegate.h"
-#include "shell/XobResumeFunc.h"
-#include "shell/XobResumeManager.h"
+#include "shell/core/XobResumeFunc.h"
+#include "shell/core/XobResumeManager.h"
+#include "shell/entry/AppDelegate.h"
 
 using kiro::test::PlayDriver;
 

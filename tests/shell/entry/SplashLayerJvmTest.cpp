@@ -6,7 +6,8 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
+#include "engine/jni/JavaBridgeCall.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
@@ -14,10 +15,9 @@
 #include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "game/play/PlayDriver.h"
 #include "game/title/KiroTitleCreditLayer.h"
-#include "shell/AppDataStore.h"
-#include "shell/AppDelegate.h"
-#include "shell/JavaBridgeCall.h"
-#include "shell/SplashLayer.h"
+#include "shell/core/AppDataStore.h"
+#include "shell/entry/AppDelegate.h"
+#include "shell/entry/SplashLayer.h"
 
 // The splash in a real JVM: the device bridge's temporary directory lives below the
 // Java layer's data directory, and a real offscreen surface gives the GL context.
@@ -31,7 +31,7 @@ bool exists(const std::string& path) {
 class SplashLayerJvmTest : public testing::Test {
   protected:
     void SetUp() override {
-        kiro::JavaBridgeCall("stage/Surface", "create", "(IIZLjava/lang/String;)V")
+        stage::JavaBridgeCall("stage/Surface", "create", "(IIZLjava/lang/String;)V")
             .callVoid(640, 960, true, "kiro-splash-test");
         stage::Director::getInstance()->purge();
         stage::FileUtils::getInstance()->setResourceRoot(KIRO_SOURCE_DIR "/Resources");

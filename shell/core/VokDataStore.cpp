@@ -1,4 +1,4 @@
-#include "shell/VokDataStore.h"
+#include "shell/core/VokDataStore.h"
 
 VokDataStore* VokDataStore::instance_ = nullptr;
 

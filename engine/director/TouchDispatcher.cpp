@@ -1,8 +1,8 @@
-#include "engine/core/TouchDispatcher.h"
+#include "engine/director/TouchDispatcher.h"
 
 #include "engine/base/RefPtr.h"
-#include "engine/core/Director.h"
 #include "engine/core/Touch.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"

@@ -1,4 +1,4 @@
-#include "shell/PemmoXCommonUtil.h"
+#include "shell/core/PemmoXCommonUtil.h"
 
 #include <cstdlib>
 #include <ctime>

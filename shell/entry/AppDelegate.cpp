@@ -1,16 +1,16 @@
-#include "shell/AppDelegate.h"
+#include "shell/entry/AppDelegate.h"
 
 #include <cstdlib>
 #include <ctime>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
-#include "shell/AppDataStore.h"
-#include "shell/PemmoXCommonUtil.h"
-#include "shell/SplashLayer.h"
-#include "shell/VokDataStore.h"
-#include "shell/XobResumeManager.h"
+#include "shell/core/AppDataStore.h"
+#include "shell/core/PemmoXCommonUtil.h"
+#include "shell/core/VokDataStore.h"
+#include "shell/core/XobResumeManager.h"
+#include "shell/entry/SplashLayer.h"
 
 using namespace stage;
 

@@ -1,11 +1,11 @@
-#include "shell/AppBridge.h"
+#include "shell/core/AppBridge.h"
 
 #include <climits>
 #include <cstdlib>
 #include <vector>
 
-#include "engine/core/Director.h"
-#include "shell/JavaBridgeCall.h"
+#include "engine/director/Director.h"
+#include "engine/jni/JavaBridgeCall.h"
 
 namespace {
 
@@ -23,20 +23,20 @@ int toInt(const std::string& text) {
 
 extern "C" void changeOrientationJNI(int mask) {
     // Java answers with an int that nothing needs.
-    kiro::JavaBridgeCall(kAppBridgeSuffix, "changeOrientation", "(I)I").callInt(0, mask);
+    stage::JavaBridgeCall(kAppBridgeSuffix, "changeOrientation", "(I)I").callInt(0, mask);
 }
 
 extern "C" const char* getSurfaceFrameSizeJNI() {
-    return kiro::JavaBridgeCall(kAppBridgeSuffix, "getSurfaceFrameSize", "()Ljava/lang/String;")
+    return stage::JavaBridgeCall(kAppBridgeSuffix, "getSurfaceFrameSize", "()Ljava/lang/String;")
         .callString();
 }
 
 extern "C" bool isTabletJNI() {
-    return kiro::JavaBridgeCall(kAppBridgeSuffix, "isTablet", "()Z").callBoolean(false);
+    return stage::JavaBridgeCall(kAppBridgeSuffix, "isTablet", "()Z").callBoolean(false);
 }
 
 extern "C" int getDeviceNativeOrientationJNI() {
-    return kiro::JavaBridgeCall(kAppBridgeSuffix, "getDeviceNativeOrientation", "()I").callInt(-1);
+    return stage::JavaBridgeCall(kAppBridgeSuffix, "getDeviceNativeOrientation", "()I").callInt(-1);
 }
 
 void AppBridge::changeOrientation(kInterfaceOrientationMask mask) {

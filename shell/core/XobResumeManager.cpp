@@ -1,9 +1,9 @@
-#include "shell/XobResumeManager.h"
+#include "shell/core/XobResumeManager.h"
 
 #include <vector>
 
 #include "engine/base/Array.h"
-#include "shell/XobResumeFunc.h"
+#include "shell/core/XobResumeFunc.h"
 
 XobResumeManager* XobResumeManager::instance_ = nullptr;
 

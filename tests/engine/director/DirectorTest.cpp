@@ -9,7 +9,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/StageTestSupport.h"
 #include "engine/core/Touch.h"
-#include "engine/core/TouchDispatcher.h"
+#include "engine/director/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"

@@ -9,9 +9,6 @@ namespace kiro::settings {
 
 // KIRO_JAVA_PACKAGE: the Java package root of the app's classes, dotted ("app.kiro").
 std::string javaPackageRoot();
-// Class path for JNI lookups: the package root with slashes, then "/" and suffix
-// ("xobsupport/AppBridge" → "app/kiro/xobsupport/AppBridge").
-std::string javaClassPath(const std::string& suffix);
 // KIRO_RESOURCES: folder holding the app's assets (default: Resources/ of the checkout).
 std::string resourceRoot();
 // KIRO_DATA_DIR: per-user data folder (default: $XDG_DATA_HOME/kiro or ~/.local/share/kiro).

@@ -1,14 +1,14 @@
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
+#include "engine/action/ActionManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
-#include "engine/core/ActionManager.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/TouchDispatcher.h"
+#include "engine/director/TouchDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"

@@ -1,17 +1,18 @@
-#include "shell/LibraryEntry.h"
+#include "shell/entry/LibraryEntry.h"
 
 #include <jni.h>
 
-#include "engine/core/Director.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/director/Director.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "framework/news/OrvelCommon.h"
-#include "shell/AppDelegate.h"
-#include "shell/Settings.h"
+#include "game/catalogue/KiroPartnerPage.h"
+#include "shell/entry/AppDelegate.h"
+#include "shell/entry/Settings.h"
 #include "showcase/ShowcaseAppDelegate.h"
 
 namespace kiro {
@@ -74,6 +75,9 @@ extern "C" {
 
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     stage::JniHelper::setJavaVM(vm);
+    // The settings, read once here and handed to the parts that use them.
+    stage::JniHelper::setPackageRoot(kiro::settings::javaPackageRoot());
+    KiroPartnerPage::setHost(kiro::settings::partnerHost());
     return JNI_VERSION_1_4;
 }
 

@@ -1,6 +1,6 @@
-#include "shell/AppDataStore.h"
+#include "shell/core/AppDataStore.h"
 
-#include "shell/AppBridge.h"
+#include "shell/core/AppBridge.h"
 
 AppDataStore* AppDataStore::instance_ = nullptr;
 

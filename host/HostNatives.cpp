@@ -12,9 +12,9 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/sdl/SdlSurface.h"
 #include "engine/render/Renderer.h"
-#include "shell/LibraryEntry.h"
-#include "shell/RunnerTrace.h"
-#include "shell/SceneDump.h"
+#include "host/RunnerTrace.h"
+#include "host/SceneDump.h"
+#include "shell/entry/LibraryEntry.h"
 
 namespace {
 

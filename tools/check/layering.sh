@@ -1,0 +1,63 @@
+#!/bin/sh
+# Fails when a file includes from a higher floor, naming the file, the line and the include.
+# Floors, lowest first: engine <- framework <- game <- shell <- host; showcase/ (a second
+# app on the same library) stands beside game: it may include engine and framework, and
+# shell and host may include it. Inside the engine base/ is the ground: it includes only
+# itself. tests/, tools/, bench/ are exempt.
+# The allowed exceptions are listed, each with its reason, in layering-exceptions.txt.
+set -eu
+DIR="$(cd "$(dirname "$0")" && pwd)"
+ROOT="$(cd "$DIR/../.." && pwd)"
+cd "$ROOT"
+
+list() {
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files --cached --others --exclude-standard -- \
+            'engine/*' 'framework/*' 'game/*' 'showcase/*' 'shell/*' 'host/*'
+    else
+        find engine framework game showcase shell host -type f 2>/dev/null
+    fi
+}
+
+# One line per quoted include of our own code: file, line number, included path.
+list | grep -E '\.(cpp|h)$' | while read -r file; do
+    [ -f "$file" ] || continue
+    awk -v file="$file" '
+        match($0, /^[ \t]*#[ \t]*include[ \t]*"[^"]+"/) {
+            s = substr($0, RSTART, RLENGTH); sub(/^[^"]*"/, "", s); sub(/"$/, "", s)
+            print file, FNR, s
+        }' "$file"
+done | awk -v exceptions="$DIR/layering-exceptions.txt" '
+    function floor(p) {
+        if (p ~ /^engine\//) return 0
+        if (p ~ /^framework\//) return 1
+        if (p ~ /^(game|showcase)\//) return 2
+        if (p ~ /^shell\//) return 3
+        if (p ~ /^host\//) return 4
+        return -1
+    }
+    function top(p) { split(p, a, "/"); return a[1] }
+    function module(p) { split(p, a, "/"); return a[1] "/" a[2] }
+    BEGIN {
+        while ((getline line < exceptions) > 0) {
+            sub(/#.*/, "", line)
+            if (split(line, f, " ") >= 2) allowed[f[1] " " f[2]] = 1
+        }
+    }
+    {
+        file = $1; n = $2; inc = $3
+        from = floor(file); to = floor(inc)
+        if (to < 0 || allowed[file " " inc]) next
+        why = ""
+        if (to > from) why = top(file) " is below " top(inc)
+        else if (to == from && to == 2 && top(file) != top(inc)) why = top(file) " and " top(inc) " are apps side by side"
+        else if (from == 0 && to == 0) {
+            m = module(file); t = module(inc)
+            if (m == "engine/base" && t != "engine/base") why = "engine/base includes only engine/base"
+        }
+        if (why != "") {
+            printf "kiro: %s:%s: includes \"%s\" from a higher floor (%s)\n", file, n, inc, why > "/dev/stderr"
+            bad = 1
+        }
+    }
+    END { exit bad }'
