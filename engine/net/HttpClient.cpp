@@ -196,6 +196,9 @@ HttpResponse* HttpClient::perform(HttpRequest* request, int connectTimeout, int 
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
         if (result != CURLE_OK) {
             response->setErrorBuffer(error[0] ? error : curl_easy_strerror(result));
+            response->setFailure(result == CURLE_OPERATION_TIMEDOUT
+                                     ? HttpResponse::Failure::TimedOut
+                                     : HttpResponse::Failure::Other);
             // A partial body is no answer; give its memory back too.
             response->getResponseData()->clear();
             response->getResponseData()->shrink_to_fit();

@@ -27,11 +27,16 @@ class HttpResponse : public Ref {
     std::vector<char>* getResponseHeader() { return &header_; }
     // libcurl's message when the transfer failed, else empty.
     const char* getErrorBuffer() const { return error_.c_str(); }
+    // Why no answer arrived, for code that must tell failures apart (the message is for
+    // people): None when an answer came (its status says the rest).
+    enum class Failure { None, TimedOut, Other };
+    Failure getFailure() const { return failure_; }
 
     // Filled in by the client's worker.
     void setSucceed(bool succeed) { succeed_ = succeed; }
     void setResponseCode(long code) { responseCode_ = code; }
     void setErrorBuffer(const std::string& error) { error_ = error; }
+    void setFailure(Failure failure) { failure_ = failure; }
 
   private:
     HttpRequest* request_;
@@ -40,6 +45,7 @@ class HttpResponse : public Ref {
     std::vector<char> data_;
     std::vector<char> header_;
     std::string error_;
+    Failure failure_ = Failure::None;
 };
 
 }  // namespace stage

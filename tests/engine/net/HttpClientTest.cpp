@@ -42,6 +42,7 @@ struct Delivery {
     std::string body;
     std::string header;
     std::string error;
+    HttpResponse::Failure failure = HttpResponse::Failure::None;
     std::string tag;
     size_t bodyCapacity = 0;
 };
@@ -62,6 +63,7 @@ class Receiver : public stage::Ref {
         d.header.assign(response->getResponseHeader()->begin(),
                         response->getResponseHeader()->end());
         d.error = response->getErrorBuffer();
+        d.failure = response->getFailure();
         d.tag = response->getHttpRequest()->getTag();
         deliveries.push_back(d);
         if (then) then(client);
@@ -325,8 +327,9 @@ TEST_F(HttpClientTest, ConnectTimeout) {
     const Delivery& d = receiver->deliveries[0];
     EXPECT_FALSE(d.succeed);
     EXPECT_EQ(d.code, -1);
-    // libcurl: "Failed to connect to … after 1001 ms: Timeout was reached".
-    EXPECT_NE(d.error.find("Timeout"), std::string::npos) << d.error;
+    // The kind of failure: libcurl's wording differs with where the timeout struck.
+    EXPECT_EQ(d.failure, HttpResponse::Failure::TimedOut) << d.error;
+    EXPECT_NE(d.error, "");
 }
 
 TEST_F(HttpClientTest, ReadTimeout) {
