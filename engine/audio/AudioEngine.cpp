@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/sdl_mixer/MixerAudioDevice.h"
@@ -15,7 +13,7 @@ namespace stage {
 namespace {
 
 AudioEngine* s_instance = nullptr;
-AudioEngine::DeviceKind s_requestedKind = AudioEngine::DeviceKind::Automatic;
+AudioEngine::DeviceKind s_requestedKind = AudioEngine::DeviceKind::Mixer;
 
 std::function<void(const AudioEvent&)>& observer() {
     static std::function<void(const AudioEvent&)> instance;
@@ -58,12 +56,7 @@ void AudioEngine::setObserver(std::function<void(const AudioEvent&)> callback) {
 }
 
 AudioEngine::AudioEngine() {
-    DeviceKind kind = s_requestedKind;
-    if (kind == DeviceKind::Automatic) {
-        const char* choice = std::getenv("KIRO_AUDIO");
-        kind = choice && std::strcmp(choice, "simulated") == 0 ? DeviceKind::Simulated
-                                                               : DeviceKind::Mixer;
-    }
+    const DeviceKind kind = s_requestedKind;
     if (kind == DeviceKind::Mixer) {
         auto mixer = std::make_unique<MixerAudioDevice>();
         if (mixer->isOpen()) {

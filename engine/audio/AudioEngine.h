@@ -12,24 +12,25 @@ class AudioDevice;
 
 // Background music and sound effects. Paths are resolved through FileUtils; a missing
 // file plays nothing (effects return id 0) and never fails loudly. The device is
-// SDL2_mixer, or the simulation-clocked headless device when KIRO_AUDIO=simulated.
+// SDL2_mixer, or the simulation-clocked headless device when the app asks for it.
 // GL thread only.
 class AudioEngine {
   public:
-    enum class DeviceKind { Automatic, Mixer, Simulated };
+    // Mixer falls back to Simulated when no audio output opens.
+    enum class DeviceKind { Mixer, Simulated };
 
     // The engine, created with its device on first use (and again after end()).
     static AudioEngine* getInstance();
     // Releases every player and loaded sound; the next getInstance() starts afresh.
     static void end();
-    // Device for the next instance: Automatic follows KIRO_AUDIO. For tests and the runner.
+    // Device for the next instance (Mixer unless set); the shell sets it at start.
     static void setDeviceKind(DeviceKind kind);
     // Advances simulated time on the current instance, if any (Director::mainLoop, every frame).
     static void advanceClock(float dt);
     // Receives every call made on the engine (for traces); kept across end(). Empty to clear.
     static void setObserver(std::function<void(const AudioEvent&)> observer);
 
-    // Kind of the device this instance plays through (never Automatic).
+    // Kind of the device this instance plays through.
     DeviceKind getDeviceKind() const { return deviceKind_; }
 
     void preloadBackgroundMusic(const std::string& path);

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 namespace stage {
 
@@ -21,25 +20,6 @@ std::string withoutTrailingSlashes(std::string dir) {
 std::string withTrailingSlash(std::string dir) {
     if (dir.empty() || dir.back() != '/') dir += '/';
     return dir;
-}
-
-std::string envOrEmpty(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::string(value) : std::string();
-}
-
-std::string defaultWritablePath() {
-    std::string dir = envOrEmpty("KIRO_DATA_DIR");
-    if (dir.empty()) {
-        std::string xdg = envOrEmpty("XDG_DATA_HOME");
-        // XDG says relative values are to be ignored.
-        if (!xdg.empty() && xdg[0] == '/') dir = withTrailingSlash(xdg) + "kiro";
-    }
-    if (dir.empty()) {
-        std::string home = envOrEmpty("HOME");
-        dir = (home.empty() ? std::string("/tmp") : home) + "/.local/share/kiro";
-    }
-    return withTrailingSlash(dir);
 }
 
 // mkdir -p; the data directory is private to the user.
@@ -71,10 +51,7 @@ void FileUtils::destroyInstance() {
     s_instance = nullptr;
 }
 
-FileUtils::FileUtils() {
-    std::string root = envOrEmpty("KIRO_RESOURCES");
-    resourceRoot_ = withoutTrailingSlashes(root.empty() ? std::string("Resources") : root);
-}
+FileUtils::FileUtils() : resourceRoot_("Resources") {}
 
 void FileUtils::setResourceRoot(const std::string& dir) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -123,10 +100,9 @@ std::string FileUtils::getWritablePath() const {
     std::string dir;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (writablePath_.empty()) writablePath_ = defaultWritablePath();
         dir = writablePath_;
     }
-    makeDirectories(dir);
+    if (!dir.empty()) makeDirectories(dir);
     return dir;
 }
 

@@ -6,13 +6,14 @@
 namespace stage {
 
 // Where files live: the read-only resource root and the per-user writable directory.
-// Any thread.
+// Both are values the app sets at start (the shell hands down its settings); the engine
+// reads no environment. Any thread.
 class FileUtils {
   public:
     static FileUtils* getInstance();
     static void destroyInstance();
 
-    // Root of the bundled resources (default: $KIRO_RESOURCES, else "Resources").
+    // Root of the bundled resources ("Resources" until set).
     void setResourceRoot(const std::string& dir);
     std::string getResourceRoot() const;
     // Absolute paths stay as they are; anything else is resource root + "/" + name.
@@ -22,10 +23,8 @@ class FileUtils {
     bool isFileExist(const std::string& path) const;
     // Reads the whole (resolved) file into out; false (out emptied) when it cannot.
     bool getFileData(const std::string& path, std::string& out) const;
-    // Per-user data directory, created on demand, ending with "/" (default:
-    // $KIRO_DATA_DIR, else $XDG_DATA_HOME/kiro, else ~/.local/share/kiro).
+    // Per-user data directory, created on demand, ending with "/"; empty until set.
     std::string getWritablePath() const;
-    // Replaces the writable directory (tests, the shell).
     void setWritablePath(const std::string& dir);
 
   private:
@@ -33,7 +32,7 @@ class FileUtils {
 
     mutable std::mutex mutex_;
     std::string resourceRoot_;
-    mutable std::string writablePath_;
+    std::string writablePath_;
 };
 
 }  // namespace stage

@@ -10,7 +10,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "framework/news/OrvelCommon.h"
-#include "game/catalogue/KiroPartnerPage.h"
 #include "shell/entry/AppDelegate.h"
 #include "shell/entry/Settings.h"
 #include "showcase/ShowcaseAppDelegate.h"
@@ -75,9 +74,7 @@ extern "C" {
 
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     stage::JniHelper::setJavaVM(vm);
-    // The settings, read once here and handed to the parts that use them.
-    stage::JniHelper::setPackageRoot(kiro::settings::javaPackageRoot());
-    KiroPartnerPage::setHost(kiro::settings::partnerHost());
+    kiro::settings::handDown();
     return JNI_VERSION_1_4;
 }
 

@@ -1,48 +1,93 @@
 #include "shell/entry/Settings.h"
 
+#include <jni.h>
+
 #include <cstdlib>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/jni/JniHelper.h"
+#include "engine/platform/FileUtils.h"
 #include "game/catalogue/KiroPartnerPage.h"
 
 namespace kiro::settings {
 namespace {
 
-std::string fromEnvironment(const char* name, const std::string& fallback) {
+// A Java system property of the VM the library runs in; "" without one.
+std::string javaProperty(const char* name) {
+    JNIEnv* env = stage::JniHelper::getEnv();
+    if (!env) return "";
+    stage::JniMethodInfo info;
+    if (!stage::JniHelper::getStaticMethodInfo(info, "java/lang/System", "getProperty",
+                                               "(Ljava/lang/String;)Ljava/lang/String;")) {
+        return "";
+    }
+    jstring key = stage::JniHelper::newStringUTF(env, name);
+    auto value =
+        static_cast<jstring>(env->CallStaticObjectMethod(info.classID, info.methodID, key));
+    std::string text;
+    if (!stage::JniHelper::checkAndClearException(env)) {
+        text = stage::JniHelper::jstring2string(env, value);
+    }
+    if (value) env->DeleteLocalRef(value);
+    if (key) env->DeleteLocalRef(key);
+    env->DeleteLocalRef(info.classID);
+    return text;
+}
+
+std::string fromEnvironment(const char* name) {
     const char* value = std::getenv(name);
-    return value && *value ? std::string(value) : fallback;
+    return value ? std::string(value) : std::string();
+}
+
+std::string setting(const char* property, const char* variable, const std::string& fallback) {
+    std::string value = javaProperty(property);
+    if (value.empty()) value = fromEnvironment(variable);
+    return value.empty() ? fallback : value;
 }
 
 }  // namespace
 
 std::string javaPackageRoot() {
-    return fromEnvironment("KIRO_JAVA_PACKAGE", "app.kiro");
+    return setting("kiro.javaPackage", "KIRO_JAVA_PACKAGE", "app.kiro");
 }
 
 std::string resourceRoot() {
 #ifdef KIRO_DEFAULT_RESOURCES
-    return fromEnvironment("KIRO_RESOURCES", KIRO_DEFAULT_RESOURCES);
+    return setting("kiro.resources", "KIRO_RESOURCES", KIRO_DEFAULT_RESOURCES);
 #else
-    return fromEnvironment("KIRO_RESOURCES", "Resources");
+    return setting("kiro.resources", "KIRO_RESOURCES", "Resources");
 #endif
 }
 
 std::string dataDirectory() {
-    const char* explicitDir = std::getenv("KIRO_DATA_DIR");
-    if (explicitDir && *explicitDir) return explicitDir;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::string(xdg) + "/kiro";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.local/share/kiro";
+    std::string dir = setting("kiro.dataDir", "KIRO_DATA_DIR", "");
+    if (!dir.empty()) return dir;
+    std::string xdg = fromEnvironment("XDG_DATA_HOME");
+    if (!xdg.empty() && xdg[0] == '/') return xdg + "/kiro";
+    std::string home = fromEnvironment("HOME");
+    return (home.empty() ? std::string("/tmp") : home) + "/.local/share/kiro";
+}
+
+bool simulatedAudio() {
+    return setting("kiro.audio", "KIRO_AUDIO", "") == "simulated";
 }
 
 std::string partnerHost() {
-    return fromEnvironment("KIRO_PARTNER_HOST", KiroPartnerPage::kDefaultHost);
+    return setting("kiro.partnerHost", "KIRO_PARTNER_HOST", KiroPartnerPage::kDefaultHost);
 }
+
 std::string newsHost() {
-    return fromEnvironment("KIRO_NEWS_HOST", "https://news.example.com");
+    return setting("kiro.newsHost", "KIRO_NEWS_HOST", "https://news.example.com");
 }
-std::string storeHost() {
-    return fromEnvironment("KIRO_STORE_HOST", "https://store.example.com");
+
+void handDown() {
+    stage::JniHelper::setPackageRoot(javaPackageRoot());
+    stage::FileUtils* files = stage::FileUtils::getInstance();
+    files->setResourceRoot(resourceRoot());
+    files->setWritablePath(dataDirectory());
+    stage::AudioEngine::setDeviceKind(simulatedAudio() ? stage::AudioEngine::DeviceKind::Simulated
+                                                       : stage::AudioEngine::DeviceKind::Mixer);
+    KiroPartnerPage::setHost(partnerHost());
 }
 
 }  // namespace kiro::settings

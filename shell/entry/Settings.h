@@ -2,22 +2,32 @@
 
 #include <string>
 
-// The few settings of the app. Each has a built-in default and can be overridden at
-// run time by an environment variable (named beside it; the README lists them all).
-// There are no configuration files.
+// The few settings of the app, read only here and handed down to the parts that use them.
+// Each has a built-in default and can be overridden at run time by a Java system property
+// (when the library runs in a JVM) or else an environment variable, the same two places
+// and in the same order as the Java layer reads them; the README lists them all. There are
+// no configuration files.
 namespace kiro::settings {
 
-// KIRO_JAVA_PACKAGE: the Java package root of the app's classes, dotted ("app.kiro").
+// kiro.javaPackage / KIRO_JAVA_PACKAGE: the Java package root of the app's classes, dotted.
 std::string javaPackageRoot();
-// KIRO_RESOURCES: folder holding the app's assets (default: Resources/ of the checkout).
+// kiro.resources / KIRO_RESOURCES: folder holding the app's assets (default: Resources/
+// of the checkout).
 std::string resourceRoot();
-// KIRO_DATA_DIR: per-user data folder (default: $XDG_DATA_HOME/kiro or ~/.local/share/kiro).
+// kiro.dataDir / KIRO_DATA_DIR: per-user data folder; default $XDG_DATA_HOME/kiro when
+// XDG_DATA_HOME is absolute (the XDG rule: relative values are ignored), else
+// $HOME/.local/share/kiro.
 std::string dataDirectory();
-// KIRO_PARTNER_HOST: scheme and host of the partner's tracking page.
+// kiro.audio / KIRO_AUDIO: "simulated" plays sounds on the simulation clock (headless).
+bool simulatedAudio();
+// kiro.partnerHost / KIRO_PARTNER_HOST: scheme and host of the partner's tracking page.
 std::string partnerHost();
-// KIRO_NEWS_HOST: scheme and host of the news server.
+// kiro.newsHost / KIRO_NEWS_HOST: scheme and host of the news server.
 std::string newsHost();
-// KIRO_STORE_HOST: scheme and host of the store-version service.
-std::string storeHost();
+
+// Reads every setting once and hands it down: the package root to the engine's JNI
+// support, resource root and data folder to FileUtils, the audio choice to AudioEngine,
+// the partner host to the game. JNI_OnLoad calls it.
+void handDown();
 
 }  // namespace kiro::settings

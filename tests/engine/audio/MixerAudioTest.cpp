@@ -30,7 +30,7 @@ class MixerAudio : public ::testing::Test {
     }
     void TearDown() override {
         AudioEngine::end();
-        AudioEngine::setDeviceKind(AudioEngine::DeviceKind::Automatic);
+        AudioEngine::setDeviceKind(AudioEngine::DeviceKind::Mixer);
     }
     // Waits until the condition is false; false when it still holds after the bound.
     template <typename F>

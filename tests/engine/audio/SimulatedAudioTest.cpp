@@ -29,7 +29,7 @@ class SimulatedAudio : public ::testing::Test {
     void TearDown() override {
         AudioEngine::setObserver(nullptr);
         AudioEngine::end();
-        AudioEngine::setDeviceKind(AudioEngine::DeviceKind::Automatic);
+        AudioEngine::setDeviceKind(AudioEngine::DeviceKind::Mixer);
     }
     // Frames stepped until the condition turns false (at most limit).
     template <typename F>
@@ -242,13 +242,4 @@ TEST_F(SimulatedAudio, ObserverSeesEveryCall) {
     AudioEngine::end();
     AudioEngine::getInstance()->playEffect(halfSecond);
     EXPECT_EQ(events.size(), 12u);
-}
-
-TEST(AudioDeviceChoice, EnvironmentPicksTheSimulatedDevice) {
-    AudioEngine::end();
-    AudioEngine::setDeviceKind(AudioEngine::DeviceKind::Automatic);
-    setenv("KIRO_AUDIO", "simulated", 1);
-    EXPECT_EQ(AudioEngine::getInstance()->getDeviceKind(), AudioEngine::DeviceKind::Simulated);
-    AudioEngine::end();
-    unsetenv("KIRO_AUDIO");
 }

@@ -10,15 +10,11 @@ using namespace storage_test;
 
 namespace {
 
-// Each test starts from a fresh instance so that defaults come from the environment.
+// Each test starts from a fresh instance, with its defaults.
 class FileUtilsTest : public ::testing::Test {
   protected:
     void SetUp() override { FileUtils::destroyInstance(); }
-    void TearDown() override {
-        unsetenv("KIRO_RESOURCES");
-        unsetenv("KIRO_DATA_DIR");
-        FileUtils::destroyInstance();
-    }
+    void TearDown() override { FileUtils::destroyInstance(); }
 };
 
 bool isDirectory(const std::string& path) {
@@ -49,11 +45,12 @@ TEST_F(FileUtilsTest, FullPaths) {
     }
 }
 
+// The engine reads no environment: what the app sets is what it uses.
 TEST_F(FileUtilsTest, ResourceRootDefaults) {
-    unsetenv("KIRO_RESOURCES");
+    setenv("KIRO_RESOURCES", "/ignored", 1);
     EXPECT_EQ(FileUtils::getInstance()->getResourceRoot(), "Resources");
-    FileUtils::destroyInstance();
-    setenv("KIRO_RESOURCES", "/opt/kiro/res/", 1);
+    unsetenv("KIRO_RESOURCES");
+    FileUtils::getInstance()->setResourceRoot("/opt/kiro/res/");
     EXPECT_EQ(FileUtils::getInstance()->getResourceRoot(), "/opt/kiro/res");
 }
 
@@ -85,36 +82,17 @@ TEST_F(FileUtilsTest, ExistenceAndWholeFileReads) {
 
 TEST_F(FileUtilsTest, WritablePathIsCreatedOnDemand) {
     TempDir dir;
-    setenv("KIRO_DATA_DIR", dir.file("data/kiro").c_str(), 1);
+    setenv("KIRO_DATA_DIR", dir.file("ignored").c_str(), 1);
+    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), "");  // nothing until set
+    unsetenv("KIRO_DATA_DIR");
+    EXPECT_FALSE(isDirectory(dir.file("ignored")));
+
+    FileUtils::getInstance()->setWritablePath(dir.file("data/kiro"));
     std::string writable = FileUtils::getInstance()->getWritablePath();
     EXPECT_EQ(writable, dir.file("data/kiro") + "/");
     EXPECT_TRUE(isDirectory(writable));
 
-    FileUtils::getInstance()->setWritablePath(dir.file("other"));
+    FileUtils::getInstance()->setWritablePath(dir.file("other/"));
     EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), dir.file("other") + "/");
     EXPECT_TRUE(isDirectory(dir.file("other")));
-}
-
-TEST_F(FileUtilsTest, WritablePathFallsBackToXdgThenHome) {
-    TempDir dir;
-    std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
-    const char* oldXdgValue = getenv("XDG_DATA_HOME");
-    std::string oldXdg = oldXdgValue ? oldXdgValue : "";
-    unsetenv("KIRO_DATA_DIR");
-
-    setenv("XDG_DATA_HOME", dir.file("xdg").c_str(), 1);
-    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), dir.file("xdg/kiro/"));
-    FileUtils::destroyInstance();
-
-    setenv("XDG_DATA_HOME", "relative/ignored", 1);
-    setenv("HOME", dir.file("home").c_str(), 1);
-    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), dir.file("home/.local/share/kiro/"));
-    EXPECT_TRUE(isDirectory(dir.file("home/.local/share/kiro")));
-
-    setenv("HOME", oldHome.c_str(), 1);
-    if (oldXdgValue) {
-        setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
-    } else {
-        unsetenv("XDG_DATA_HOME");
-    }
 }

@@ -4,8 +4,8 @@ import java.io.File;
 
 /**
  * The settings the Java layer reads: each is a system property, else an environment
- * variable, else a built-in default. The native library reads the same environment
- * variables, so one value serves both sides.
+ * variable, else a built-in default. The native library reads its settings the same way
+ * (property first, then variable), so one value serves both sides.
  */
 public final class Settings {
     private Settings() {}
@@ -27,7 +27,8 @@ public final class Settings {
         String explicit = get("kiro.dataDir", "KIRO_DATA_DIR", null);
         if (explicit != null) return new File(explicit);
         String xdg = System.getenv("XDG_DATA_HOME");
-        if (xdg != null && !xdg.isEmpty()) return new File(xdg, "kiro");
+        // The XDG rule: a relative value is ignored.
+        if (xdg != null && xdg.startsWith("/")) return new File(xdg, "kiro");
         String home = System.getProperty("user.home", "/tmp");
         return new File(home, ".local/share/kiro");
     }
