@@ -1,5 +1,10 @@
 #include "showcase/ShowcaseLayer.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 #include "engine/base/Geometry.h"
 #include "engine/director/Director.h"
 #include "engine/scene/ColorLayer.h"
@@ -7,7 +12,10 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemLabel.h"
 #include "engine/scene/Scene.h"
+#include "framework/net/VokZipArchive.h"
+#include "framework/net/VokZipLoader.h"
 #include "framework/news/OrvelLayer.h"
+#include "framework/util/VokCommonUtil.h"
 
 using namespace stage;
 
@@ -47,6 +55,7 @@ bool ShowcaseLayer::init() {
     buttons_ = Menu::create();
     buttons_->setTag(kTagButtons);
     addChild(buttons_);
+    addButton("Unpack a zip", STAGE_MENU(ShowcaseLayer::btnZipCallback), 4);
 
     // The progress bar: a dark track and a light fill that grows from its left end.
     const Point barOrigin((size.width - kBarWidth) / 2, 96);
@@ -73,12 +82,12 @@ bool ShowcaseLayer::init() {
     return true;
 }
 
-void ShowcaseLayer::addButton(const std::string& title, SEL_MenuHandler handler) {
+void ShowcaseLayer::addButton(const std::string& title, SEL_MenuHandler handler, int row) {
     const Size size = Director::getInstance()->getVisibleSize();
     LabelTTF* label = LabelTTF::create(title, kFont, 18);
     MenuItemLabel* item = MenuItemLabel::create(label, this, handler);
     const float top = size.height - 96;
-    item->setPosition(Point(size.width / 2, top - 48 * buttons_->getChildrenCount()));
+    item->setPosition(Point(size.width / 2, top - 48 * row));
     buttons_->addChild(item);
 }
 
@@ -94,4 +103,70 @@ void ShowcaseLayer::setProgress(float fraction) {
     if (!(fraction >= 0)) fraction = 0;
     if (fraction > 1) fraction = 1;
     progressFill_->setContentSize(Size(kBarWidth * fraction, kBarHeight));
+}
+
+// Zip: the archive is made here, so that there is something to unpack.
+
+namespace {
+
+// The showcase's scratch folder below the framework's download cache.
+std::string zipFolder() {
+    return VokCommonUtil::getDownloadCacheDirPath() + "showcase-zip/";
+}
+
+}  // namespace
+
+void ShowcaseLayer::btnZipCallback(Ref*) {
+    if (zipBusy_) return;
+    namespace fs = std::filesystem;
+    const std::string base = zipFolder();
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
+    fs::create_directories(base + "files", ignored);
+    // The loader makes folders only for the archive's folder entries; these entries
+    // have none, so their folder is made here.
+    fs::create_directories(base + "unpacked", ignored);
+    const char* const files[][2] = {
+        {"hello.xml", "<hello>from the showcase</hello>"},
+        {"notes.plist", "<plist version=\"1.0\"><string>notes</string></plist>"},
+        {"tool.exe", "not on the loader's list of extensions, so not unpacked"},
+    };
+    VokLib::VokZipArchive* archive = new VokLib::VokZipArchive();
+    bool packed = archive->init() && archive->CreateZipFile2(base + "pack.zip");
+    for (const auto& file : files) {
+        std::ofstream(base + "files/" + file[0]) << file[1];
+        packed = packed && archive->addFileToZip(base + "files/" + file[0], file[0]);
+    }
+    packed = archive->CloseZipFile2() && packed;
+    archive->release();
+    if (!packed) return setStatus("Could not write the zip");
+
+    // The loader keeps itself alive until its listener has run; the target (this layer)
+    // is not retained, which is safe here because the showcase never leaves its screen.
+    auto* loader = new VokLib::VokZipLoader(this);
+    loader->setCompleteEventListener(STAGE_CALLFUNCO(ShowcaseLayer::zipCompleteCallback));
+    loader->setErrorEventListener(STAGE_CALLFUNCO(ShowcaseLayer::zipErrorCallback));
+    const bool queued = loader->ziploadAsync(base + "pack.zip", base + "unpacked/") == 0;
+    loader->release();
+    if (!queued) return setStatus("The zip loader could not start");
+    zipBusy_ = true;
+    setStatus("Unpacking...");
+}
+
+void ShowcaseLayer::zipCompleteCallback(Ref*) {
+    zipBusy_ = false;
+    // What the loader kept: the xml and the plist, not the exe.
+    std::string names;
+    std::error_code ignored;
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(zipFolder() + "unpacked", ignored))
+        found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    for (const std::string& name : found) names += " " + name;
+    setStatus("Unpacked:" + names);
+}
+
+void ShowcaseLayer::zipErrorCallback(Ref*) {
+    zipBusy_ = false;
+    setStatus("Unpacking failed");
 }

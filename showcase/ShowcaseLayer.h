@@ -32,10 +32,17 @@ class ShowcaseLayer : public stage::Layer {
     void setStatus(const std::string& text);
     // Fraction 0 to 1 of the progress bar.
     void setProgress(float fraction);
-    // Adds a button to the column, below the ones before.
-    void addButton(const std::string& title, stage::SEL_MenuHandler handler);
+    // Adds a button to the column, in row `row` (0 at the top, 48 points apart).
+    void addButton(const std::string& title, stage::SEL_MenuHandler handler, int row);
+
+    // Zip: packs three files with VokZipArchive, then unpacks the archive on the zip
+    // loader's worker; the listeners run on the GL thread a few frames later.
+    void btnZipCallback(stage::Ref* sender);
+    void zipCompleteCallback(stage::Ref* loader);
+    void zipErrorCallback(stage::Ref* loader);
 
     stage::LabelTTF* status_ = nullptr;
     stage::ColorLayer* progressFill_ = nullptr;
     stage::Menu* buttons_ = nullptr;
+    bool zipBusy_ = false;
 };

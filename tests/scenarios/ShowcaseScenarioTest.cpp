@@ -73,6 +73,21 @@ TEST(ShowcaseScenario, TheNewsBannerOfTheLocalServerShowsAndCloses) {
               nullptr);
 }
 
+// The status line's text in a dump of the showcase.
+std::string status(const picojson::value& tree) {
+    const picojson::value* line = find(tree, [](const picojson::value& n) {
+        return hasClass(n, "LabelTTF") && n.get("tag").is<double>() &&
+               n.get("tag").get<double>() == 10;  // ShowcaseLayer::kTagStatus
+    });
+    return line ? line->get("text").to_str() : std::string("(no status line)");
+}
+
+TEST(ShowcaseScenario, AZipIsPackedAndUnpackedOnTheLoadersWorker) {
+    kirotest::RunResult run = runShowcase("showcase_zip.txt", 7.5);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(status(run.json("showcase_zip.json")), "Unpacked: hello.xml notes.plist");
+}
+
 TEST(ShowcaseScenario, TheGameStartsWithAppKiroAsWithoutTheOption) {
     for (bool given : {true, false}) {
         kirotest::ScenarioRunner runner;
