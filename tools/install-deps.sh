@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages Kiro needs to build, run and test.
 # Safe to run twice: packages already present are skipped, and apt is the
-# only thing that touches the network.
+# only thing that touches the network. openjdk-17-jre brings the X11 toolkit for the
+# Swing dialogs of the window.
 set -eu
 
 PACKAGES="
@@ -12,7 +13,7 @@ PACKAGES="
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-urw-base35
   libexpat1-dev
   libcurl4-openssl-dev libminizip-dev libtinyxml2-dev picojson-dev
-  openjdk-17-jdk-headless
+  openjdk-17-jdk-headless openjdk-17-jre
   libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev openssl
   xvfb xauth clang-format
 "

@@ -5,14 +5,39 @@
 
 #include <cmath>
 
+#include "engine/base/Dictionary.h"
+#include "engine/base/String.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
+#include "framework/bridge/VokAlertDialogManager.h"
 #include "framework/bridge/VokDeviceBridgeJni.h"
+#include "framework/bridge/VokInputForm.h"
+#include "framework/bridge/VokUIView.h"
+#include "framework/util/VokCommonUtil.h"
 
 namespace VokLib {
 namespace {
 
 VokDeviceBridgeEngine* sharedInstance = nullptr;
+
+std::string text(const char* characters) {
+    return characters ? characters : "";
+}
+
+// key=value pairs in the dictionary's key order, joined by "&". Both sides are
+// percent-encoded so that "&", "=" or a space inside a value cannot split or shift the
+// pairs (a=1&b=2 stays as it is). A value that is not a string counts as empty.
+std::string parameterText(stage::Dictionary* pairs) {
+    std::string out;
+    if (!pairs) return out;
+    for (const std::string& key : pairs->allKeys()) {
+        auto* value = dynamic_cast<stage::String*>(pairs->objectForKey(key));
+        if (!out.empty()) out += '&';
+        out += VokCommonUtil::urlencode(key) + "=" +
+               VokCommonUtil::urlencode(value ? value->getString() : std::string());
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -234,6 +259,94 @@ std::string VokDeviceBridgeEngine::getPemmoGallaryHomeDirectoryPath() {
     const std::string path = "/mnt/sdcard/pemmo";
     createDirectoryIfMissing(path);
     return path;
+}
+
+void VokDeviceBridgeEngine::showDialog(const char* title, const char* message) {
+    VokAlertDialogManager::sharedManager()->showDialogWithTitle(text(title), text(message));
+}
+
+void VokDeviceBridgeEngine::showDialogWithTarget(VokDeviceBridgeDialogDelegate* delegate, int tag,
+                                                 const char* title, const char* message) {
+    showDialogWithTarget(delegate, tag, title, message, "OK", "", "");
+}
+
+void VokDeviceBridgeEngine::showDialogWithTarget(VokDeviceBridgeDialogDelegate* delegate, int tag,
+                                                 const char* title, const char* message,
+                                                 const char* button1) {
+    showDialogWithTarget(delegate, tag, title, message, button1, "", "");
+}
+
+void VokDeviceBridgeEngine::showDialogWithTarget(VokDeviceBridgeDialogDelegate* delegate, int tag,
+                                                 const char* title, const char* message,
+                                                 const char* button1, const char* button2) {
+    showDialogWithTarget(delegate, tag, title, message, button1, button2, "");
+}
+
+void VokDeviceBridgeEngine::showDialogWithTarget(VokDeviceBridgeDialogDelegate* delegate, int tag,
+                                                 const char* title, const char* message,
+                                                 const char* button1, const char* button2,
+                                                 const char* button3) {
+    VokAlertDialogManager::sharedManager()->showDialogWithTarget(
+        delegate, tag, text(title), text(message), text(button1), text(button2), text(button3));
+}
+
+void VokDeviceBridgeEngine::viewInnerWebView(VokDeviceBridgeBrowserDelegate* delegate,
+                                             const char* url) {
+    VokUIView::instance()->viewBrowser(delegate, text(url));
+}
+
+void VokDeviceBridgeEngine::viewInnerMovieView(VokDeviceBridgeMovieDelegate* delegate,
+                                               const char* path) {
+    VokUIView::instance()->viewMovie(delegate, text(path));
+}
+
+void VokDeviceBridgeEngine::viewInnerMailView(VokDeviceBridgeMailDelegate* delegate, const char* to,
+                                              const char* cc, const char* subject,
+                                              const char* body) {
+    VokUIView::instance()->viewMail(delegate, text(to), text(cc), text(subject), text(body));
+}
+
+void VokDeviceBridgeEngine::choiceMediaFolderImage(VokDeviceBridgeMediaFolderDelegate* delegate) {
+    VokUIView::instance()->viewMediaFolder(delegate);
+}
+
+void VokDeviceBridgeEngine::viewInputFormText(VokDeviceBridgeInputformDelegate* delegate, int id,
+                                              const char* title, const char* initialText,
+                                              int maxLength) {
+    VokInputForm::instance()->viewInputFormText(delegate, id, text(title), text(initialText),
+                                                maxLength);
+}
+
+void VokDeviceBridgeEngine::viewInputFormDateYmd(VokDeviceBridgeInputformDelegate* delegate, int id,
+                                                 const char* title, const char* message,
+                                                 const char* date) {
+    VokInputForm::instance()->viewInputFormDateYmd(delegate, id, text(title), text(message),
+                                                   text(date));
+}
+
+URLResponse VokDeviceBridgeEngine::httpRequestGet(const std::string& url) {
+    const std::string bodyFile = VokCommonUtil::getDownloadCacheFileName();
+    return URLResponse::fromBridgeResult(downloadURLGetJNI(url.c_str(), bodyFile.c_str()),
+                                         bodyFile);
+}
+
+URLResponse VokDeviceBridgeEngine::httpRequestPost(const std::string& url,
+                                                   stage::Dictionary* params) {
+    const std::string paramText = parameterText(params);
+    const std::string bodyFile = VokCommonUtil::getDownloadCacheFileName();
+    return URLResponse::fromBridgeResult(
+        downloadURLPostJNI(url.c_str(), paramText.c_str(), bodyFile.c_str()), bodyFile);
+}
+
+URLResponse VokDeviceBridgeEngine::httpRequestPostWithFile(const std::string& url,
+                                                           stage::Dictionary* params,
+                                                           stage::Dictionary* files) {
+    const std::string paramText = parameterText(params);
+    const std::string fileText = parameterText(files);
+    const std::string bodyFile = VokCommonUtil::getDownloadCacheFileName();
+    return URLResponse::fromBridgeResult(
+        downloadURLWithFileJNI(url.c_str(), paramText.c_str(), fileText.c_str(), bodyFile.c_str()),
+        bodyFile);
 }
 
 }  // namespace VokLib

@@ -4,9 +4,21 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
+#include "framework/bridge/URLResponse.h"
 #include "framework/bridge/VokDeviceBridgeRecordDelegate.h"
 
+namespace stage {
+class Dictionary;
+}
+
 namespace VokLib {
+
+class VokDeviceBridgeBrowserDelegate;
+class VokDeviceBridgeDialogDelegate;
+class VokDeviceBridgeInputformDelegate;
+class VokDeviceBridgeMailDelegate;
+class VokDeviceBridgeMediaFolderDelegate;
+class VokDeviceBridgeMovieDelegate;
 
 // The one native entry to the device services of the app's Java layer (DeviceBridge and
 // NoiseManager), and the owner of the app's directory layout below the Java files
@@ -75,6 +87,38 @@ class VokDeviceBridgeEngine : public stage::Node, public VokDeviceBridgeRecordDe
     // Empties the temporary directory (removes it and creates it again).
     void cleanTemporaryDirectory();
     std::string getPemmoGallaryHomeDirectoryPath();
+
+    // Dialogs, forms and views (VokAlertDialogManager, VokInputForm, VokUIView); answers
+    // reach the delegates on the GL thread.
+    void showDialog(const char* title, const char* message);
+    // A targeted dialog; missing labels are "OK", "", "" (an empty label shows no button).
+    void showDialogWithTarget(VokDeviceBridgeDialogDelegate* delegate, int tag, const char* title,
+                              const char* message);
+    void showDialogWithTarget(VokDeviceBridgeDialogDelegate* delegate, int tag, const char* title,
+                              const char* message, const char* button1);
+    void showDialogWithTarget(VokDeviceBridgeDialogDelegate* delegate, int tag, const char* title,
+                              const char* message, const char* button1, const char* button2);
+    void showDialogWithTarget(VokDeviceBridgeDialogDelegate* delegate, int tag, const char* title,
+                              const char* message, const char* button1, const char* button2,
+                              const char* button3);
+    void viewInnerWebView(VokDeviceBridgeBrowserDelegate* delegate, const char* url);
+    void viewInnerMovieView(VokDeviceBridgeMovieDelegate* delegate, const char* path);
+    void viewInnerMailView(VokDeviceBridgeMailDelegate* delegate, const char* to, const char* cc,
+                           const char* subject, const char* body);
+    void choiceMediaFolderImage(VokDeviceBridgeMediaFolderDelegate* delegate);
+    void viewInputFormText(VokDeviceBridgeInputformDelegate* delegate, int id, const char* title,
+                           const char* text, int maxLength);
+    void viewInputFormDateYmd(VokDeviceBridgeInputformDelegate* delegate, int id, const char* title,
+                              const char* message, const char* date);
+
+    // HTTP through the Java layer; each blocks until the transfer is over and leaves the
+    // body in a fresh file of the download cache (URLResponse::filePath on success).
+    // params and files map engine strings to engine strings; keys and values are
+    // percent-encoded and joined as key=value&key=value (files: field name = path).
+    URLResponse httpRequestGet(const std::string& url);
+    URLResponse httpRequestPost(const std::string& url, stage::Dictionary* params);
+    URLResponse httpRequestPostWithFile(const std::string& url, stage::Dictionary* params,
+                                        stage::Dictionary* files);
 
     // VokDeviceBridgeRecordDelegate: the queries ask Java; the setters only store.
     bool isTalking() override;

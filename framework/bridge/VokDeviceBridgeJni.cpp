@@ -8,6 +8,8 @@ namespace {
 
 const char* const kDeviceBridge = "lib/devicebridge/DeviceBridge";
 const char* const kNoiseManager = "lib/devicebridge/sound/NoiseManager";
+// What a transfer answers when Java cannot be asked.
+const char* const kNoTransfer = "0:-1:-1:-1:-1";
 
 JavaBridgeCall device(const char* method, const char* signature) {
     return JavaBridgeCall(kDeviceBridge, method, signature);
@@ -155,6 +157,66 @@ bool isStartJNI() {
 }
 bool isRecordJNI() {
     return noise("isRecord", "()Z").callBoolean(false);
+}
+
+void showDialogWithTitleJni(const char* title, const char* message, const char* button1,
+                            const char* button2, const char* button3) {
+    device("showDialogWithTitle",
+           "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/"
+           "String;)I")
+        .callInt(0, title, message, button1, button2, button3);
+}
+void showDialogRenzokuJni(const char* title, const char* message) {
+    device("showDialogRenzoku", "(Ljava/lang/String;Ljava/lang/String;)I")
+        .callInt(0, title, message);
+}
+void viewInputFormTextJni(int id, const char* title, const char* text, int maxLength) {
+    device("viewInputFormText", "(ILjava/lang/String;Ljava/lang/String;I)I")
+        .callInt(0, id, title, text, maxLength);
+}
+void viewInputFormDateYmdJni(int id, const char* title, const char* message, const char* date) {
+    device("viewInputFormDateYmd", "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;)I")
+        .callInt(0, id, title, message, date);
+}
+void viewInnerWebViewJni(const char* url) {
+    device("viewInnerWebView", "(Ljava/lang/String;)I").callInt(0, url);
+}
+void viewInnerMovieViewJni(const char* path) {
+    device("viewInnerMovieView", "(Ljava/lang/String;)I").callInt(0, path);
+}
+void viewInnerMailViewJni(const char* to, const char* cc, const char* subject, const char* body) {
+    device("viewInnerMailView",
+           "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)I")
+        .callInt(0, to, cc, subject, body);
+}
+void viewMediaFolderJni() {
+    device("viewMediaFolder", "()I").callInt(0);
+}
+
+// A missing method, a Java exception and a null or empty answer all read as a transfer
+// that could not be made.
+const char* downloadURLGetJNI(const char* url, const char* bodyFile) {
+    const char* result =
+        device("downloadURLGet", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;")
+            .callString(url, bodyFile);
+    return *result ? result : kNoTransfer;
+}
+
+const char* downloadURLPostJNI(const char* url, const char* paramText, const char* bodyFile) {
+    const char* result =
+        device("downloadURLPost",
+               "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;")
+            .callString(url, paramText, bodyFile);
+    return *result ? result : kNoTransfer;
+}
+
+const char* downloadURLWithFileJNI(const char* url, const char* paramText, const char* fileText,
+                                   const char* bodyFile) {
+    const char* result = device("downloadURLWithFile",
+                                "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/"
+                                "lang/String;)Ljava/lang/String;")
+                             .callString(url, paramText, fileText, bodyFile);
+    return *result ? result : kNoTransfer;
 }
 
 }  // extern "C"

@@ -48,4 +48,23 @@ bool isTalkingJNI();
 bool isStartJNI();
 bool isRecordJNI();
 
+// Dialogs, forms and views (answered later through the natives of DeviceBridge); the
+// Java answers of these calls mean nothing to the native side.
+void showDialogWithTitleJni(const char* title, const char* message, const char* button1,
+                            const char* button2, const char* button3);
+void showDialogRenzokuJni(const char* title, const char* message);
+void viewInputFormTextJni(int id, const char* title, const char* text, int maxLength);
+void viewInputFormDateYmdJni(int id, const char* title, const char* message, const char* date);
+void viewInnerWebViewJni(const char* url);
+void viewInnerMovieViewJni(const char* path);
+void viewInnerMailViewJni(const char* to, const char* cc, const char* subject, const char* body);
+void viewMediaFolderJni();
+
+// HTTP transfers done by Java, the body written to bodyFile; the five-piece result
+// text, "0:-1:-1:-1:-1" when the method cannot be found or throws.
+const char* downloadURLGetJNI(const char* url, const char* bodyFile);
+const char* downloadURLPostJNI(const char* url, const char* paramText, const char* bodyFile);
+const char* downloadURLWithFileJNI(const char* url, const char* paramText, const char* fileText,
+                                   const char* bodyFile);
+
 }  // extern "C"

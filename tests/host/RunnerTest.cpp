@@ -195,3 +195,81 @@ TEST(Runner, TraceToStandardOutput) {
         << run.output;
     EXPECT_NE(run.output.find("{\"t\":0.100,\"ev\":\"exit\"}"), std::string::npos) << run.output;
 }
+
+TEST(Runner, DialogsAndFormsAreTracedAndTheScriptAnswersThem) {
+    RunResult run = testApp()
+                        .seconds(3)
+                        .script(
+                            "0.5 tap 60 20\n"        // asks the dialog
+                            "1 dialog-button 1\n"    // the second button, No
+                            "1.5 dialog-button 0\n"  // nothing open: changes nothing
+                            "2 form-text 9 ok Hana  and  Kiro\n")
+                        .run();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.badTraceLine, "");
+    const TraceEvent* dialog = run.first("dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_DOUBLE_EQ(dialog->t, 0.517) << "asked when the finger came up";
+    EXPECT_EQ(dialog->text("title"), "Question");
+    EXPECT_EQ(dialog->text("message"), "Line one\nline two");
+    const picojson::array buttons = dialog->fields.at("buttons").get<picojson::array>();
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ(buttons[0].get<std::string>(), "Yes");
+    EXPECT_EQ(buttons[1].get<std::string>(), "No");
+    EXPECT_EQ(buttons[2].get<std::string>(), "");
+
+    const TraceEvent* form = run.first("form");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->text("kind"), "text");
+    EXPECT_EQ(form->number("id"), 9);
+    EXPECT_DOUBLE_EQ(form->t, 1.0) << "asked by the dialog's delegate when it was answered";
+
+    const std::vector<std::string> effects = effectPaths(run);
+    EXPECT_EQ(count(effects, "dialog/3/1"), 1) << "the scripted button reached the delegate";
+    EXPECT_EQ(count(effects, "dialog/3/0"), 0) << "a stray answer is not delivered";
+    EXPECT_EQ(count(effects, "form/9/ok/Hana  and  Kiro"), 1) << "the rest of the line, as written";
+    const TraceEvent* answered = run.first("effect", "path", "dialog/3/1");
+    ASSERT_NE(answered, nullptr);
+    EXPECT_DOUBLE_EQ(answered->t, 1.0);
+}
+
+TEST(Runner, HostRepliesCompleteTheAppsCallbacksInOrder) {
+    RunResult run = testApp()
+                        .seconds(2)
+                        .script("0.5 host-return 7\n1 host-return -2\n1.5 host-return 4\n")
+                        .run();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::vector<std::string> effects = effectPaths(run);
+    EXPECT_EQ(count(effects, "host/7"), 1);
+    EXPECT_EQ(count(effects, "host/-2"), 1);
+    EXPECT_EQ(count(effects, "host/4"), 0) << "two were awaited; the third reply finds none";
+    const TraceEvent* second = run.first("effect", "path", "host/-2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_DOUBLE_EQ(second->t, 1.0);
+}
+
+TEST(Runner, AppExitEndsTheRunWithAnExitEvent) {
+    RunResult run = testApp().seconds(10).script("1 app-exit\n3 tap 160 240\n").run();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_FALSE(run.trace.empty());
+    const TraceEvent& last = run.trace.back();
+    EXPECT_EQ(last.ev, "exit");
+    EXPECT_GE(last.t, 1.0);
+    EXPECT_LT(last.t, 1.1) << "the run ended right after the request, not at 10 s";
+    EXPECT_EQ(run.first("effect", "path", "down/0/160/240"), nullptr) << "nothing ran after it";
+}
+
+TEST(Runner, MalformedAnswerLinesAreErrors) {
+    const char* bad[] = {
+        "1 dialog-button",        "1 dialog-button x",       "1 form-text 3",
+        "1 form-text 3 maybe hi", "1 form-date 3 ok 2020 1", "1 form-date x ok 2020 1 2",
+        "1 view-closed media",    "1 view-closed",           "1 media-picked",
+        "1 app-exit now",         "1 host-return",           "1 host-return 1.5",
+    };
+    for (const char* line : bad) {
+        RunResult run = testApp().seconds(1).script(std::string(line) + "\n").run();
+        EXPECT_EQ(run.exitCode, 2) << line;
+        EXPECT_NE(run.errors.find("script.txt:1"), std::string::npos)
+            << line << " → " << run.errors;
+    }
+}

@@ -2,11 +2,15 @@
 // game: a red full-screen layer that reports every touch as an effect path
 // ("down/<id>/<x>/<y>" in design points) and, once every finger is up, moves to a second
 // scene; a finger lifted near the top opens a URL. Each launch plays the effect "launch", so the
-// trace shows how many delegates ran.
+// trace shows how many delegates ran. A finger lifted near the bottom asks a dialog, whose
+// answer asks a text form; their answers and the hosting app's replies
+// (main.returnCpp) are reported as effects too: "dialog/<tag>/<button>",
+// "form/<id>/<ok|cancel>/<text>", "host/<value>".
 #include <cmath>
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Integer.h"
 #include "engine/core/Touch.h"
 #include "engine/director/Director.h"
 #include "engine/platform/Application.h"
@@ -14,7 +18,11 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "framework/bridge/VokDeviceBridgeDialogDelegate.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
+#include "framework/bridge/VokDeviceBridgeInputformDelegate.h"
+#include "shell/core/PemmoBridgeCallbackFunc.h"
+#include "shell/core/PemmoBridgeCallbackManager.h"
 #include "shell/entry/LibraryEntry.h"
 
 namespace {
@@ -26,6 +34,37 @@ std::string touchPath(const char* phase, stage::Touch* touch) {
     return std::string(phase) + "/" + std::to_string(touch->getID()) + "/" +
            std::to_string(std::lround(p.x)) + "/" + std::to_string(std::lround(p.y));
 }
+
+void report(const std::string& path) {
+    stage::AudioEngine::getInstance()->playEffect(path);
+}
+
+// Hears the answers of the dialogs and forms the app asks for; lives as long as the process.
+class Answers : public stage::Ref,
+                public VokLib::VokDeviceBridgeDialogDelegate,
+                public VokLib::VokDeviceBridgeInputformDelegate {
+  public:
+    static Answers* shared() {
+        static Answers* answers = new Answers();
+        return answers;
+    }
+    void dialogButtonCallback(int tag, int button) override {
+        report("dialog/" + std::to_string(tag) + "/" + std::to_string(button));
+        VokLib::VokDeviceBridgeEngine::sharedEngine()->viewInputFormText(this, 9, "Name", "Kiro",
+                                                                         20);
+    }
+    void inputformCallbackText(int id, bool ok, std::string text) override {
+        report("form/" + std::to_string(id) + (ok ? "/ok/" : "/cancel/") + text);
+    }
+    void inputformCallbackDateYmd(int id, bool ok, std::string y, std::string m,
+                                  std::string d) override {
+        report("form/" + std::to_string(id) + (ok ? "/ok/" : "/cancel/") + y + "-" + m + "-" + d);
+    }
+    void hostReplied(stage::Ref* value) {
+        auto* number = dynamic_cast<stage::Integer*>(value);
+        report("host/" + (number ? std::to_string(number->getValue()) : std::string("?")));
+    }
+};
 
 class TappedLayer : public stage::Layer {
   public:
@@ -60,9 +99,13 @@ class TapLayer : public stage::Layer {
     void touchesEnded(const stage::TouchList& touches) override {
         report("up", touches, -1);
         // A finger lifted in the top strip opens the partner page, as the game's banners do.
+        VokLib::VokDeviceBridgeEngine* bridge = VokLib::VokDeviceBridgeEngine::sharedEngine();
         for (stage::Touch* touch : touches) {
-            if (touch->getLocation().y > 440)
-                VokLib::VokDeviceBridgeEngine::sharedEngine()->openURL(kPartnerUrl);
+            const stage::Point p = touch->getLocation();
+            if (p.y > 440) bridge->openURL(kPartnerUrl);
+            if (p.y < 40)
+                bridge->showDialogWithTarget(Answers::shared(), 3, "Question",
+                                             "Line one\\nline two", "Yes", "No");
         }
         if (down_ == 0) stage::Director::getInstance()->replaceScene(TappedLayer::scene());
     }
@@ -86,6 +129,11 @@ class TestApp : public stage::Application {
                                                               stage::ResolutionPolicy::ShowAll);
         director->setContentScaleFactor(2.0f);
         stage::AudioEngine::getInstance()->playEffect("launch");
+        // Two replies from the hosting app are awaited.
+        for (int i = 0; i < 2; ++i) {
+            PemmoBridgeCallbackManager::instance()->addFunc(PemmoBridgeCallbackFunc::create(
+                Answers::shared(), STAGE_CALLFUNCO(Answers::hostReplied), nullptr));
+        }
         director->runWithScene(TapLayer::scene());
         return true;
     }

@@ -1,5 +1,7 @@
 package app.kiro.stage;
 
+import app.kiro.lib.devicebridge.UserPrompts;
+
 import java.io.IOException;
 import java.nio.file.Paths;
 import java.util.ArrayDeque;
@@ -171,6 +173,28 @@ public final class Host {
                 Surface.recreateContext();
                 Trace.lifecycle("surface");
                 Renderer.nativeInit(Surface.getWidth(), Surface.getHeight());
+                break;
+            case "dialog-button":
+                UserPrompts.answerDialog(c.id);
+                break;
+            case "form-text":
+                UserPrompts.answerText(c.ok, c.id, c.texts[0]);
+                break;
+            case "form-date":
+                UserPrompts.answerDate(c.ok, c.id, c.texts[0], c.texts[1], c.texts[2]);
+                break;
+            case "view-closed":
+                UserPrompts.viewClosed(c.texts[0]);
+                break;
+            case "media-picked":
+                // A relative path is the runner's folder's, as for shots and dumps.
+                UserPrompts.mediaPicked(c.texts[0].isEmpty() ? "" : new java.io.File(c.texts[0]).getAbsolutePath());
+                break;
+            case "app-exit":
+                app.kiro.xobsupport.AppBridge.appexit();
+                break;
+            case "host-return":
+                kirohost.main.returnCpp(c.id);
                 break;
             default:
                 break;

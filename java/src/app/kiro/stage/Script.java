@@ -12,7 +12,11 @@ import java.util.Locale;
  * A runner script: timed input, one command a line ("T tap X Y", "T down ID X Y",
  * "T move ID X Y", "T up ID X Y" in design points, "T background", "T foreground",
  * "T surface-lost", "T shot FILE.png", "T dump FILE.json"); "#" starts a comment.
- * A tap is finger 0 going down at T and up one frame later.
+ * A tap is finger 0 going down at T and up one frame later. The answers of the requests
+ * that wait for the user: "T dialog-button N", "T form-text ID ok|cancel TEXT",
+ * "T form-date ID ok|cancel Y M D", "T view-closed browser|movie|mail",
+ * "T media-picked PATH" ("-" for nothing picked); and "T app-exit" (the Java layer's
+ * exit request), "T host-return N" (the hosting app's reply).
  */
 public final class Script {
     /** One command; frame is the first runner frame at or after its time. */
@@ -23,8 +27,15 @@ public final class Script {
         public final float x, y;
         public final String file;
         public final int line;
+        /** Answers: whether the form was confirmed, and its texts (form-text: one, form-date: three). */
+        public final boolean ok;
+        public final String[] texts;
 
         Command(long frame, String name, int id, float x, float y, String file, int line) {
+            this(frame, name, id, x, y, file, line, false, new String[0]);
+        }
+
+        Command(long frame, String name, int id, float x, float y, String file, int line, boolean ok, String[] texts) {
             this.frame = frame;
             this.name = name;
             this.id = id;
@@ -32,6 +43,13 @@ public final class Script {
             this.y = y;
             this.file = file;
             this.line = line;
+            this.ok = ok;
+            this.texts = texts;
+        }
+
+        /** An answer that carries a number (button, form id, host value) and maybe texts. */
+        static Command answer(long frame, String name, int value, int line, boolean ok, String... texts) {
+            return new Command(frame, name, value, 0, 0, null, line, ok, texts);
         }
     }
 
@@ -66,7 +84,7 @@ public final class Script {
             text = text.trim();
             if (text.isEmpty()) continue;
             try {
-                script.commands.add(parseLine(text.split("\\s+"), i + 1));
+                script.commands.add(parseLine(text.split("\\s+"), text, i + 1));
             } catch (IllegalArgumentException e) {
                 throw new ScriptException(name + ":" + (i + 1) + ": " + e.getMessage() + ": " + lines.get(i).trim());
             }
@@ -76,7 +94,7 @@ public final class Script {
         return script;
     }
 
-    private static Command parseLine(String[] w, int line) {
+    private static Command parseLine(String[] w, String text, int line) {
         if (w.length < 2) throw new IllegalArgumentException("expected a time and a command");
         double t = number(w[0], "time");
         if (t < 0 || t > 1e7) throw new IllegalArgumentException("time out of range");
@@ -101,8 +119,57 @@ public final class Script {
             case "dump":
                 arity(w, 3);
                 return new Command(frame, name, 0, 0, 0, w[2], line);
+            case "dialog-button":
+                arity(w, 3);
+                return Command.answer(frame, name, integer(w[2], "button"), line, true);
+            case "form-text":
+                if (w.length < 4) throw new IllegalArgumentException("form-text takes an id, ok or cancel, and a text");
+                // The text is the rest of the line as written (it may be empty or hold spaces).
+                return Command.answer(frame, name, integer(w[2], "form id"), line, confirmed(w[3]), rest(text, 4));
+            case "form-date":
+                arity(w, 7);
+                return Command.answer(frame, name, integer(w[2], "form id"), line, confirmed(w[3]), w[4], w[5], w[6]);
+            case "view-closed":
+                arity(w, 3);
+                String kind = w[2].toLowerCase(Locale.ROOT);
+                if (!kind.equals("browser") && !kind.equals("movie") && !kind.equals("mail")) {
+                    throw new IllegalArgumentException("bad view \"" + w[2] + "\" (browser, movie or mail)");
+                }
+                return Command.answer(frame, name, 0, line, true, kind);
+            case "media-picked":
+                if (w.length < 3) throw new IllegalArgumentException("media-picked takes a path or -");
+                String path = rest(text, 2);
+                return Command.answer(frame, name, 0, line, true, path.equals("-") ? "" : path);
+            case "app-exit":
+                arity(w, 2);
+                return Command.answer(frame, name, 0, line, true);
+            case "host-return":
+                arity(w, 3);
+                return Command.answer(frame, name, integer(w[2], "value"), line, true);
             default:
                 throw new IllegalArgumentException("unknown command \"" + w[1] + "\"");
+        }
+    }
+
+    /** The line after its first n words, as written. */
+    private static String rest(String text, int n) {
+        java.util.regex.Matcher m = java.util.regex.Pattern.compile("^(?:\\S+\\s+){" + n + "}").matcher(text + " ");
+        if (!m.find()) return "";
+        return (text + " ").substring(m.end()).trim();
+    }
+
+    private static boolean confirmed(String s) {
+        String word = s.toLowerCase(Locale.ROOT);
+        if (word.equals("ok")) return true;
+        if (word.equals("cancel")) return false;
+        throw new IllegalArgumentException("expected ok or cancel, not \"" + s + "\"");
+    }
+
+    private static int integer(String s, String what) {
+        try {
+            return Integer.parseInt(s);
+        } catch (NumberFormatException e) {
+            throw new IllegalArgumentException("bad " + what + " \"" + s + "\"");
         }
     }
 

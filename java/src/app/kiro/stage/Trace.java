@@ -9,7 +9,8 @@ import java.nio.charset.StandardCharsets;
 /**
  * The runner's trace: one JSON object a line, each with "t" (seconds since launch on the
  * runner's clock, three decimals) and "ev". Events come from the host (lifecycle, exit),
- * from the native library (scene, effect, music) and from the device bridge (url).
+ * from the native library (scene, effect, music) and from the device bridge (url, and
+ * the dialog, form and view requests that wait for the user).
  * Any thread may emit; the host sets the clock once per frame.
  */
 public final class Trace {
@@ -57,6 +58,35 @@ public final class Trace {
         emit("url", fields.toString());
     }
 
+    /** A dialog asked for: its title, message and button labels (empty labels included). */
+    public static void dialog(String title, String message, String... buttons) {
+        StringBuilder fields = new StringBuilder("\"title\":");
+        quote(fields, title == null ? "" : title);
+        fields.append(",\"message\":");
+        quote(fields, message == null ? "" : message);
+        fields.append(",\"buttons\":");
+        list(fields, buttons);
+        emit("dialog", fields.toString());
+    }
+
+    /** An input form asked for: kind "text" or "date", the caller's id and its texts. */
+    public static void form(String kind, int id, String... texts) {
+        StringBuilder fields = new StringBuilder("\"kind\":");
+        quote(fields, kind);
+        fields.append(",\"id\":").append(id).append(",\"texts\":");
+        list(fields, texts);
+        emit("form", fields.toString());
+    }
+
+    /** A view asked for: kind browser, movie, mail or media, and its argument. */
+    public static void view(String kind, String arg) {
+        StringBuilder fields = new StringBuilder("\"kind\":");
+        quote(fields, kind);
+        fields.append(",\"arg\":");
+        quote(fields, arg == null ? "" : arg);
+        emit("view", fields.toString());
+    }
+
     public static void lifecycle(String op) {
         StringBuilder fields = new StringBuilder("\"op\":");
         quote(fields, op);
@@ -66,6 +96,16 @@ public final class Trace {
     public static synchronized void close() {
         if (out != null && out != System.out) out.close();
         out = null;
+    }
+
+    /** Appends the texts as a JSON array of strings (null as ""). */
+    private static void list(StringBuilder b, String[] texts) {
+        b.append('[');
+        for (int i = 0; texts != null && i < texts.length; i++) {
+            if (i > 0) b.append(',');
+            quote(b, texts[i] == null ? "" : texts[i]);
+        }
+        b.append(']');
     }
 
     /** Appends text as a JSON string. */

@@ -39,16 +39,24 @@ public final class DeviceBridge {
         DeviceState.recordUrl(url);
         if (url == null || Settings.recordsUrls()) return;
         URI uri = browsableUri(url);
-        if (uri == null) return;
+        if (uri != null) launch(uri);
+    }
+
+    /**
+     * Hands the link or file to the desktop's own opener, without AWT (the GL thread
+     * belongs to SDL). The target is one argument of a fixed program, never a shell line.
+     * False when there is no opener.
+     */
+    static boolean launch(URI uri) {
         try {
-            // The desktop's own opener, without AWT (the GL thread belongs to SDL). The URL
-            // is one argument of a fixed program, never a shell line.
             new ProcessBuilder("xdg-open", uri.toString())
                     .redirectOutput(ProcessBuilder.Redirect.DISCARD)
                     .redirectError(ProcessBuilder.Redirect.DISCARD)
                     .start();
+            return true;
         } catch (IOException | RuntimeException e) {
-            // No browser on this machine: the request stays in the trace.
+            // No opener on this machine: the request stays in the trace.
+            return false;
         }
     }
 
@@ -269,4 +277,88 @@ public final class DeviceBridge {
         dir.mkdirs();
         return dir.getAbsolutePath();
     }
+    // Dialogs, forms and views (UserPrompts): each answers later through a native
+    // call-back below; the int results mean nothing.
+
+    /** A dialog with up to three buttons; the button comes back through showDialogWithTitleCallback. */
+    public static int showDialogWithTitle(String title, String message, String button1, String button2, String button3) {
+        UserPrompts.dialog(title, message, new String[] {button1, button2, button3}, true);
+        return 0;
+    }
+
+    /** A message with an OK button; no answer. */
+    public static int showDialogRenzoku(String title, String message) {
+        UserPrompts.dialog(title, message, new String[0], false);
+        return 0;
+    }
+
+    /** A text form: title, initial text, most characters (0: any); answers through viewInputFormTextCallback. */
+    public static int viewInputFormText(int id, String title, String text, int maxLength) {
+        UserPrompts.textForm(id, title, text, maxLength);
+        return 0;
+    }
+
+    /** A date form: title, a line of text, initial "YYYY-MM-DD"; answers through viewInputFormDateYmdCallback. */
+    public static int viewInputFormDateYmd(int id, String title, String message, String date) {
+        UserPrompts.dateForm(id, title, message, date);
+        return 0;
+    }
+
+    public static int viewInnerWebView(String url) {
+        UserPrompts.browser(url);
+        return 0;
+    }
+
+    public static int viewInnerMovieView(String path) {
+        UserPrompts.movie(path);
+        return 0;
+    }
+
+    /** A mail to (commas between addresses), cc, subject and body. */
+    public static int viewInnerMailView(String to, String cc, String subject, String body) {
+        UserPrompts.mail(to, cc, subject, body);
+        return 0;
+    }
+
+    /** The image picker; the path comes back through viewMediaFolderCallback ("" for none). */
+    public static int viewMediaFolder() {
+        UserPrompts.media();
+        return 0;
+    }
+
+    // The answers, implemented by the native library; GL thread only.
+    public static native void showDialogWithTitleCallback(int button);
+    public static native void viewInputFormTextCallback(int ok, int id, String text);
+    public static native void viewInputFormDateYmdCallback(int ok, int id, String year, String month, String day);
+    public static native void viewInnerWebViewCallback();
+    public static native void viewInnerMovieViewCallback();
+    public static native void viewInnerMailViewCallback();
+    public static native void viewMediaFolderCallback(String path);
+
+    // HTTP transfers (BridgeTransfer): the body goes to bodyFile; the answer is
+    // "flag:code:info:subCode:length" (see BridgeTransfer).
+
+    public static String downloadURLGet(String url, String bodyFile) {
+        return BridgeTransfer.get(url, bodyFile);
+    }
+
+    /** A form POST; paramText is the encoded form body (key=value&...). */
+    public static String downloadURLPost(String url, String paramText, String bodyFile) {
+        return BridgeTransfer.post(url, paramText, bodyFile);
+    }
+
+    /** A multipart POST of the fields in paramText and the files named in fileText (field=path&...). */
+    public static String downloadURLWithFile(String url, String paramText, String fileText, String bodyFile) {
+        return BridgeTransfer.upload(url, paramText, fileText, bodyFile);
+    }
+
+    // The app's directory layout, from the native library (which creates what is missing).
+    // GL thread only: the native path caches are not locked.
+    public static native String getDocumentDirectoryPath();
+    public static native String getPreferencePanesDirectoryPath();
+    public static native String getCachesDirectoryPath();
+    public static native String getTemporaryDirectoryPath();
+    public static native String getDownloadCacheDirPath();
+    public static native String getDownloadCacheFileNameWithoutExt();
+    public static native String getDownloadCacheFileName();
 }

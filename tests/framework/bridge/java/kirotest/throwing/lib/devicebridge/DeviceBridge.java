@@ -119,4 +119,20 @@ public final class DeviceBridge {
     public static String getFilesDir() {
         throw new IllegalStateException("getFilesDir fails");
     }
+
+    public static int showDialogWithTitle(String a0, String a1, String a2, String a3, String a4) {
+        throw new IllegalStateException("showDialogWithTitle fails");
+    }
+
+    public static String downloadURLGet(String a0, String a1) {
+        throw new IllegalStateException("downloadURLGet fails");
+    }
+
+    public static String downloadURLPost(String a0, String a1, String a2) {
+        throw new IllegalStateException("downloadURLPost fails");
+    }
+
+    public static String downloadURLWithFile(String a0, String a1, String a2, String a3) {
+        throw new IllegalStateException("downloadURLWithFile fails");
+    }
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+namespace VokLib {
+
+// Told when the in-app web view (VokUIView::viewBrowser) was closed. Called on the GL thread. The
+// bridge never owns or frees a delegate.
+class VokDeviceBridgeBrowserDelegate {
+  public:
+    VokDeviceBridgeBrowserDelegate() : area(stage::Rect(0, 0, 0, 0)) {}
+    virtual void browserCallback() = 0;
+
+    // Where the view would lie; the bridge does not read it.
+    stage::Rect area;
+
+  protected:
+    // Not deleted through the interface: the bridge never owns a delegate.
+    ~VokDeviceBridgeBrowserDelegate() = default;
+};
+
+}  // namespace VokLib

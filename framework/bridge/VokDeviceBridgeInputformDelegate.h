@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace VokLib {
+
+// Receives the answer of a text or date input form (VokInputForm). ok is true when the
+// user confirmed, false when the form was cancelled. Called on the GL thread. The bridge
+// never owns or frees a delegate.
+class VokDeviceBridgeInputformDelegate {
+  public:
+    virtual void inputformCallbackText(int id, bool ok, std::string text) = 0;
+    virtual void inputformCallbackDateYmd(int id, bool ok, std::string year, std::string month,
+                                          std::string day) = 0;
+
+  protected:
+    // Not deleted through the interface: the bridge never owns a delegate.
+    ~VokDeviceBridgeInputformDelegate() = default;
+};
+
+}  // namespace VokLib

@@ -1,0 +1,104 @@
+// The native methods of the Java class DeviceBridge: the answers of dialogs, forms and
+// views, and the paths of the app's directory layout. Java calls them on the GL thread
+// (answers from other Java threads go through the host's queue first), and nothing here
+// hands work to another thread.
+#include <jni.h>
+
+#include <string>
+
+#include "engine/jni/JniHelper.h"
+#include "framework/bridge/VokAlertDialogManager.h"
+#include "framework/bridge/VokDeviceBridgeEngine.h"
+#include "framework/bridge/VokInputForm.h"
+#include "framework/bridge/VokUIView.h"
+#include "framework/util/VokCommonUtil.h"
+
+namespace {
+
+std::string text(JNIEnv* env, jstring value) {
+    return stage::JniHelper::jstring2string(env, value);
+}
+
+jstring javaText(JNIEnv* env, const std::string& value) {
+    return stage::JniHelper::newStringUTF(env, value.c_str());
+}
+
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_app_kiro_lib_devicebridge_DeviceBridge_showDialogWithTitleCallback(
+    JNIEnv*, jclass, jint button) {
+    VokLib::VokAlertDialogManager::sharedManager()->alertViewCallback(button);
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_lib_devicebridge_DeviceBridge_viewInputFormTextCallback(
+    JNIEnv* env, jclass, jint ok, jint id, jstring value) {
+    VokLib::VokInputForm::instance()->callBackviewInputFormText(ok != 0, id, text(env, value));
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_lib_devicebridge_DeviceBridge_viewInputFormDateYmdCallback(
+    JNIEnv* env, jclass, jint ok, jint id, jstring year, jstring month, jstring day) {
+    VokLib::VokInputForm::instance()->callBackviewInputFormDateYmd(
+        ok != 0, id, text(env, year), text(env, month), text(env, day));
+}
+
+JNIEXPORT void JNICALL
+Java_app_kiro_lib_devicebridge_DeviceBridge_viewInnerWebViewCallback(JNIEnv*, jclass) {
+    VokLib::VokUIView::instance()->callBackviewBrowser();
+}
+
+JNIEXPORT void JNICALL
+Java_app_kiro_lib_devicebridge_DeviceBridge_viewInnerMovieViewCallback(JNIEnv*, jclass) {
+    VokLib::VokUIView::instance()->callBackviewMovie();
+}
+
+JNIEXPORT void JNICALL
+Java_app_kiro_lib_devicebridge_DeviceBridge_viewInnerMailViewCallback(JNIEnv*, jclass) {
+    VokLib::VokUIView::instance()->callBackviewMail();
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_lib_devicebridge_DeviceBridge_viewMediaFolderCallback(
+    JNIEnv* env, jclass, jstring path) {
+    VokLib::VokUIView::instance()->callBackviewMediaFolder(text(env, path));
+}
+
+JNIEXPORT jstring JNICALL
+Java_app_kiro_lib_devicebridge_DeviceBridge_getDocumentDirectoryPath(JNIEnv* env, jclass) {
+    return javaText(env, VokLib::VokDeviceBridgeEngine::sharedEngine()->getDocumentDirectoryPath());
+}
+
+JNIEXPORT jstring JNICALL
+Java_app_kiro_lib_devicebridge_DeviceBridge_getPreferencePanesDirectoryPath(JNIEnv* env, jclass) {
+    return javaText(
+        env, VokLib::VokDeviceBridgeEngine::sharedEngine()->getPreferencePanesDirectoryPath());
+}
+
+JNIEXPORT jstring JNICALL
+Java_app_kiro_lib_devicebridge_DeviceBridge_getCachesDirectoryPath(JNIEnv* env, jclass) {
+    return javaText(env, VokLib::VokDeviceBridgeEngine::sharedEngine()->getCachesDirectoryPath());
+}
+
+JNIEXPORT jstring JNICALL
+Java_app_kiro_lib_devicebridge_DeviceBridge_getTemporaryDirectoryPath(JNIEnv* env, jclass) {
+    return javaText(env,
+                    VokLib::VokDeviceBridgeEngine::sharedEngine()->getTemporaryDirectoryPath());
+}
+
+JNIEXPORT jstring JNICALL
+Java_app_kiro_lib_devicebridge_DeviceBridge_getDownloadCacheDirPath(JNIEnv* env, jclass) {
+    return javaText(env, VokCommonUtil::getDownloadCacheDirPath());
+}
+
+JNIEXPORT jstring JNICALL
+Java_app_kiro_lib_devicebridge_DeviceBridge_getDownloadCacheFileNameWithoutExt(JNIEnv* env,
+                                                                               jclass) {
+    return javaText(env, VokCommonUtil::getDownloadCacheFileNameWithoutExt());
+}
+
+JNIEXPORT jstring JNICALL
+Java_app_kiro_lib_devicebridge_DeviceBridge_getDownloadCacheFileName(JNIEnv* env, jclass) {
+    return javaText(env, VokCommonUtil::getDownloadCacheFileName());
+}
+
+}  // extern "C"

@@ -1,0 +1,90 @@
+#include "framework/bridge/VokUIView.h"
+
+#include <cstdio>
+
+#include "framework/bridge/VokDeviceBridgeBrowserDelegate.h"
+#include "framework/bridge/VokDeviceBridgeEngine.h"
+#include "framework/bridge/VokDeviceBridgeJni.h"
+#include "framework/bridge/VokDeviceBridgeMailDelegate.h"
+#include "framework/bridge/VokDeviceBridgeMediaFolderDelegate.h"
+#include "framework/bridge/VokDeviceBridgeMovieDelegate.h"
+#include "framework/util/VokCommonUtil.h"
+
+namespace VokLib {
+namespace {
+
+// The extension the copy of a picked image gets: lower case, and jpeg spelt jpg.
+std::string copyExtension(const std::string& path) {
+    std::string ext = VokCommonUtil::str2lower(VokCommonUtil::getFileExt(path));
+    if (ext == "jpeg") ext = "jpg";
+    return ext;
+}
+
+}  // namespace
+
+VokUIView* VokUIView::instance() {
+    static VokUIView* view = new VokUIView();
+    return view;
+}
+
+void VokUIView::viewBrowser(VokDeviceBridgeBrowserDelegate* delegate, const std::string& url) {
+    browserDelegate = delegate;
+    viewInnerWebViewJni(url.c_str());
+}
+
+void VokUIView::viewMovie(VokDeviceBridgeMovieDelegate* delegate, const std::string& path) {
+    movieDelegate = delegate;
+    viewInnerMovieViewJni(path.c_str());
+}
+
+void VokUIView::viewMail(VokDeviceBridgeMailDelegate* delegate, const std::string& to,
+                         const std::string& cc, const std::string& subject,
+                         const std::string& body) {
+    mailDelegate = delegate;
+    viewInnerMailViewJni(to.c_str(), cc.c_str(), subject.c_str(), body.c_str());
+}
+
+void VokUIView::viewMediaFolder(VokDeviceBridgeMediaFolderDelegate* delegate) {
+    mediaFolderDelegate = delegate;
+    viewMediaFolderJni();
+}
+
+void VokUIView::callBackviewBrowser() {
+    VokDeviceBridgeBrowserDelegate* delegate = browserDelegate;
+    browserDelegate = nullptr;
+    if (delegate) delegate->browserCallback();
+}
+
+void VokUIView::callBackviewMovie() {
+    VokDeviceBridgeMovieDelegate* delegate = movieDelegate;
+    movieDelegate = nullptr;
+    if (delegate) delegate->movieCallback();
+}
+
+void VokUIView::callBackviewMail() {
+    VokDeviceBridgeMailDelegate* delegate = mailDelegate;
+    mailDelegate = nullptr;
+    if (delegate) delegate->mailCallback();
+}
+
+void VokUIView::callBackviewMediaFolder(const std::string& path) {
+    VokDeviceBridgeMediaFolderDelegate* delegate = mediaFolderDelegate;
+    mediaFolderDelegate = nullptr;
+    if (!delegate) return;
+    if (path.empty() || !VokDeviceBridgeEngine::sharedEngine()->fileExists(path.c_str())) {
+        delegate->mediaFolderCallback("");
+        return;
+    }
+    // The app works on its own copy: the picked file may go away, and its folder is not ours.
+    const std::string target =
+        VokCommonUtil::getDownloadCacheFileNameWithoutExt() + "." + copyExtension(path);
+    if (VokCommonUtil::fileCopy(path, target)) {
+        delegate->mediaFolderCallback(target.c_str());
+        return;
+    }
+    // No half copy is left behind in the cache.
+    std::remove(target.c_str());
+    delegate->mediaFolderCallback("");
+}
+
+}  // namespace VokLib
