@@ -85,10 +85,12 @@ class VokCommonUtil {
 
     // Creates or truncates the file and writes the text and a newline; false when the file
     // can't be opened or written. The first form reads the path from the engine string.
+    // Any thread.
     static bool text2FullPath(stage::String** path, const char* text);
     static bool text2FullPath(const char* path, const char* text);
     // A new engine string (owned by the caller, not autoreleased) with the file's content,
-    // or "" when the engine's file utilities find no such file or it is empty.
+    // or "" when the engine's file utilities find no such file or it is empty. GL thread
+    // (engine strings pass through the autorelease pool).
     static stage::String* fullPath2Text(stage::String** path);
     static stage::String* fullPath2Text(const char* path);
     static stage::String* fullPath2Text(stage::String* path);

@@ -77,18 +77,19 @@ bool makeOneDirectory(const std::string& path) {
 
 bool VokCommonUtil::text2FullPath(stage::String** path, const char* text) {
     if (!path || !*path) return false;
-    std::FILE* file = std::fopen((*path)->getCString(), "w");
+    return text2FullPath((*path)->getCString(), text);
+}
+
+// The work is done on the plain path, so that worker threads can write files without
+// touching the GL thread's autorelease pool.
+bool VokCommonUtil::text2FullPath(const char* path, const char* text) {
+    if (!path) return false;
+    std::FILE* file = std::fopen(path, "w");
     if (!file) return false;
     bool written = std::fputs(text ? text : "", file) >= 0 && std::fputc('\n', file) != EOF;
     // fclose flushes: a full disk shows here.
     bool closed = std::fclose(file) == 0;
     return written && closed;
-}
-
-bool VokCommonUtil::text2FullPath(const char* path, const char* text) {
-    if (!path) return false;
-    stage::String* wrapped = stage::String::create(path);
-    return text2FullPath(&wrapped, text);
 }
 
 stage::String* VokCommonUtil::fullPath2Text(stage::String** path) {
