@@ -269,18 +269,23 @@ TEST_F(Pixels, MissingOrWrongEntriesAreTransparent) {
 
 TEST(Labels, HelveticaIsAMetricCompatibleFace) {
     ASSERT_EQ(VokLabelUtils::fontName, "Helvetica");
+    // A configuration of the test's own, the same lookup the labels make; the process's
+    // current one belongs to the engine, which finishes it at exit.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ASSERT_NE(config, nullptr);
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Helvetica"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
-    ASSERT_NE(found, nullptr);
+    FcPattern* found = FcFontMatch(config, pattern, &result);
     FcChar8* family = nullptr;
-    ASSERT_EQ(FcPatternGetString(found, FC_FAMILY, 0, &family), FcResultMatch);
-    const std::string name = reinterpret_cast<const char*>(family);
-    FcPatternDestroy(found);
+    std::string name;
+    if (found && FcPatternGetString(found, FC_FAMILY, 0, &family) == FcResultMatch)
+        name = reinterpret_cast<const char*>(family);
+    if (found) FcPatternDestroy(found);
     FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
     // Not a fallback such as DejaVu Sans: a face with Helvetica's metrics.
     const std::set<std::string> compatible = {"Nimbus Sans", "Nimbus Sans L", "Liberation Sans",
                                               "Arial",       "Helvetica",     "TeX Gyre Heros"};
