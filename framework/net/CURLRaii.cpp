@@ -1,0 +1,110 @@
+#include "framework/net/CURLRaii.h"
+
+#include "framework/net/VokHttpClient.h"
+#include "framework/net/VokHttpRequest.h"
+
+namespace {
+
+// A server may answer with a redirect to itself; libcurl 7.88 follows without end.
+constexpr long kMaximumRedirects = 10;
+
+}  // namespace
+
+CURLRaii::CURLRaii(const Limits& limits) : limits_(limits), curl_(curl_easy_init()) {}
+
+CURLRaii::~CURLRaii() {
+    if (curl_) curl_easy_cleanup(curl_);
+    if (headers_) curl_slist_free_all(headers_);
+}
+
+bool CURLRaii::init(VokHttpRequest* request, curl_write_callback writer, void* sink,
+                    curl_write_callback headerWriter, void* headerSink) {
+    request_ = request;
+    limits_.errorBuffer[0] = '\0';
+    if (!curl_ || !request) {
+        result_ = CURLE_FAILED_INIT;
+        return false;
+    }
+    if (!set(CURLOPT_ERRORBUFFER, limits_.errorBuffer)) return false;
+    if (!set(CURLOPT_TIMEOUT, limits_.readTimeout)) return false;
+    if (!set(CURLOPT_CONNECTTIMEOUT, limits_.connectTimeout)) return false;
+    // Timeouts on a worker thread must not use signals (SIGALRM would hit any thread).
+    if (!set(CURLOPT_NOSIGNAL, 1L)) return false;
+    // TLS peer and host name verification are libcurl's defaults; say so all the same.
+    if (!set(CURLOPT_SSL_VERIFYPEER, 1L) || !set(CURLOPT_SSL_VERIFYHOST, 2L)) return false;
+    // Only the web, also after redirects: a URL from a server must not read local files
+    // or reach other services.
+    if (!set(CURLOPT_PROTOCOLS_STR, "http,https")) return false;
+    if (!set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https")) return false;
+    if (!set(CURLOPT_MAXREDIRS, kMaximumRedirects)) return false;
+    if (!request->getHeaders().empty()) {
+        for (const std::string& line : request->getHeaders()) {
+            curl_slist* grown = curl_slist_append(headers_, line.c_str());
+            if (!grown) {
+                result_ = CURLE_OUT_OF_MEMORY;
+                return false;
+            }
+            headers_ = grown;
+        }
+        if (!set(CURLOPT_HTTPHEADER, headers_)) return false;
+    }
+    if (!set(CURLOPT_URL, request->getUrl().c_str())) return false;
+    if (!set(CURLOPT_WRITEFUNCTION, writer) || !set(CURLOPT_WRITEDATA, sink)) return false;
+    if (!set(CURLOPT_HEADERFUNCTION, headerWriter) || !set(CURLOPT_HEADERDATA, headerSink))
+        return false;
+    // An answer larger than the client keeps is refused before its body arrives, when the
+    // server announces its length.
+    if (!set(CURLOPT_MAXFILESIZE_LARGE,
+             static_cast<curl_off_t>(VokHttpClient::kMaximumResponseBytes)))
+        return false;
+
+    const std::vector<char>& body = request->getRequestData();
+    // The request lives until its response goes, so libcurl may read the body in place.
+    const char* fields = body.empty() ? "" : body.data();
+    switch (request->getRequestType()) {
+        case VokHttpRequest::kHttpGet:
+            if (!set(CURLOPT_FOLLOWLOCATION, 1L)) return false;
+            break;
+        case VokHttpRequest::kHttpPost:
+            if (!set(CURLOPT_POST, 1L)) return false;
+            if (!set(CURLOPT_POSTFIELDS, fields)) return false;
+            if (!set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())))
+                return false;
+            break;
+        case VokHttpRequest::kHttpPut:
+            if (!set(CURLOPT_CUSTOMREQUEST, "PUT")) return false;
+            if (!set(CURLOPT_POSTFIELDS, fields)) return false;
+            if (!set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size())))
+                return false;
+            break;
+        case VokHttpRequest::kHttpDelete:
+            if (!set(CURLOPT_CUSTOMREQUEST, "DELETE")) return false;
+            if (!set(CURLOPT_FOLLOWLOCATION, 1L)) return false;
+            break;
+        default:
+            result_ = CURLE_UNSUPPORTED_PROTOCOL;
+            return false;
+    }
+    if (!set(CURLOPT_NOPROGRESS, 0L)) return false;
+    if (!set(CURLOPT_XFERINFOFUNCTION, &CURLRaii::progress)) return false;
+    return set(CURLOPT_XFERINFODATA, this);
+}
+
+bool CURLRaii::perform(int* code) {
+    *code = -1;
+    result_ = curl_easy_perform(curl_);
+    long status = 0;
+    // A transfer cut off after the status line still has the status it obtained.
+    if (curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status > 0)
+        *code = static_cast<int>(status);
+    return result_ == CURLE_OK && *code == 200;
+}
+
+int CURLRaii::progress(void* data, curl_off_t downloadTotal, curl_off_t downloaded,
+                       curl_off_t uploadTotal, curl_off_t uploaded) {
+    auto* self = static_cast<CURLRaii*>(data);
+    if (self->limits_.abort && self->limits_.abort->load()) return 1;
+    return curlProgressFunc(self->request_, static_cast<double>(downloadTotal),
+                            static_cast<double>(downloaded), static_cast<double>(uploadTotal),
+                            static_cast<double>(uploaded));
+}

@@ -1,0 +1,202 @@
+#include "framework/net/VokHttpClient.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "framework/net/CURLRaii.h"
+#include "framework/net/VokHttpRequest.h"
+#include "framework/net/VokHttpResponse.h"
+
+namespace {
+
+VokHttpClient* sharedClient = nullptr;
+
+// Body and header writer: appends what libcurl hands over. Refusing (returning less)
+// aborts the transfer, which happens only past the size cap.
+size_t appendBytes(char* data, size_t size, size_t count, void* sink) {
+    auto* bytes = static_cast<std::vector<char>*>(sink);
+    const size_t length = size * count;
+    if (length > VokHttpClient::kMaximumResponseBytes - bytes->size()) return 0;
+    bytes->insert(bytes->end(), data, data + length);
+    return length;
+}
+
+stage::Scheduler* scheduler() {
+    return stage::Director::getInstance()->getScheduler();
+}
+
+}  // namespace
+
+int curlProgressFunc(VokHttpRequest* request, double downloadTotal, double downloaded,
+                     double uploadTotal, double uploaded) {
+    if (request && request->getProgressTarget() && request->getProgressSelector()) {
+        (request->getProgressTarget()->*request->getProgressSelector())(
+            request, downloadTotal, downloaded, uploadTotal, uploaded);
+    }
+    return 0;
+}
+
+VokHttpClient* VokHttpClient::getInstance() {
+    if (!sharedClient) {
+        // Before any worker exists: libcurl's global set-up is not thread-safe everywhere.
+        static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        (void)curlReady;
+        sharedClient = new VokHttpClient();
+    }
+    return sharedClient;
+}
+
+void VokHttpClient::destroyInstance() {
+    VokHttpClient* client = sharedClient;
+    if (!client) return;
+    sharedClient = nullptr;  // a call-back running now sees the client as gone
+    scheduler()->unscheduleSelector(STAGE_SCHEDULE(VokHttpClient::dispatchResponseCallbacks),
+                                    client);
+    client->release();
+}
+
+VokHttpClient::VokHttpClient() {
+    scheduler()->scheduleSelector(STAGE_SCHEDULE(VokHttpClient::dispatchResponseCallbacks), this, 0,
+                                  false);
+    scheduler()->pauseTarget(this);
+}
+
+VokHttpClient::~VokHttpClient() {
+    if (requestQueue_) {
+        {
+            std::lock_guard<std::mutex> lock(sleepMutex_);
+            quit_ = true;
+        }
+        sleepCondition_.notify_all();
+    }
+    // The worker uses this object until it ends; its transfer stops at the next progress
+    // tick, so this wait is short.
+    if (worker_.joinable()) worker_.join();
+    dropQueues();
+    if (sharedClient == this) sharedClient = nullptr;
+}
+
+void VokHttpClient::dropQueues() {
+    for (stage::Array* queue : {requestQueue_, responseQueue_}) {
+        if (!queue) continue;
+        for (stage::Ref* item : *queue) {
+            VokHttpRequest* request = queue == requestQueue_
+                                          ? static_cast<VokHttpRequest*>(item)
+                                          : static_cast<VokHttpResponse*>(item)->getHttpRequest();
+            if (request) request->releaseTargets();
+        }
+        pendingCount_ -= static_cast<int>(queue->count());
+        queue->release();
+    }
+    requestQueue_ = nullptr;
+    responseQueue_ = nullptr;
+}
+
+bool VokHttpClient::lazyInitThreadSemphore() {
+    if (requestQueue_) return true;
+    requestQueue_ = stage::Array::create();
+    requestQueue_->retain();
+    responseQueue_ = stage::Array::create();
+    responseQueue_->retain();
+    quit_ = false;
+    worker_ = std::thread(&VokHttpClient::networkThread, this);
+    return true;
+}
+
+void VokHttpClient::send(VokHttpRequest* request) {
+    lazyInitThreadSemphore();
+    if (!request) return;
+    ++pendingCount_;
+    request->retain();
+    {
+        std::lock_guard<std::mutex> lock(requestQueueMutex_);
+        requestQueue_->addObject(request);
+    }
+    request->release();  // the queue holds it now
+    scheduler()->resumeTarget(this);
+    // Taking the sleep mutex orders this wake-up after the worker's look at the queue.
+    std::lock_guard<std::mutex> lock(sleepMutex_);
+    sleepCondition_.notify_one();
+}
+
+void VokHttpClient::networkThread() {
+    while (!quit_) {
+        VokHttpRequest* request = nullptr;
+        {
+            std::unique_lock<std::mutex> sleep(sleepMutex_);
+            sleepCondition_.wait(sleep, [this] {
+                std::lock_guard<std::mutex> lock(requestQueueMutex_);
+                return quit_ || requestQueue_->count() > 0;
+            });
+            if (quit_) break;
+            std::lock_guard<std::mutex> lock(requestQueueMutex_);
+            request = requestQueue_->at<VokHttpRequest>(0);
+            request->retain();
+            requestQueue_->removeObjectAtIndex(0);
+        }
+        VokHttpResponse* response = perform(request);
+        // The response holds the request now, so this is never the last reference and
+        // nothing is destroyed on this thread.
+        request->release();
+        {
+            std::lock_guard<std::mutex> lock(responseQueueMutex_);
+            responseQueue_->addObject(response);
+        }
+        response->release();
+        scheduler()->resumeTarget(this);
+    }
+}
+
+VokHttpResponse* VokHttpClient::perform(VokHttpRequest* request) {
+    auto* response = new VokHttpResponse(request);
+    response->setResponseCode(-1);
+    const int type = request->getRequestType();
+    if (type < VokHttpRequest::kHttpGet || type > VokHttpRequest::kHttpDelete) {
+        response->setErrorBuffer("unknown request type");
+        response->setResultCode(CURLE_UNSUPPORTED_PROTOCOL);
+        return response;
+    }
+    CURLRaii curl({errorBuffer_, connectTimeout_.load(), readTimeout_.load(), &quit_});
+    int code = -1;
+    bool ok = curl.init(request, appendBytes, response->getResponseData(), appendBytes,
+                        response->getResponseHeader()) &&
+              curl.perform(&code);
+    response->setResponseCode(code);
+    response->setResultCode(curl.lastResult());
+    if (ok) {
+        response->setSucceed(true);
+    } else {
+        // A rejected option writes no text of its own; name the reason then.
+        const CURLcode result = curl.lastResult();
+        response->setErrorBuffer(errorBuffer_[0] || result == CURLE_OK
+                                     ? std::string(errorBuffer_)
+                                     : std::string(curl_easy_strerror(result)));
+    }
+    return response;
+}
+
+void VokHttpClient::dispatchResponseCallbacks(float) {
+    VokHttpResponse* response = nullptr;
+    if (responseQueue_) {
+        std::lock_guard<std::mutex> lock(responseQueueMutex_);
+        if (responseQueue_->count() > 0) {
+            response = responseQueue_->at<VokHttpResponse>(0);
+            response->retain();
+            responseQueue_->removeObjectAtIndex(0);
+        }
+    }
+    if (response) {
+        --pendingCount_;
+        // A call-back may destroy the client; it stays alive until this call returns.
+        retain();
+        VokHttpRequest* request = response->getHttpRequest();
+        if (request->getTarget() && request->getSelector())
+            (request->getTarget()->*request->getSelector())(this, response);
+        request->releaseTargets();
+        response->release();
+        const bool destroyed = sharedClient != this;
+        if (!destroyed && pendingCount_ == 0) scheduler()->pauseTarget(this);
+        release();
+        return;
+    }
+    if (pendingCount_ == 0) scheduler()->pauseTarget(this);
+}

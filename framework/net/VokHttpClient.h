@@ -1,0 +1,83 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <thread>
+
+#include "engine/base/Array.h"
+#include "engine/base/Ref.h"
+
+class VokHttpRequest;
+class VokHttpResponse;
+
+// HTTP with libcurl on one worker thread: requests are performed one at a time in the
+// order sent, and each response reaches its request's target on the GL thread, at most
+// one per frame, through a schedule on this object that runs only while answers are
+// awaited. Progress call-backs run on the worker. GL thread only, unless said otherwise.
+class VokHttpClient : public stage::Ref {
+  public:
+    // The most body (and, separately, header) bytes kept of one answer: a longer answer
+    // fails the request, so a server that sends without end cannot exhaust memory.
+    static constexpr size_t kMaximumResponseBytes = size_t(64) << 20;
+
+    // The client, created on first call.
+    static VokHttpClient* getInstance();
+    // Stops the worker and releases the client. A transfer in progress is aborted (this
+    // waits for the worker to leave it, about a second at most); queued requests and
+    // undelivered responses are dropped without call-backs. A later getInstance and send
+    // start afresh.
+    static void destroyInstance();
+
+    // Queues the request (retained until its response is delivered); null is ignored. The
+    // caller may release its reference right after.
+    void send(VokHttpRequest* request);
+    // Starts the worker when it is not running; true when it runs.
+    bool lazyInitThreadSemphore();
+    // Delivers the oldest finished response, if any (the schedule calls it every frame
+    // while answers are awaited).
+    void dispatchResponseCallbacks(float delta);
+
+    // Seconds allowed to connect (default 30) and for the whole transfer (default 60);
+    // a change applies to transfers that start afterwards.
+    void setTimeoutForConnect(int seconds) { connectTimeout_ = seconds; }
+    int getTimeoutForConnect() const { return connectTimeout_; }
+    void setTimeoutForRead(int seconds) { readTimeout_ = seconds; }
+    int getTimeoutForRead() const { return readTimeout_; }
+
+    ~VokHttpClient() override;
+
+  private:
+    VokHttpClient();
+    void networkThread();
+    // The request's transfer, on the worker.
+    VokHttpResponse* perform(VokHttpRequest* request);
+    // Releases what is queued without call-backs (after the worker ended).
+    void dropQueues();
+
+    std::atomic<int> connectTimeout_{30};
+    std::atomic<int> readTimeout_{60};
+
+    stage::Array* requestQueue_ = nullptr;   // guarded by requestQueueMutex_
+    stage::Array* responseQueue_ = nullptr;  // guarded by responseQueueMutex_
+    std::mutex requestQueueMutex_;
+    std::mutex responseQueueMutex_;
+    // The idle worker waits here; taken before requestQueueMutex_ when both are held.
+    std::mutex sleepMutex_;
+    std::condition_variable sleepCondition_;
+    std::thread worker_;
+    std::atomic<bool> quit_{false};
+    // Requests sent and not yet delivered; GL thread only.
+    int pendingCount_ = 0;
+    // libcurl's text of the current transfer; the worker's only.
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
+};
+
+// The libcurl progress hook of every transfer: calls the request's progress selector on its
+// progress target, when both are set, with the request and the four byte counts. Always 0:
+// progress never aborts a transfer. Worker thread.
+int curlProgressFunc(VokHttpRequest* request, double downloadTotal, double downloaded,
+                     double uploadTotal, double uploaded);
