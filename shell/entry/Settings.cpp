@@ -7,6 +7,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/platform/FileUtils.h"
+#include "framework/net/VokAppUpdateChecker.h"
 #include "game/catalogue/KiroPartnerPage.h"
 
 namespace kiro::settings {
@@ -80,6 +81,10 @@ std::string newsHost() {
     return setting("kiro.newsHost", "KIRO_NEWS_HOST", "https://news.example.com");
 }
 
+std::string storeHost() {
+    return setting("kiro.storeHost", "KIRO_STORE_HOST", "https://store.example.com");
+}
+
 void handDown() {
     stage::JniHelper::setPackageRoot(javaPackageRoot());
     stage::FileUtils* files = stage::FileUtils::getInstance();
@@ -88,6 +93,7 @@ void handDown() {
     stage::AudioEngine::setDeviceKind(simulatedAudio() ? stage::AudioEngine::DeviceKind::Simulated
                                                        : stage::AudioEngine::DeviceKind::Mixer);
     KiroPartnerPage::setHost(partnerHost());
+    VokAppUpdateChecker::setDefaultBaseUrl(storeHost() + "/api/market?app=");
 }
 
 }  // namespace kiro::settings

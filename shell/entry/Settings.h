@@ -24,10 +24,13 @@ bool simulatedAudio();
 std::string partnerHost();
 // kiro.newsHost / KIRO_NEWS_HOST: scheme and host of the news server.
 std::string newsHost();
+// kiro.storeHost / KIRO_STORE_HOST: scheme and host of the store-version service.
+std::string storeHost();
 
 // Reads every setting once and hands it down: the package root to the engine's JNI
 // support, resource root and data folder to FileUtils, the audio choice to AudioEngine,
-// the partner host to the game. JNI_OnLoad calls it.
+// the partner host to the game, the store-version service to the update checker.
+// JNI_OnLoad calls it.
 void handDown();
 
 }  // namespace kiro::settings

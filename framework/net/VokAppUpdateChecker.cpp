@@ -1,0 +1,145 @@
+#include "framework/net/VokAppUpdateChecker.h"
+
+#include <picojson.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "engine/platform/FileUtils.h"
+#include "framework/bridge/VokDeviceBridgeEngine.h"
+#include "framework/net/VokDownloadManager.h"
+
+namespace {
+
+VokAppUpdateChecker* sharedChecker = nullptr;
+
+std::string& defaultBaseUrl() {
+    static std::string url;
+    return url;
+}
+
+// The pieces of text between the dots, empty ones kept ("1..2" gives 1, "", 2).
+std::vector<std::string> splitAtDots(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t dot; (dot = text.find('.', start)) != std::string::npos; start = dot + 1)
+        parts.push_back(text.substr(start, dot - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// atoi's reading (leading blanks, a sign, digits; 0 without digits), but a number too
+// large for an int gives the nearest int instead of undefined behaviour.
+int clampedAtoi(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) break;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+std::string readText(const std::string& path) {
+    std::string text;
+    stage::FileUtils* files = stage::FileUtils::getInstance();
+    if (path.empty() || !files->isFileExist(path) || !files->getFileData(path, text)) return "";
+    return text;
+}
+
+}  // namespace
+
+VokAppUpdateChecker::VokAppUpdateChecker() : baseUrl_(defaultBaseUrl()) {}
+
+VokAppUpdateChecker::~VokAppUpdateChecker() {
+    if (sharedChecker == this) sharedChecker = nullptr;
+}
+
+VokAppUpdateChecker* VokAppUpdateChecker::sharedEngine(VokAppUpdateChecker* checker) {
+    if (!sharedChecker) {
+        sharedChecker = checker ? checker : new VokAppUpdateChecker();
+    } else if (checker && checker != sharedChecker) {
+        checker->release();
+    }
+    return sharedChecker;
+}
+
+void VokAppUpdateChecker::end() {
+    VokAppUpdateChecker* checker = sharedChecker;
+    sharedChecker = nullptr;
+    if (checker) checker->release();
+}
+
+void VokAppUpdateChecker::setDefaultBaseUrl(const std::string& url) {
+    defaultBaseUrl() = url;
+}
+
+const std::string& VokAppUpdateChecker::getDefaultBaseUrl() {
+    return defaultBaseUrl();
+}
+
+void VokAppUpdateChecker::startAppCheck(const std::string& packageName) {
+    if (baseUrl_.empty()) {
+        callbackError("", "", 0);
+        return;
+    }
+    VokDownloadCallbackBean bean;
+    bean.url = baseUrl_ + packageName;
+    bean.target = this;
+    bean.completeListener = VOK_DOWNLOADCOMPLETED(VokAppUpdateChecker::appCheckCallback);
+    bean.errorListener = VOK_DOWNLOADERROR(VokAppUpdateChecker::callbackError);
+    VokDownloadManager::sharedEngine()->download(bean);
+}
+
+void VokAppUpdateChecker::appCheckCallback(std::string savePath) {
+    picojson::value answer;
+    const std::string text = readText(savePath);
+    const std::string error = picojson::parse(answer, text);
+    // Only an object can say which version the store has.
+    if (!error.empty() || !answer.is<picojson::object>()) {
+        callbackError("", "", 0);
+        return;
+    }
+    std::string store;
+    jsondecode(answer, store);
+    const std::string installed = VokLib::VokDeviceBridgeEngine::sharedEngine()->getAppVer();
+    const std::vector<std::string> storeParts = splitAtDots(store);
+    const std::vector<std::string> installedParts = splitAtDots(installed);
+    if (storeParts.size() != installedParts.size()) {
+        appIsNew_ = true;
+    } else {
+        for (size_t i = 0; i < storeParts.size(); ++i) {
+            const int s = clampedAtoi(storeParts[i]);
+            const int n = clampedAtoi(installedParts[i]);
+            if (s == n) continue;
+            if (s > n) appIsNew_ = false;
+            break;
+        }
+    }
+    if (target_ && completeListener_) (target_->*completeListener_)(this);
+}
+
+void VokAppUpdateChecker::callbackError(std::string, std::string, int) {
+    if (target_ && errorListener_) (target_->*errorListener_)(this);
+}
+
+void VokAppUpdateChecker::jsondecode(const picojson::value& answer, std::string& version) {
+    const picojson::value& member = answer.get("version");
+    if (member.is<double>()) {
+        char buffer[512];
+        std::snprintf(buffer, sizeof buffer, "%f", member.get<double>());
+        version = buffer;
+    } else {
+        version = member.to_str();
+    }
+}
