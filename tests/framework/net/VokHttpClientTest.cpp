@@ -394,7 +394,6 @@ TEST_F(VokHttpClientTest, MisbehavingServersEndInTheFailurePath) {
         {local->url("/loop"), CURLE_TOO_MANY_REDIRECTS},
         {local->url("/to-file"), CURLE_UNSUPPORTED_PROTOCOL},
         {"file:///etc/hostname", CURLE_UNSUPPORTED_PROTOCOL},
-        {local->url("/endless"), CURLE_WRITE_ERROR},
         {tlsServer.url("/secret", "https"), CURLE_PEER_FAILED_VERIFICATION},
     };
     std::vector<VokHttpRequest*> requests;
@@ -407,10 +406,19 @@ TEST_F(VokHttpClientTest, MisbehavingServersEndInTheFailurePath) {
         EXPECT_FALSE(d.succeed) << cases[i].url;
         EXPECT_EQ(d.result, cases[i].result) << cases[i].url << ": " << d.error;
         EXPECT_NE(d.error, "") << cases[i].url;
-        EXPECT_LE(d.body.size(), VokHttpClient::kMaximumResponseBytes) << cases[i].url;
     }
     EXPECT_FALSE(tlsServed);
     EXPECT_TRUE(receiver->deliveries.back().succeed);
+}
+
+TEST_F(VokHttpClientTest, AnswersBeyondTheCapFail) {
+    sendAll({makeRequest(VokHttpRequest::kHttpGet, local->url("/endless")),
+             makeRequest(VokHttpRequest::kHttpGet, local->url("/hello"))});
+    const Delivery& endless = receiver->deliveries[0];
+    EXPECT_FALSE(endless.succeed);
+    EXPECT_EQ(endless.result, CURLE_WRITE_ERROR) << endless.error;
+    EXPECT_LE(endless.body.size(), VokHttpClient::kMaximumResponseBytes);
+    EXPECT_TRUE(receiver->deliveries[1].succeed);
 }
 
 TEST_F(VokHttpClientTest, UnknownTypePerformsNothing) {

@@ -1,0 +1,480 @@
+// The download manager and the update checker through the real Java DownloadBridge, against
+// servers on 127.0.0.1. The test thread is the GL thread: it steps engine frames and runs
+// the host's queued Java work, which is where the bridge's answers arrive.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
+#include "engine/jni/JvmEnvironment.h"
+#include "framework/net/NetServers.h"
+#include "framework/net/VokAppUpdateChecker.h"
+#include "framework/net/VokDownloadJni.h"
+#include "framework/net/VokDownloadManager.h"
+#include "shell/JavaBridgeCall.h"
+
+extern "C" JNIEXPORT void JNICALL
+Java_app_kiro_lib_devicebridge_http_DownloadBridge_returnCompletedCpp(JNIEnv*, jclass, jstring);
+
+namespace fs = std::filesystem;
+using kiro::JavaBridgeCall;
+using kirotest::LocalServer;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// What one download's listeners saw.
+class Listener : public stage::Ref {
+  public:
+    void onProgress(float current, float total) { progress.emplace_back(current, total); }
+    void onCompleted(std::string path) { completed.push_back(path); }
+    void onError(std::string title, std::string message, int code) {
+        errors.push_back({title, message, code});
+    }
+    struct Error {
+        std::string title, message;
+        int code;
+    };
+    std::vector<std::pair<float, float>> progress;
+    std::vector<std::string> completed;
+    std::vector<Error> errors;
+    bool answered() const { return !completed.empty() || !errors.empty(); }
+};
+
+// Hands out a body chunk by chunk, each only when the test lets it go.
+struct Tap {
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t released = 0;
+
+    bool waitFor(size_t chunk) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return released > chunk; });
+    }
+    void release(size_t chunks) {
+        std::lock_guard<std::mutex> lock(mutex);
+        released = chunks;
+        changed.notify_all();
+    }
+    size_t count() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return released;
+    }
+};
+
+constexpr size_t kChunk = 10000;
+constexpr size_t kChunks = 8;
+
+class VokDownloadManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server.Get("/file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(100000, 'k'), "application/octet-stream");
+        });
+        server.Get("/tapped", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(kChunk * kChunks, "application/octet-stream",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         const size_t chunk = offset / kChunk;
+                                         if (!tap.waitFor(chunk)) return false;
+                                         const std::string bytes(kChunk, char('a' + chunk));
+                                         return sink.write(bytes.data(), bytes.size());
+                                     });
+        });
+        server.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
+            tap.waitFor(kChunks);
+            res.set_content("held", "text/plain");
+        });
+        server.Get("/missing",
+                   [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        auto form = [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.method + " [" + req.body + "] " + req.get_header_value("X-Kiro"),
+                            "text/plain");
+        };
+        server.Get("/form", form);
+        server.Post("/form", form);
+        server.Get("/count", [this](const httplib::Request&, httplib::Response& res) {
+            ++hits;
+            res.set_content("n", "text/plain");
+        });
+        server.Get("/api/market", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(answerMutex);
+            askedFor = req.get_param_value("app");
+            res.status = answerStatus;
+            res.set_content(answer, "application/json");
+        });
+        local = std::make_unique<LocalServer>(server);
+        listener = new Listener();
+    }
+    void TearDown() override {
+        tap.release(kChunks + 1);
+        // Answers still on their way are taken before the next test begins.
+        for (int i = 0; i < 50; ++i) frame();
+        VokDownloadManager::end();
+        VokAppUpdateChecker::end();
+        local.reset();
+        listener->release();
+        stage::AutoreleasePool::current().drain();
+    }
+
+    // One engine frame, then the Java work queued for the GL thread.
+    static int frame() {
+        stage::Director::getInstance()->mainLoop(1.0f / 60);
+        return JavaBridgeCall("app/kiro/stage/Host", "runQueuedEvents", "()I",
+                              JavaBridgeCall::FullPath{})
+            .callInt(0);
+    }
+    // Transfers are real, so waiting for them is bounded by the wall clock.
+    template <class Done>
+    static bool pumpUntil(Done done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    VokDownloadCallbackBean bean(Listener* to, const std::string& path, bool progress = false) {
+        VokDownloadCallbackBean b;
+        b.url = local->url(path);
+        b.target = to;
+        b.completeListener = VOK_DOWNLOADCOMPLETED(Listener::onCompleted);
+        b.errorListener = VOK_DOWNLOADERROR(Listener::onError);
+        if (progress) b.progressListener = VOK_DOWNLOADPROGRESS(Listener::onProgress);
+        return b;
+    }
+
+    httplib::Server server;
+    std::unique_ptr<LocalServer> local;
+    Listener* listener = nullptr;
+    Tap tap;
+    std::atomic<int> hits{0};
+    std::mutex answerMutex;
+    std::string answer;
+    int answerStatus = 200;
+    std::string askedFor;
+};
+
+}  // namespace
+
+TEST_F(VokDownloadManagerTest, ProgressRisesAndTheGeneratedPathHoldsTheExactBytes) {
+    VokDownloadCallbackBean b = bean(listener, "/tapped", true);
+    VokDownloadManager::sharedEngine()->download(b);
+    // The caller's record got the id and the download-cache file.
+    EXPECT_EQ(b.downloadId.size(), 36u);
+    EXPECT_NE(b.savePath.find("/Library/Caches/tmp/downloadcache/"), std::string::npos);
+    EXPECT_EQ(b.savePath.substr(b.savePath.size() - 4), ".tmp");
+    ASSERT_NE(VokDownloadManager::sharedEngine()->findDownload(b.downloadId), nullptr);
+
+    // The next chunk goes out once a poll has seen the previous one arrive.
+    tap.release(1);
+    ASSERT_TRUE(pumpUntil([&] {
+        if (listener->answered()) return true;
+        if (!listener->progress.empty() && tap.count() < kChunks &&
+            listener->progress.back().first >= float(tap.count() * kChunk))
+            tap.release(tap.count() + 1);
+        return false;
+    }));
+    ASSERT_EQ(listener->completed.size(), 1u);
+    EXPECT_TRUE(listener->errors.empty());
+    EXPECT_EQ(listener->completed[0], b.savePath);
+    std::string expected;
+    for (size_t i = 0; i < kChunks; ++i) expected += std::string(kChunk, char('a' + i));
+    EXPECT_EQ(readFile(b.savePath), expected);
+    EXPECT_FALSE(fs::exists(b.savePath + ".part"));
+
+    std::vector<float> seen;
+    for (const auto& [current, total] : listener->progress) {
+        EXPECT_TRUE(seen.empty() || current >= seen.back());
+        if (seen.empty() || current != seen.back()) seen.push_back(current);
+        if (current > 0) {
+            EXPECT_EQ(total, float(kChunk * kChunks));
+        }
+    }
+    EXPECT_GE(seen.size(), kChunks);  // every chunk was seen on its own
+    // Polling ended with the download.
+    const size_t polls = listener->progress.size();
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(listener->progress.size(), polls);
+}
+
+TEST_F(VokDownloadManagerTest, PollsEveryTenthOfASecond) {
+    VokDownloadCallbackBean b = bean(listener, "/hold", true);
+    VokDownloadManager::sharedEngine()->download(b);
+    for (int i = 0; i < 60; ++i) stage::Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(listener->progress.size(), 10u);  // one simulated second
+}
+
+TEST_F(VokDownloadManagerTest, AnyCompletionEndsEveryDownloadsPolling) {
+    auto* second = new Listener();
+    VokDownloadCallbackBean held = bean(second, "/hold", true);
+    VokDownloadCallbackBean quick = bean(listener, "/file", true);
+    quick.savePath = kirotest::Jvm::makeTempDirectory() + "/quick.bin";
+    VokDownloadManager::sharedEngine()->download(held);
+    VokDownloadManager::sharedEngine()->download(quick);
+    ASSERT_TRUE(pumpUntil([&] { return listener->answered(); }));
+    ASSERT_EQ(listener->completed.size(), 1u);
+    EXPECT_EQ(listener->completed[0], quick.savePath);  // a given path is kept
+    EXPECT_EQ(readFile(quick.savePath), std::string(100000, 'k'));
+    const size_t polls = second->progress.size();
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(second->progress.size(), polls);
+    EXPECT_FALSE(second->answered());  // still on its way
+    tap.release(kChunks + 1);
+    ASSERT_TRUE(pumpUntil([&] { return second->answered(); }));
+    EXPECT_EQ(second->completed.size(), 1u);
+    second->release();
+}
+
+TEST_F(VokDownloadManagerTest, WithoutErrorListenerNothingStartsButTheRecordIsKept) {
+    VokDownloadCallbackBean silent = bean(listener, "/count");
+    silent.errorListener = nullptr;
+    silent.downloadId = "silent";
+    VokDownloadManager::sharedEngine()->download(silent);
+    const VokDownloadCallbackBean* stored =
+        VokDownloadManager::sharedEngine()->findDownload("silent");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->url, silent.url);
+    EXPECT_FALSE(stored->savePath.empty());
+
+    // A real download after it: had the first started, its request would be in by now.
+    auto* other = new Listener();
+    VokDownloadCallbackBean after = bean(other, "/file");
+    VokDownloadManager::sharedEngine()->download(after);
+    ASSERT_TRUE(pumpUntil([&] { return other->answered(); }));
+    EXPECT_EQ(hits.load(), 0);
+    EXPECT_FALSE(listener->answered());
+    other->release();
+}
+
+TEST_F(VokDownloadManagerTest, ParameterMapsGoOutAsFormAndHeaders) {
+    struct Case {
+        std::map<std::string, std::string> second, first;
+        std::string answer;
+    } cases[] = {
+        {{{"b", "2"}, {"a", "1"}}, {}, "POST [a=1&b=2] "},
+        {{{"a", "1"}}, {{"X-Kiro", "yes"}}, "POST [a=1] yes"},
+        {{}, {{"X-Kiro", "yes"}}, "GET [] "},  // no second map: nothing is sent
+    };
+    const std::string dir = kirotest::Jvm::makeTempDirectory();
+    int index = 0;
+    for (const Case& c : cases) {
+        auto* to = new Listener();
+        VokDownloadCallbackBean b = bean(to, "/form");
+        b.secondParameters = c.second;
+        b.firstParameters = c.first;
+        b.savePath = dir + "/answer" + std::to_string(index++);
+        VokDownloadManager::sharedEngine()->download(b);
+        ASSERT_TRUE(pumpUntil([&] { return to->answered(); }));
+        ASSERT_EQ(to->completed.size(), 1u) << c.answer;
+        EXPECT_EQ(readFile(b.savePath), c.answer);
+        to->release();
+    }
+    EXPECT_EQ(joinDownloadParameters({{"b", "2"}, {"a", "1"}, {"c", ""}}), "a=1&b=2&c=");
+    EXPECT_EQ(joinDownloadParameters({}), "");
+}
+
+TEST_F(VokDownloadManagerTest, AnUnknownIdOnCompletionAddsADefaultEntryAndCallsNothing) {
+    VokDownloadCallbackBean waiting = bean(listener, "/hold", true);
+    VokDownloadManager::sharedEngine()->download(waiting);
+    JNIEnv* env = kirotest::Jvm::env();
+    jstring id = env->NewStringUTF("never-registered");
+    Java_app_kiro_lib_devicebridge_http_DownloadBridge_returnCompletedCpp(env, nullptr, id);
+    env->DeleteLocalRef(id);
+    const VokDownloadCallbackBean* entry =
+        VokDownloadManager::sharedEngine()->findDownload("never-registered");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->target, nullptr);
+    EXPECT_EQ(entry->url, "");
+    EXPECT_EQ(entry->flag, 1);
+    EXPECT_EQ(entry->floatParameter, 30.0f);
+    EXPECT_FALSE(listener->answered());
+    for (int i = 0; i < 30; ++i) stage::Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_TRUE(listener->progress.empty());  // the completion stopped the polling too
+}
+
+TEST_F(VokDownloadManagerTest, FailedDownloadsGiveCode3000AndItsTexts) {
+    kirotest::FaultServer faults;
+    for (const std::string& url : {local->url("/missing"), faults.url("/reset")}) {
+        auto* to = new Listener();
+        VokDownloadCallbackBean b = bean(to, "/");
+        b.url = url;
+        VokDownloadManager::sharedEngine()->download(b);
+        ASSERT_TRUE(pumpUntil([&] { return to->answered(); })) << url;
+        ASSERT_EQ(to->errors.size(), 1u) << url;
+        EXPECT_TRUE(to->completed.empty());
+        EXPECT_EQ(to->errors[0].code, 3000);
+        EXPECT_EQ(to->errors[0].title, "ダウンロード処理エラー");
+        EXPECT_EQ(to->errors[0].message, "ダウンロード処理を中止しました。");
+        EXPECT_FALSE(fs::exists(b.savePath)) << url;
+        to->release();
+    }
+    // The other texts, for app code that reports them itself.
+    auto* to = new Listener();
+    VokDownloadCallbackBean b = bean(to, "/");
+    VokDownloadManager::sharedEngine()->callbackErrorMessage(3001, b);
+    VokDownloadManager::sharedEngine()->callbackErrorMessage(42, b);
+    ASSERT_EQ(to->errors.size(), 2u);
+    EXPECT_EQ(to->errors[0].title, "ダウンロード処理エラー");
+    EXPECT_EQ(to->errors[0].message,
+              "ネットワークに接続されていません。接続をご確認のうえ再度お試しください。");
+    EXPECT_EQ(to->errors[1].title, "");
+    EXPECT_EQ(to->errors[1].message, "");
+    EXPECT_EQ(to->errors[1].code, 42);
+    to->release();
+}
+
+TEST_F(VokDownloadManagerTest, MissingJavaClassStartsNothingAndReadsZeroBytes) {
+    kirotest::ScopedPackageRoot nowhere("kirotest.nowhere");
+    VokDownloadCallbackBean b = bean(listener, "/count", true);
+    b.downloadId = "nowhere";
+    b.savePath = kirotest::Jvm::makeTempDirectory() + "/x";
+    VokDownloadManager::sharedEngine()->download(b);
+    for (int i = 0; i < 12; ++i) frame();
+    ASSERT_EQ(listener->progress.size(), 2u);
+    EXPECT_EQ(listener->progress[0], std::make_pair(0.0f, 0.0f));
+    EXPECT_FALSE(listener->answered());
+    EXPECT_EQ(getTotalByteJNI("nowhere"), 0.0f);
+}
+
+namespace {
+
+class CheckerListener : public stage::Ref {
+  public:
+    void onComplete(stage::Ref* checker) { completions.push_back(checker); }
+    void onError(stage::Ref* checker) { errors.push_back(checker); }
+    std::vector<stage::Ref*> completions, errors;
+};
+
+void setInstalledVersion(const std::string& version) {
+    JavaBridgeCall("java/lang/System", "setProperty",
+                   "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
+                   JavaBridgeCall::FullPath{})
+        .callString("kiro.appVersion", version);
+}
+
+}  // namespace
+
+class VokAppUpdateCheckerTest : public VokDownloadManagerTest {
+  protected:
+    void SetUp() override {
+        VokDownloadManagerTest::SetUp();
+        checkerListener = new CheckerListener();
+        freshChecker();
+    }
+    void TearDown() override {
+        VokDownloadManagerTest::TearDown();
+        checkerListener->release();
+        setInstalledVersion("");
+    }
+    void freshChecker() {
+        VokAppUpdateChecker::end();
+        checker = VokAppUpdateChecker::sharedEngine();
+        checker->setCallbackTarget(checkerListener);
+        checker->setCompleteEventListener(STAGE_CALLFUNCO(CheckerListener::onComplete));
+        checker->setErrorEventListener(STAGE_CALLFUNCO(CheckerListener::onError));
+        checker->setBaseUrl(local->url("/api/market?app="));
+        checkerListener->completions.clear();
+        checkerListener->errors.clear();
+    }
+    // One whole check; false when no listener was called.
+    bool check(int status, const std::string& json, const std::string& installed) {
+        {
+            std::lock_guard<std::mutex> lock(answerMutex);
+            answerStatus = status;
+            answer = json;
+        }
+        setInstalledVersion(installed);
+        const size_t before = checkerListener->completions.size() + checkerListener->errors.size();
+        checker->startAppCheck("app.kiro.test");
+        return pumpUntil([&] {
+            return checkerListener->completions.size() + checkerListener->errors.size() > before;
+        });
+    }
+
+    CheckerListener* checkerListener = nullptr;
+    VokAppUpdateChecker* checker = nullptr;
+};
+
+TEST_F(VokAppUpdateCheckerTest, DefaultBaseUrlComesFromTheStoreSetting) {
+    // The library entry hands it over when the VM loads the library.
+    EXPECT_EQ(VokAppUpdateChecker::getDefaultBaseUrl(),
+              "https://store.example.com/api/market?app=");
+    auto* fresh = new VokAppUpdateChecker();
+    EXPECT_EQ(fresh->getBaseUrl(), VokAppUpdateChecker::getDefaultBaseUrl());
+    EXPECT_TRUE(fresh->isAppNew());
+    // A second checker handed in gives way to the first.
+    fresh->retain();
+    EXPECT_EQ(VokAppUpdateChecker::sharedEngine(fresh), checker);
+    EXPECT_EQ(fresh->getReferenceCount(), 1u);
+    fresh->release();
+}
+
+TEST_F(VokAppUpdateCheckerTest, ComparesPartByPart) {
+    struct Case {
+        std::string version;  // JSON of the member, empty: no member
+        std::string installed;
+        bool fresh;  // on a fresh checker, else after the case before
+        bool appIsNew;
+    } cases[] = {
+        {"\"1.2.1\"", "1.2.0", true, false},
+        {"\"1.2.0\"", "1.3.0", true, true},
+        {"\"1.2\"", "1.2.0", true, true},
+        {"\"1.10.0\"", "1.9.0", true, false},
+        {"\"1.9.0\"", "1.9.0", false, false},  // equal after a newer one: stays false
+        {"\"99999999999999.0\"", "2147483646.0", true, false},  // too large: clamps
+        {"\"2147483647.0\"", "99999999999999.0", true, true},   // both clamp: equal
+        {"", "1", true, true},      // "null" reads as 0, the installed part is larger
+        {"2", "1.0", true, false},  // a number reads as "2.000000": two parts
+    };
+    for (const Case& c : cases) {
+        if (c.fresh) freshChecker();
+        const std::string json = c.version.empty() ? "{}" : "{\"version\":" + c.version + "}";
+        ASSERT_TRUE(check(200, json, c.installed)) << json;
+        ASSERT_TRUE(checkerListener->errors.empty()) << json;
+        EXPECT_EQ(checkerListener->completions.back(), checker);
+        EXPECT_EQ(checker->isAppNew(), c.appIsNew) << json << " against " << c.installed;
+        EXPECT_EQ(askedFor, "app.kiro.test");
+    }
+}
+
+TEST_F(VokAppUpdateCheckerTest, FailuresReachTheErrorListenerAndLeaveTheFlag) {
+    ASSERT_TRUE(check(200, "{\"version\":\"2.0.0\"}", "1.0.0"));
+    ASSERT_FALSE(checker->isAppNew());
+    struct Case {
+        int status;
+        std::string answer;
+    } cases[] = {
+        {500, "{\"version\":\"1.0.0\"}"},  {200, "not json"},  {200, ""},
+        {200, "[\"version\", \"1.0.0\"]"}, {200, "\"1.0.0\""},
+    };
+    for (const Case& c : cases) {
+        const size_t errors = checkerListener->errors.size();
+        ASSERT_TRUE(check(c.status, c.answer, "1.0.0")) << c.answer;
+        EXPECT_EQ(checkerListener->errors.size(), errors + 1) << c.answer;
+        EXPECT_EQ(checkerListener->errors.back(), checker);
+        EXPECT_FALSE(checker->isAppNew()) << c.answer;
+    }
+    EXPECT_EQ(checkerListener->completions.size(), 1u);
+
+    // No base URL: the error at once, no request.
+    checker->setBaseUrl("");
+    const size_t errors = checkerListener->errors.size();
+    askedFor.clear();
+    checker->startAppCheck("app.kiro.test");
+    EXPECT_EQ(checkerListener->errors.size(), errors + 1);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(askedFor, "");
+    EXPECT_FALSE(checker->isAppNew());
+}
