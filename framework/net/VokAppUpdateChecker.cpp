@@ -9,9 +9,10 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/platform/FileUtils.h"
+#include "engine/base/String.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "framework/net/VokDownloadManager.h"
+#include "framework/util/VokCommonUtil.h"
 
 namespace {
 
@@ -20,16 +21,6 @@ VokAppUpdateChecker* sharedChecker = nullptr;
 std::string& defaultBaseUrl() {
     static std::string url;
     return url;
-}
-
-// The pieces of text between the dots, empty ones kept ("1..2" gives 1, "", 2).
-std::vector<std::string> splitAtDots(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t dot; (dot = text.find('.', start)) != std::string::npos; start = dot + 1)
-        parts.push_back(text.substr(start, dot - start));
-    parts.push_back(text.substr(start));
-    return parts;
 }
 
 // atoi's reading (leading blanks, a sign, digits; 0 without digits), but a number too
@@ -48,13 +39,6 @@ int clampedAtoi(const std::string& text) {
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
-}
-
-std::string readText(const std::string& path) {
-    std::string text;
-    stage::FileUtils* files = stage::FileUtils::getInstance();
-    if (path.empty() || !files->isFileExist(path) || !files->getFileData(path, text)) return "";
-    return text;
 }
 
 }  // namespace
@@ -103,7 +87,9 @@ void VokAppUpdateChecker::startAppCheck(const std::string& packageName) {
 
 void VokAppUpdateChecker::appCheckCallback(std::string savePath) {
     picojson::value answer;
-    const std::string text = readText(savePath);
+    stage::String* file = VokCommonUtil::fullPath2Text(savePath.c_str());
+    const std::string text = file ? file->getString() : std::string();
+    if (file) file->release();
     const std::string error = picojson::parse(answer, text);
     // Only an object can say which version the store has.
     if (!error.empty() || !answer.is<picojson::object>()) {
@@ -113,8 +99,9 @@ void VokAppUpdateChecker::appCheckCallback(std::string savePath) {
     std::string store;
     jsondecode(answer, store);
     const std::string installed = VokLib::VokDeviceBridgeEngine::sharedEngine()->getAppVer();
-    const std::vector<std::string> storeParts = splitAtDots(store);
-    const std::vector<std::string> installedParts = splitAtDots(installed);
+    std::vector<std::string> storeParts, installedParts;
+    VokCommonUtil::vec_split(store, ".", &storeParts);
+    VokCommonUtil::vec_split(installed, ".", &installedParts);
     if (storeParts.size() != installedParts.size()) {
         appIsNew_ = true;
     } else {

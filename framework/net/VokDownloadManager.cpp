@@ -1,7 +1,6 @@
 #include "framework/net/VokDownloadManager.h"
 
 #include <jni.h>
-#include <sys/stat.h>
 
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
@@ -10,6 +9,7 @@
 #include "engine/base/String.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "framework/net/VokDownloadJni.h"
+#include "framework/util/VokCommonUtil.h"
 
 namespace {
 
@@ -19,14 +19,6 @@ const char* const kErrorTitle = "ダウンロード処理エラー";
 const char* const kAbortedMessage = "ダウンロード処理を中止しました。";
 const char* const kOfflineMessage =
     "ネットワークに接続されていません。接続をご確認のうえ再度お試しください。";
-
-// A fresh ".tmp" file name in the download cache below the temporary directory.
-std::string downloadCacheFileName() {
-    VokLib::VokDeviceBridgeEngine* bridge = VokLib::VokDeviceBridgeEngine::sharedEngine();
-    const std::string directory = bridge->getTemporaryDirectoryPath() + "/downloadcache/";
-    mkdir(directory.c_str(), 0775);  // usually there already
-    return directory + bridge->getUUID() + ".tmp";
-}
 
 }  // namespace
 
@@ -56,7 +48,7 @@ VokDownloadManager::~VokDownloadManager() {
 void VokDownloadManager::download(VokDownloadCallbackBean& bean) {
     if (bean.downloadId.empty())
         bean.downloadId = VokLib::VokDeviceBridgeEngine::sharedEngine()->getUUID();
-    if (bean.savePath.empty()) bean.savePath = downloadCacheFileName();
+    if (bean.savePath.empty()) bean.savePath = VokCommonUtil::getDownloadCacheFileName();
     downloads_[bean.downloadId] = bean;
     if (bean.errorListener) downloadJNI(bean);
     if (bean.progressListener) {
