@@ -5,8 +5,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "engine/base/String.h"

@@ -18,6 +18,7 @@
 #include "framework/net/VokDownloadJni.h"
 #include "framework/net/VokDownloadManager.h"
 #include "shell/JavaBridgeCall.h"
+#include "support/TempDir.h"
 
 extern "C" JNIEXPORT void JNICALL
 Java_app_kiro_lib_devicebridge_http_DownloadBridge_returnCompletedCpp(JNIEnv*, jclass, jstring);
@@ -306,10 +307,37 @@ TEST_F(VokDownloadManagerTest, AnUnknownIdOnCompletionAddsADefaultEntryAndCallsN
 
 TEST_F(VokDownloadManagerTest, FailedDownloadsGiveCode3000AndItsTexts) {
     kirotest::FaultServer faults;
-    for (const std::string& url : {local->url("/missing"), faults.url("/reset")}) {
+    kirotest::TempDir dir("kiro-tls");
+    ASSERT_TRUE(kirotest::makeSelfSignedCertificate(dir.file("cert.pem"), dir.file("key.pem")));
+    httplib::SSLServer tls(dir.file("cert.pem").c_str(), dir.file("key.pem").c_str());
+    ASSERT_TRUE(tls.is_valid());
+    tls.Get("/secret", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("secret", "text/plain");
+    });
+    LocalServer tlsServer(tls);
+    server.Get("/loop", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("/loop", 302);
+    });
+    server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("file:///etc/hostname", 302);
+    });
+    const std::string urls[] = {
+        local->url("/missing"),
+        "http://127.0.0.1:" + std::to_string(kirotest::refusedPort()) + "/",
+        faults.url("/no-answer"),
+        faults.url("/drip"),  // within the limit only if the whole transfer is limited
+        faults.url("/reset"),
+        faults.url("/short"),
+        faults.url("/bad-chunked"),
+        local->url("/loop"),
+        local->url("/to-file"),
+        tlsServer.url("/secret", "https"),
+    };
+    for (const std::string& url : urls) {
         auto* to = new Listener();
         VokDownloadCallbackBean b = bean(to, "/");
         b.url = url;
+        b.floatParameter = 2.0f;  // seconds, for the servers that never finish
         VokDownloadManager::sharedEngine()->download(b);
         ASSERT_TRUE(pumpUntil([&] { return to->answered(); })) << url;
         ASSERT_EQ(to->errors.size(), 1u) << url;
@@ -318,6 +346,7 @@ TEST_F(VokDownloadManagerTest, FailedDownloadsGiveCode3000AndItsTexts) {
         EXPECT_EQ(to->errors[0].title, "ダウンロード処理エラー");
         EXPECT_EQ(to->errors[0].message, "ダウンロード処理を中止しました。");
         EXPECT_FALSE(fs::exists(b.savePath)) << url;
+        EXPECT_FALSE(fs::exists(b.savePath + ".part")) << url;
         to->release();
     }
     // The other texts, for app code that reports them itself.

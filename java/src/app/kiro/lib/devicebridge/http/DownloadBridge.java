@@ -21,6 +21,9 @@ import java.util.Map;
 import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
+import java.util.concurrent.ScheduledExecutorService;
+import java.util.concurrent.ScheduledFuture;
+import java.util.concurrent.TimeUnit;
 
 /**
  * Downloads a URL to a file on a worker thread, with progress by download id. The result
@@ -42,9 +45,16 @@ public final class DownloadBridge {
         return t;
     });
 
+    /** Ends transfers that run past their time by closing their body stream. */
+    private static final ScheduledExecutorService deadlines = Executors.newSingleThreadScheduledExecutor(r -> {
+        Thread t = new Thread(r, "kiro-download-deadline");
+        t.setDaemon(true);
+        return t;
+    });
+
     private DownloadBridge() {}
 
-    /** GET of url into savePath; timeout in seconds for connecting and for the answer. */
+    /** GET of url into savePath; timeout in seconds for connecting and for the whole transfer. */
     public static void download(String url, String savePath, String id, float timeout) {
         start(url, savePath, id, timeout, null, null);
     }
@@ -110,9 +120,20 @@ public final class DownloadBridge {
                 request.header("Content-Type", "application/x-www-form-urlencoded");
                 request.POST(HttpRequest.BodyPublishers.ofString(formBody(parameters), StandardCharsets.UTF_8));
             }
+            long deadline = System.nanoTime() + limit.toNanos();
             HttpResponse<InputStream> response = client.send(request.build(), HttpResponse.BodyHandlers.ofInputStream());
             p.total = response.headers().firstValueAsLong("Content-Length").orElse(-1);
-            try (InputStream in = response.body()) {
+            // The request's own timeout ends at the headers; a body that trickles or stalls
+            // is cut off at the same limit by closing its stream, which fails the read.
+            InputStream body = response.body();
+            ScheduledFuture<?> cutOff = deadlines.schedule(() -> {
+                try {
+                    body.close();
+                } catch (IOException ignored) {
+                    // closed already
+                }
+            }, Math.max(0, deadline - System.nanoTime()), TimeUnit.NANOSECONDS);
+            try (InputStream in = body) {
                 if (response.statusCode() / 100 != 2) return false;
                 if (target.getParent() != null) Files.createDirectories(target.getParent());
                 try (OutputStream out = Files.newOutputStream(partial)) {
@@ -123,6 +144,9 @@ public final class DownloadBridge {
                         p.current += n;
                     }
                 }
+                if (System.nanoTime() - deadline >= 0) throw new IOException("transfer timed out");
+            } finally {
+                cutOff.cancel(false);
             }
             Files.move(partial, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
             return true;
