@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/director/Director.h"
 #include "framework/net/VokHttpClient.h"
 #include "framework/net/VokHttpRequest.h"
 #include "framework/net/VokHttpResponse.h"

@@ -1,8 +1,8 @@
 #include "framework/net/VokDownloadJni.h"
 
-#include "shell/JavaBridgeCall.h"
+#include "engine/jni/JavaBridgeCall.h"
 
-using kiro::JavaBridgeCall;
+using stage::JavaBridgeCall;
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "framework/net/VokHttpClient.h"
 
-#include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/director/Director.h"
 #include "framework/net/CURLRaii.h"
 #include "framework/net/VokHttpRequest.h"
 #include "framework/net/VokHttpResponse.h"

@@ -11,21 +11,21 @@
 #include <thread>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
+#include "engine/jni/JavaBridgeCall.h"
 #include "engine/jni/JvmEnvironment.h"
 #include "framework/net/NetServers.h"
 #include "framework/net/VokAppUpdateChecker.h"
 #include "framework/net/VokDownloadJni.h"
 #include "framework/net/VokDownloadManager.h"
-#include "shell/JavaBridgeCall.h"
 #include "support/TempDir.h"
 
 extern "C" JNIEXPORT void JNICALL
 Java_app_kiro_lib_devicebridge_http_DownloadBridge_returnCompletedCpp(JNIEnv*, jclass, jstring);
 
 namespace fs = std::filesystem;
-using kiro::JavaBridgeCall;
 using kirotest::LocalServer;
+using stage::JavaBridgeCall;
 
 namespace {
 

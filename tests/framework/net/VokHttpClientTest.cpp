@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/director/Director.h"
 #include "framework/net/NetServers.h"
 #include "framework/net/VokHttpClient.h"
 #include "framework/net/VokHttpRequest.h"
