@@ -12,6 +12,8 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemLabel.h"
 #include "engine/scene/Scene.h"
+#include "framework/bridge/VokAlertDialogManager.h"
+#include "framework/bridge/VokInputForm.h"
 #include "framework/net/VokZipArchive.h"
 #include "framework/net/VokZipLoader.h"
 #include "framework/news/OrvelLayer.h"
@@ -24,6 +26,8 @@ namespace {
 const char* const kFont = "Helvetica";
 constexpr float kBarWidth = 240;
 constexpr float kBarHeight = 10;
+constexpr int kDialogTag = 1;
+constexpr int kFormId = 1;
 
 }  // namespace
 
@@ -55,6 +59,8 @@ bool ShowcaseLayer::init() {
     buttons_ = Menu::create();
     buttons_->setTag(kTagButtons);
     addChild(buttons_);
+    addButton("Ask a question", STAGE_MENU(ShowcaseLayer::btnDialogCallback), 2);
+    addButton("Fill in a form", STAGE_MENU(ShowcaseLayer::btnFormCallback), 3);
     addButton("Unpack a zip", STAGE_MENU(ShowcaseLayer::btnZipCallback), 4);
 
     // The progress bar: a dark track and a light fill that grows from its left end.
@@ -104,6 +110,29 @@ void ShowcaseLayer::setProgress(float fraction) {
     if (fraction > 1) fraction = 1;
     progressFill_->setContentSize(Size(kBarWidth * fraction, kBarHeight));
 }
+
+// Dialog and form: this layer is their delegate; the managers do not own it.
+
+void ShowcaseLayer::btnDialogCallback(Ref*) {
+    VokLib::VokAlertDialogManager::sharedManager()->showDialogWithTarget(
+        this, kDialogTag, "Showcase", "Do you like the showcase?", "Yes", "No", "");
+}
+
+void ShowcaseLayer::dialogButtonCallback(int tag, int button) {
+    if (tag != kDialogTag) return;
+    setStatus(button == 0 ? "Dialog: Yes" : button == 1 ? "Dialog: No" : "Dialog: closed");
+}
+
+void ShowcaseLayer::btnFormCallback(Ref*) {
+    VokLib::VokInputForm::instance()->viewInputFormText(this, kFormId, "Your name", "", 20);
+}
+
+void ShowcaseLayer::inputformCallbackText(int id, bool ok, std::string text) {
+    if (id != kFormId) return;
+    setStatus(ok ? "Hello, " + text : "Form: cancelled");
+}
+
+void ShowcaseLayer::inputformCallbackDateYmd(int, bool, std::string, std::string, std::string) {}
 
 // Zip: the archive is made here, so that there is something to unpack.
 

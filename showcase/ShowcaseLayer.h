@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/scene/Layer.h"
+#include "framework/bridge/VokDeviceBridgeDialogDelegate.h"
+#include "framework/bridge/VokDeviceBridgeInputformDelegate.h"
 
 namespace stage {
 class ColorLayer;
@@ -15,7 +17,9 @@ class Scene;
 // against the local ShowcaseServer or through the Java layer, a status line that says
 // what the last one answered, and a progress bar. The news overlay sits on top and shows
 // the local server's banner one second after the start. GL thread only.
-class ShowcaseLayer : public stage::Layer {
+class ShowcaseLayer : public stage::Layer,
+                      public VokLib::VokDeviceBridgeDialogDelegate,
+                      public VokLib::VokDeviceBridgeInputformDelegate {
   public:
     // Tags of the nodes a script or a test looks for in a dump.
     enum Tag { kTagStatus = 10, kTagProgressFill = 11, kTagButtons = 12, kTagNews = 13 };
@@ -34,6 +38,15 @@ class ShowcaseLayer : public stage::Layer {
     void setProgress(float fraction);
     // Adds a button to the column, in row `row` (0 at the top, 48 points apart).
     void addButton(const std::string& title, stage::SEL_MenuHandler handler, int row);
+
+    // Dialog and form: the Java layer shows them (Swing in a window; answered by the
+    // script when headless) and answers through the delegates below.
+    void btnDialogCallback(stage::Ref* sender);
+    void btnFormCallback(stage::Ref* sender);
+    void dialogButtonCallback(int tag, int button) override;
+    void inputformCallbackText(int id, bool ok, std::string text) override;
+    void inputformCallbackDateYmd(int id, bool ok, std::string year, std::string month,
+                                  std::string day) override;
 
     // Zip: packs three files with VokZipArchive, then unpacks the archive on the zip
     // loader's worker; the listeners run on the GL thread a few frames later.

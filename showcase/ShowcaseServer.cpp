@@ -61,10 +61,13 @@ bool ShowcaseServer::start(const std::string& bannerPng) {
         static constexpr size_t kPiece = 64 * 1024;
         res.set_content_provider(kPackBytes, "application/octet-stream",
                                  [](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     // A short pause per piece lets the progress bar move on a fast
-                                     // machine.
-                                     std::this_thread::sleep_for(std::chrono::milliseconds(40));
-                                     std::string piece(std::min(length, kPiece), '\0');
+                                     // A short pause every 64 KiB lets the progress bar
+                                     // move on a fast machine.
+                                     if (offset % kPiece == 0)
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                                     const size_t end =
+                                         std::min(offset + length, (offset / kPiece + 1) * kPiece);
+                                     std::string piece(end - offset, '\0');
                                      for (size_t i = 0; i < piece.size(); ++i)
                                          piece[i] = static_cast<char>((offset + i) * 31 % 251);
                                      return sink.write(piece.data(), piece.size());

@@ -88,6 +88,21 @@ TEST(ShowcaseScenario, AZipIsPackedAndUnpackedOnTheLoadersWorker) {
     EXPECT_EQ(status(run.json("showcase_zip.json")), "Unpacked: hello.xml notes.plist");
 }
 
+TEST(ShowcaseScenario, DialogAndFormAnswerThroughTheJavaLayer) {
+    kirotest::RunResult run = runShowcase("showcase_services.txt", 7);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const kirotest::TraceEvent* dialog = run.first("dialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->text("title"), "Showcase");
+    EXPECT_EQ(dialog->text("message"), "Do you like the showcase?");
+    EXPECT_EQ(status(run.json("showcase_dialog.json")), "Dialog: Yes");
+
+    const kirotest::TraceEvent* form = run.first("form");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->text("kind"), "text");
+    EXPECT_EQ(status(run.json("showcase_form.json")), "Hello, Kiro");
+}
+
 TEST(ShowcaseScenario, TheGameStartsWithAppKiroAsWithoutTheOption) {
     for (bool given : {true, false}) {
         kirotest::ScenarioRunner runner;
