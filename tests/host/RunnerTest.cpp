@@ -196,14 +196,21 @@ TEST(Runner, TraceToStandardOutput) {
     EXPECT_NE(run.output.find("{\"t\":0.100,\"ev\":\"exit\"}"), std::string::npos) << run.output;
 }
 
-TEST(Runner, DialogsAndFormsAreTracedAndTheScriptAnswersThem) {
+TEST(Runner, DialogsFormsAndViewsAreTracedAndTheScriptAnswersThem) {
+    // A picture of the app's own, picked by its absolute path.
+    const std::string picture = std::string(KIRO_SOURCE_DIR) + "/Resources/DefaultLum3rd.png";
     RunResult run = testApp()
-                        .seconds(3)
+                        .seconds(4)
                         .script(
                             "0.5 tap 60 20\n"        // asks the dialog
                             "1 dialog-button 1\n"    // the second button, No
                             "1.5 dialog-button 0\n"  // nothing open: changes nothing
-                            "2 form-text 9 ok Hana  and  Kiro\n")
+                            "2 form-text 9 ok Hana  and  Kiro\n"
+                            "2.5 form-date 10 cancel 2026 01 02\n"
+                            "3 media-picked " +
+                            picture +
+                            "\n"
+                            "3.5 view-closed browser\n")
                         .run();
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.badTraceLine, "");
@@ -228,6 +235,17 @@ TEST(Runner, DialogsAndFormsAreTracedAndTheScriptAnswersThem) {
     EXPECT_EQ(count(effects, "dialog/3/1"), 1) << "the scripted button reached the delegate";
     EXPECT_EQ(count(effects, "dialog/3/0"), 0) << "a stray answer is not delivered";
     EXPECT_EQ(count(effects, "form/9/ok/Hana  and  Kiro"), 1) << "the rest of the line, as written";
+    EXPECT_EQ(count(effects, "form/10/cancel/2026-01-02"), 1);
+    const TraceEvent* media = run.first("view", "kind", "media");
+    ASSERT_NE(media, nullptr);
+    EXPECT_DOUBLE_EQ(media->t, 2.5);
+    EXPECT_EQ(count(effects, "media/.png/" + std::to_string(std::filesystem::file_size(picture))),
+              1)
+        << "a copy of the picked picture, with all its bytes";
+    const TraceEvent* browser = run.first("view", "kind", "browser");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->text("arg"), "https://example.com/");
+    EXPECT_EQ(count(effects, "browser-closed"), 1);
     const TraceEvent* answered = run.first("effect", "path", "dialog/3/1");
     ASSERT_NE(answered, nullptr);
     EXPECT_DOUBLE_EQ(answered->t, 1.0);

@@ -7,6 +7,7 @@
 // (main.returnCpp) are reported as effects too: "dialog/<tag>/<button>",
 // "form/<id>/<ok|cancel>/<text>", "host/<value>".
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
@@ -18,9 +19,11 @@
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "framework/bridge/VokDeviceBridgeBrowserDelegate.h"
 #include "framework/bridge/VokDeviceBridgeDialogDelegate.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "framework/bridge/VokDeviceBridgeInputformDelegate.h"
+#include "framework/bridge/VokDeviceBridgeMediaFolderDelegate.h"
 #include "shell/core/PemmoBridgeCallbackFunc.h"
 #include "shell/core/PemmoBridgeCallbackManager.h"
 #include "shell/entry/LibraryEntry.h"
@@ -39,10 +42,14 @@ void report(const std::string& path) {
     stage::AudioEngine::getInstance()->playEffect(path);
 }
 
-// Hears the answers of the dialogs and forms the app asks for; lives as long as the process.
+// Hears the answers of the dialogs, forms and views the app asks for, each answer asking
+// the next request: dialog, text form, date form, image picker, web view. Lives as long as
+// the process.
 class Answers : public stage::Ref,
                 public VokLib::VokDeviceBridgeDialogDelegate,
-                public VokLib::VokDeviceBridgeInputformDelegate {
+                public VokLib::VokDeviceBridgeInputformDelegate,
+                public VokLib::VokDeviceBridgeMediaFolderDelegate,
+                public VokLib::VokDeviceBridgeBrowserDelegate {
   public:
     static Answers* shared() {
         static Answers* answers = new Answers();
@@ -55,11 +62,30 @@ class Answers : public stage::Ref,
     }
     void inputformCallbackText(int id, bool ok, std::string text) override {
         report("form/" + std::to_string(id) + (ok ? "/ok/" : "/cancel/") + text);
+        VokLib::VokDeviceBridgeEngine::sharedEngine()->viewInputFormDateYmd(this, 10, "Day", "",
+                                                                            "2026-01-02");
     }
     void inputformCallbackDateYmd(int id, bool ok, std::string y, std::string m,
                                   std::string d) override {
         report("form/" + std::to_string(id) + (ok ? "/ok/" : "/cancel/") + y + "-" + m + "-" + d);
+        VokLib::VokDeviceBridgeEngine::sharedEngine()->choiceMediaFolderImage(this);
     }
+    // Reports the copy's extension and size ("media/.png/1234"), or "media/none".
+    void mediaFolderCallback(const char* path) override {
+        std::FILE* copy = path && *path ? std::fopen(path, "rb") : nullptr;
+        if (!copy) {
+            report("media/none");
+        } else {
+            std::fseek(copy, 0, SEEK_END);
+            const std::string name = path;
+            report("media/" + name.substr(name.rfind('.')) + "/" +
+                   std::to_string(std::ftell(copy)));
+            std::fclose(copy);
+        }
+        VokLib::VokDeviceBridgeEngine::sharedEngine()->viewInnerWebView(this,
+                                                                        "https://example.com/");
+    }
+    void browserCallback() override { report("browser-closed"); }
     void hostReplied(stage::Ref* value) {
         auto* number = dynamic_cast<stage::Integer*>(value);
         report("host/" + (number ? std::to_string(number->getValue()) : std::string("?")));
