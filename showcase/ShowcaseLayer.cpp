@@ -14,10 +14,14 @@
 #include "engine/scene/Scene.h"
 #include "framework/bridge/VokAlertDialogManager.h"
 #include "framework/bridge/VokInputForm.h"
+#include "framework/net/VokAppUpdateChecker.h"
+#include "framework/net/VokDownloadCallbackBean.h"
+#include "framework/net/VokDownloadManager.h"
 #include "framework/net/VokZipArchive.h"
 #include "framework/net/VokZipLoader.h"
 #include "framework/news/OrvelLayer.h"
 #include "framework/util/VokCommonUtil.h"
+#include "showcase/ShowcaseServer.h"
 
 using namespace stage;
 
@@ -59,6 +63,8 @@ bool ShowcaseLayer::init() {
     buttons_ = Menu::create();
     buttons_->setTag(kTagButtons);
     addChild(buttons_);
+    addButton("Download a file", STAGE_MENU(ShowcaseLayer::btnDownloadCallback), 0);
+    addButton("Check for an update", STAGE_MENU(ShowcaseLayer::btnUpdateCallback), 1);
     addButton("Ask a question", STAGE_MENU(ShowcaseLayer::btnDialogCallback), 2);
     addButton("Fill in a form", STAGE_MENU(ShowcaseLayer::btnFormCallback), 3);
     addButton("Unpack a zip", STAGE_MENU(ShowcaseLayer::btnZipCallback), 4);
@@ -88,6 +94,10 @@ bool ShowcaseLayer::init() {
     return true;
 }
 
+ShowcaseLayer::~ShowcaseLayer() {
+    if (updateChecker_) updateChecker_->release();
+}
+
 void ShowcaseLayer::addButton(const std::string& title, SEL_MenuHandler handler, int row) {
     const Size size = Director::getInstance()->getVisibleSize();
     LabelTTF* label = LabelTTF::create(title, kFont, 18);
@@ -109,6 +119,70 @@ void ShowcaseLayer::setProgress(float fraction) {
     if (!(fraction >= 0)) fraction = 0;
     if (fraction > 1) fraction = 1;
     progressFill_->setContentSize(Size(kBarWidth * fraction, kBarHeight));
+}
+
+// Download: the manager copies the record, so a local one will do; the target (this
+// layer) is not retained.
+
+void ShowcaseLayer::btnDownloadCallback(Ref*) {
+    if (downloadBusy_) return;
+    VokDownloadCallbackBean bean;
+    bean.target = this;
+    bean.progressListener = VOK_DOWNLOADPROGRESS(ShowcaseLayer::downloadProgressCallback);
+    bean.completeListener = VOK_DOWNLOADCOMPLETED(ShowcaseLayer::downloadCompleteCallback);
+    bean.errorListener = VOK_DOWNLOADERROR(ShowcaseLayer::downloadErrorCallback);
+    bean.url = ShowcaseServer::instance()->url("/files/pack.bin");
+    // Left empty, the save path becomes a fresh file of the download cache.
+    VokDownloadManager::sharedEngine()->download(bean);
+    downloadBusy_ = true;
+    setProgress(0);
+    setStatus("Downloading...");
+}
+
+void ShowcaseLayer::downloadProgressCallback(float received, float total) {
+    if (total > 0) setProgress(received / total);
+}
+
+void ShowcaseLayer::downloadCompleteCallback(std::string savePath) {
+    downloadBusy_ = false;
+    setProgress(1);
+    std::error_code ignored;
+    const auto bytes = std::filesystem::file_size(savePath, ignored);
+    setStatus("Downloaded " + std::to_string(ignored ? 0 : bytes) + " bytes");
+}
+
+void ShowcaseLayer::downloadErrorCallback(std::string title, std::string message, int code) {
+    downloadBusy_ = false;
+    setProgress(0);
+    setStatus(title + " (" + std::to_string(code) + "): " + message);
+}
+
+// Update check.
+
+void ShowcaseLayer::btnUpdateCallback(Ref*) {
+    if (updateChecker_) return;
+    updateChecker_ = new VokAppUpdateChecker();
+    updateChecker_->setBaseUrl(ShowcaseServer::instance()->url("/api/market?app="));
+    updateChecker_->setCallbackTarget(this);
+    updateChecker_->setCompleteEventListener(
+        STAGE_CALLFUNCO(ShowcaseLayer::updateCompleteCallback));
+    updateChecker_->setErrorEventListener(STAGE_CALLFUNCO(ShowcaseLayer::updateErrorCallback));
+    setStatus("Asking the store...");
+    updateChecker_->startAppCheck("app.kiro.showcase");
+}
+
+void ShowcaseLayer::updateCompleteCallback(Ref* checker) {
+    const bool isNew = static_cast<VokAppUpdateChecker*>(checker)->isAppNew();
+    setStatus(isNew ? "This is the newest version" : "A newer version is in the store");
+    // Released on the next frame: the checker is still running this listener.
+    updateChecker_->autorelease();
+    updateChecker_ = nullptr;
+}
+
+void ShowcaseLayer::updateErrorCallback(Ref*) {
+    setStatus("The update check failed");
+    updateChecker_->autorelease();
+    updateChecker_ = nullptr;
 }
 
 // Dialog and form: this layer is their delegate; the managers do not own it.

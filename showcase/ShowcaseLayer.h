@@ -6,6 +6,8 @@
 #include "framework/bridge/VokDeviceBridgeDialogDelegate.h"
 #include "framework/bridge/VokDeviceBridgeInputformDelegate.h"
 
+class VokAppUpdateChecker;
+
 namespace stage {
 class ColorLayer;
 class LabelTTF;
@@ -26,6 +28,7 @@ class ShowcaseLayer : public stage::Layer,
 
     static stage::Scene* scene();
     static ShowcaseLayer* create();
+    ~ShowcaseLayer() override;
     bool init() override;
 
     // What the status line shows.
@@ -38,6 +41,19 @@ class ShowcaseLayer : public stage::Layer,
     void setProgress(float fraction);
     // Adds a button to the column, in row `row` (0 at the top, 48 points apart).
     void addButton(const std::string& title, stage::SEL_MenuHandler handler, int row);
+
+    // Download: a 1 MiB file of the local server through the Java layer's DownloadBridge
+    // (VokDownloadManager), its progress polled every 0.1 s into the progress bar.
+    void btnDownloadCallback(stage::Ref* sender);
+    void downloadProgressCallback(float received, float total);
+    void downloadCompleteCallback(std::string savePath);
+    void downloadErrorCallback(std::string title, std::string message, int code);
+
+    // Update check: the local server plays the store-version service; VokAppUpdateChecker
+    // compares its answer with the version the device bridge reports.
+    void btnUpdateCallback(stage::Ref* sender);
+    void updateCompleteCallback(stage::Ref* checker);
+    void updateErrorCallback(stage::Ref* checker);
 
     // Dialog and form: the Java layer shows them (Swing in a window; answered by the
     // script when headless) and answers through the delegates below.
@@ -58,4 +74,6 @@ class ShowcaseLayer : public stage::Layer,
     stage::ColorLayer* progressFill_ = nullptr;
     stage::Menu* buttons_ = nullptr;
     bool zipBusy_ = false;
+    bool downloadBusy_ = false;
+    VokAppUpdateChecker* updateChecker_ = nullptr;  // retained while a check runs
 };

@@ -88,6 +88,20 @@ TEST(ShowcaseScenario, AZipIsPackedAndUnpackedOnTheLoadersWorker) {
     EXPECT_EQ(status(run.json("showcase_zip.json")), "Unpacked: hello.xml notes.plist");
 }
 
+TEST(ShowcaseScenario, ADownloadRunsToCompletionThenTheUpdateCheckFindsANewerVersion) {
+    kirotest::RunResult run = runShowcase("showcase_download.txt", 60.5);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    picojson::value done = run.json("showcase_download.json");
+    EXPECT_EQ(status(done), "Downloaded 1048576 bytes");
+    const picojson::value* fill = find(done, [](const picojson::value& n) {
+        return n.get("tag").is<double>() && n.get("tag").get<double>() == 11;  // the bar's fill
+    });
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->get("size").get(0).get<double>(), 240);  // the whole track
+    // The store answers 2.0.0; the device bridge reports 1.0.0.
+    EXPECT_EQ(status(run.json("showcase_update.json")), "A newer version is in the store");
+}
+
 TEST(ShowcaseScenario, DialogAndFormAnswerThroughTheJavaLayer) {
     kirotest::RunResult run = runShowcase("showcase_services.txt", 7);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
