@@ -44,6 +44,8 @@ int clampedAtoi(const std::string& text) {
 VokAppUpdateChecker::VokAppUpdateChecker() : baseUrl_(defaultBaseUrl()) {}
 
 VokAppUpdateChecker::~VokAppUpdateChecker() {
+    // A check still on its way must not reach a checker that is gone.
+    VokDownloadManager::forgetTarget(this);
     if (sharedChecker == this) sharedChecker = nullptr;
 }
 

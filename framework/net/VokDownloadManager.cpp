@@ -104,6 +104,13 @@ void VokDownloadManager::executeDownloadError(const std::string& id) {
     callbackErrorMessage(3000, bean);
 }
 
+void VokDownloadManager::forgetTarget(stage::Ref* target) {
+    if (!sharedManager || !target) return;
+    for (auto& [id, bean] : sharedManager->downloads_) {
+        if (bean.target == target) bean.target = nullptr;
+    }
+}
+
 const VokDownloadCallbackBean* VokDownloadManager::findDownload(const std::string& id) const {
     auto entry = downloads_.find(id);
     return entry == downloads_.end() ? nullptr : &entry->second;

@@ -34,6 +34,10 @@ class VokDownloadManager : public stage::Node {
     void executeDownloadCompleted(const std::string& id);
     void executeDownloadError(const std::string& id);
 
+    // Clears target from every stored record, so a target that goes away before its
+    // download answers is never called; its records stay.
+    static void forgetTarget(stage::Ref* target);
+
     // The stored record of id, or null.
     const VokDownloadCallbackBean* findDownload(const std::string& id) const;
 

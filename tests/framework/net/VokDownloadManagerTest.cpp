@@ -507,3 +507,26 @@ TEST_F(VokAppUpdateCheckerTest, FailuresReachTheErrorListenerAndLeaveTheFlag) {
     EXPECT_EQ(askedFor, "");
     EXPECT_FALSE(checker->isAppNew());
 }
+
+TEST_F(VokAppUpdateCheckerTest, ACheckerEndedDuringItsCheckIsNotCalled) {
+    setInstalledVersion("1.0.0");
+    {
+        std::lock_guard<std::mutex> lock(answerMutex);
+        answer = "{\"version\":\"2.0.0\"}";
+    }
+    server.Get("/api/slow", [this](const httplib::Request&, httplib::Response& res) {
+        tap.waitFor(kChunks);
+        std::lock_guard<std::mutex> lock(answerMutex);
+        res.set_content(answer, "application/json");
+    });
+    checker->setBaseUrl(local->url("/api/slow?app="));
+    checker->startAppCheck("app.kiro.test");
+    VokAppUpdateChecker::end();  // the only reference: the checker is gone
+    tap.release(kChunks + 1);
+    // The answer still arrives and is stored; nobody is called (ASan sees any use).
+    int answers = 0;
+    ASSERT_TRUE(pumpUntil([&] { return (answers += frame()) > 0; }));
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_TRUE(checkerListener->completions.empty());
+    EXPECT_TRUE(checkerListener->errors.empty());
+}
