@@ -162,27 +162,38 @@ void VokXMLLoader::callHandler(stage::SEL_CallFuncND handler, elementvalue& valu
 }
 
 void VokXMLLoader::startElement(void* ctx, const char* name, const char** atts) {
-    elementvalue value;
+    elementvalue& value = record_;
     value.context = ctx;
-    value.name = name ? name : "";
-    for (const char** a = atts; a && a[0]; a += 2) {
-        value.attributes.emplace_back(a[0]);
-        value.attributes.emplace_back(a[1] ? a[1] : "");
+    value.name.assign(name ? name : "");
+    // Kept strings are reassigned in place: their buffers are reused from tag to tag.
+    size_t count = 0;
+    for (const char** a = atts; a && a[0]; a += 2) count += 2;
+    value.attributes.resize(count);
+    for (size_t i = 0; i < count; i += 2) {
+        value.attributes[i].assign(atts[i]);
+        value.attributes[i + 1].assign(atts[i + 1] ? atts[i + 1] : "");
     }
+    value.length = 0;
     callHandler(startElementHandler_, value);
 }
 
 void VokXMLLoader::endElement(void* ctx, const char* name) {
-    elementvalue value;
+    elementvalue& value = record_;
     value.context = ctx;
-    value.name = name ? name : "";
+    value.name.assign(name ? name : "");
+    value.attributes.clear();
+    value.length = 0;
     callHandler(endElementHandler_, value);
 }
 
 void VokXMLLoader::textHandler(void* ctx, const char* s, int len) {
-    elementvalue value;
+    elementvalue& value = record_;
     value.context = ctx;
-    if (s && len > 0) value.name.assign(s, static_cast<size_t>(len));
+    if (s && len > 0)
+        value.name.assign(s, static_cast<size_t>(len));
+    else
+        value.name.clear();
+    value.attributes.clear();
     value.length = len;
     callHandler(textHandler_, value);
 }

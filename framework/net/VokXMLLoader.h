@@ -87,6 +87,9 @@ class VokXMLLoader : public stage::Node, public stage::SAXDelegator {
     stage::SAXParser parser_;
     // The scheduler that holds this loader's hand-back (taken on the GL thread).
     stage::Scheduler* scheduler_ = nullptr;
+    // The record handed to the handlers, reused from event to event (one parse at a time
+    // per loader), so that most events allocate nothing.
+    elementvalue record_;
 };
 
 }  // namespace VokLib

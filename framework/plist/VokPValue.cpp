@@ -83,6 +83,19 @@ VokPValue::VokPValue(const VokPValue& other) {
     *this = other;
 }
 
+VokPValue::VokPValue(VokPValue&& other) noexcept
+    : number_(other.number_),
+      text_(std::move(other.text_)),
+      vector_(other.vector_),
+      map_(other.map_),
+      intMap_(other.intMap_),
+      kind_(other.kind_) {
+    other.vector_ = nullptr;
+    other.map_ = nullptr;
+    other.intMap_ = nullptr;
+    other.clear();
+}
+
 VokPValue::~VokPValue() {
     clear();
 }
@@ -132,6 +145,13 @@ VokPValue& VokPValue::operator=(const char* value) {
 VokPValue& VokPValue::operator=(const std::string& value) {
     clear();
     text_ = value;
+    kind_ = kString;
+    return *this;
+}
+VokPValue& VokPValue::operator=(std::string&& value) {
+    std::string taken(std::move(value));
+    clear();
+    text_ = std::move(taken);
     kind_ = kString;
     return *this;
 }

@@ -42,6 +42,9 @@ class VokPValue {
     VokPValue(const Map& value);
     VokPValue(const IntKeyMap& value);
     VokPValue(const VokPValue& other);
+    // Takes everything of other (which is left of kind none); lets vectors of values grow
+    // without copying whole trees.
+    VokPValue(VokPValue&& other) noexcept;
     ~VokPValue();
 
     // Typed assignments clear the value first (containers included).
@@ -51,6 +54,7 @@ class VokPValue {
     VokPValue& operator=(bool value);
     VokPValue& operator=(const char* value);  // null stores an empty text
     VokPValue& operator=(const std::string& value);
+    VokPValue& operator=(std::string&& value);
     VokPValue& operator=(const Vector& value);
     VokPValue& operator=(const Map& value);
     VokPValue& operator=(const IntKeyMap& value);

@@ -65,6 +65,32 @@ bool writeWhole(const std::string& path, const char* text, size_t size) {
     return ok;
 }
 
+// The element names the reader knows; the handlers tell them apart by length and bytes
+// (a property list has about one element per value, so this is the reader's inner loop).
+enum class Tag { kOther, kDict, kArray, kKey, kInteger, kReal, kString, kTrue, kFalse };
+
+Tag tagOf(const std::string& name) {
+    switch (name.size()) {
+        case 3:
+            return name == "key" ? Tag::kKey : Tag::kOther;
+        case 4:
+            if (name == "dict") return Tag::kDict;
+            if (name == "real") return Tag::kReal;
+            if (name == "true") return Tag::kTrue;
+            return Tag::kOther;
+        case 5:
+            if (name == "array") return Tag::kArray;
+            if (name == "false") return Tag::kFalse;
+            return Tag::kOther;
+        case 6:
+            return name == "string" ? Tag::kString : Tag::kOther;
+        case 7:
+            return name == "integer" ? Tag::kInteger : Tag::kOther;
+        default:
+            return Tag::kOther;
+    }
+}
+
 }  // namespace
 
 VokPValuePlistLoader::~VokPValuePlistLoader() = default;
@@ -104,10 +130,10 @@ void VokPValuePlistLoader::plistload(const std::string& path) {
 }
 
 void VokPValuePlistLoader::startelement(stage::Node*, void* data) {
-    const std::string& name = static_cast<elementvalue*>(data)->name;
+    const Tag tag = tagOf(static_cast<elementvalue*>(data)->name);
     const bool tooDeep = stateStack_.size() >= kMaxDepth;
     const SAXState parent = stateStack_.empty() ? SAX_NONE : stateStack_.back();
-    if (name == "dict") {
+    if (tag == Tag::kDict) {
         state_ = SAX_DICT;
         VokPValue::Map* map = nullptr;
         if (tooDeep) {
@@ -115,17 +141,17 @@ void VokPValuePlistLoader::startelement(stage::Node*, void* data) {
         } else if (parent == SAX_NONE) {
             if (resultKind_ == 1 && rootMap_.empty()) map = &rootMap_;
         } else if (parent == SAX_ARRAY && currentVector_) {
-            currentVector_->push_back(VokPValue(VokPValue::Map()));
+            currentVector_->emplace_back(VokPValue::Map());
             map = &currentVector_->back().asVokPValueMap();
         } else if (parent == SAX_DICT && currentMap_) {
             VokPValue& entry = (*currentMap_)[currentKey_];
-            entry = VokPValue(VokPValue::Map());
+            entry = VokPValue::Map();
             map = &entry.asVokPValueMap();
         }
         currentMap_ = map;
         stateStack_.push_back(SAX_DICT);
         mapStack_.push_back(map);
-    } else if (name == "array") {
+    } else if (tag == Tag::kArray) {
         state_ = SAX_ARRAY;
         VokPValue::Vector* vector = nullptr;
         if (tooDeep) {
@@ -133,22 +159,22 @@ void VokPValuePlistLoader::startelement(stage::Node*, void* data) {
             if (resultKind_ == 2 && rootVector_.empty()) vector = &rootVector_;
         } else if (parent == SAX_DICT && currentMap_) {
             VokPValue& entry = (*currentMap_)[currentKey_];
-            entry = VokPValue(VokPValue::Vector());
+            entry = VokPValue::Vector();
             vector = &entry.asVokPValueVector();
         } else if (parent == SAX_ARRAY && currentVector_) {
-            currentVector_->push_back(VokPValue(VokPValue::Vector()));
+            currentVector_->emplace_back(VokPValue::Vector());
             vector = &currentVector_->back().asVokPValueVector();
         }
         currentVector_ = vector;
         stateStack_.push_back(SAX_ARRAY);
         vectorStack_.push_back(vector);
-    } else if (name == "key") {
+    } else if (tag == Tag::kKey) {
         state_ = SAX_KEY;
-    } else if (name == "integer") {
+    } else if (tag == Tag::kInteger) {
         state_ = SAX_INT;
-    } else if (name == "real") {
+    } else if (tag == Tag::kReal) {
         state_ = SAX_REAL;
-    } else if (name == "string") {
+    } else if (tag == Tag::kString) {
         state_ = SAX_STRING;
     } else {
         state_ = SAX_NONE;
@@ -171,40 +197,43 @@ void VokPValuePlistLoader::texthandler(stage::Node*, void* data) {
     }
 }
 
-void VokPValuePlistLoader::storeValue(const VokPValue& value) {
+VokPValue* VokPValuePlistLoader::valueSlot() {
     const SAXState parent = stateStack_.empty() ? SAX_DICT : stateStack_.back();
-    if (parent == SAX_ARRAY) {
-        if (currentVector_) currentVector_->push_back(value);
-    } else if (parent == SAX_DICT) {
-        if (currentMap_) (*currentMap_)[currentKey_] = value;
+    if (parent == SAX_ARRAY && currentVector_) {
+        currentVector_->emplace_back();
+        return &currentVector_->back();
     }
+    if (parent == SAX_DICT && currentMap_) return &(*currentMap_)[currentKey_];
+    return nullptr;
 }
 
 void VokPValuePlistLoader::endelement(stage::Node*, void* data) {
-    const std::string& name = static_cast<elementvalue*>(data)->name;
-    if (name == "dict") {
+    const Tag tag = tagOf(static_cast<elementvalue*>(data)->name);
+    if (tag == Tag::kDict) {
         // Only a dict closes a dict: the stacks stay paired whatever the input.
         if (!stateStack_.empty() && stateStack_.back() == SAX_DICT) {
             stateStack_.pop_back();
             mapStack_.pop_back();
             currentMap_ = mapStack_.empty() ? nullptr : mapStack_.back();
         }
-    } else if (name == "array") {
+    } else if (tag == Tag::kArray) {
         if (!stateStack_.empty() && stateStack_.back() == SAX_ARRAY) {
             stateStack_.pop_back();
             vectorStack_.pop_back();
             currentVector_ = vectorStack_.empty() ? nullptr : vectorStack_.back();
         }
-    } else if (name == "true" || name == "false") {
-        storeValue(VokPValue(name == "true"));
-    } else if (name == "string") {
-        storeValue(VokPValue(currentText_));
+    } else if (tag == Tag::kTrue || tag == Tag::kFalse) {
+        if (VokPValue* slot = valueSlot()) *slot = tag == Tag::kTrue;
+    } else if (tag == Tag::kString) {
+        // The typed assignments replace whatever an earlier entry of the key held.
+        if (VokPValue* slot = valueSlot()) *slot = std::move(currentText_);
         currentText_.clear();
-    } else if (name == "integer") {
-        storeValue(VokPValue(static_cast<int>(std::atol(currentText_.c_str()))));
+    } else if (tag == Tag::kInteger) {
+        if (VokPValue* slot = valueSlot())
+            *slot = static_cast<int>(std::atol(currentText_.c_str()));
         currentText_.clear();
-    } else if (name == "real") {
-        storeValue(VokPValue(std::strtod(currentText_.c_str(), nullptr)));
+    } else if (tag == Tag::kReal) {
+        if (VokPValue* slot = valueSlot()) *slot = std::strtod(currentText_.c_str(), nullptr);
         currentText_.clear();
     }
     state_ = SAX_NONE;

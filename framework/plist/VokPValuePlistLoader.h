@@ -48,8 +48,9 @@ class VokPValuePlistLoader : public stage::Node {
     static bool writeToFile(const VokPValue::Map& map, const std::string& path);
 
   private:
-    // Stores a finished leaf in the innermost open container, if there is one.
-    void storeValue(const VokPValue& value);
+    // The slot of the innermost open container that a finished leaf goes to (a new
+    // element of an array, the current key's entry of a dict), or null when there is none.
+    VokPValue* valueSlot();
 
     int resultKind_ = 0;
     VokPValue::Map rootMap_;

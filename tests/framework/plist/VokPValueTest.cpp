@@ -150,3 +150,19 @@ TEST(VokPValue, ContainerAccessIgnoresTheKind) {
     EXPECT_TRUE(constNumber.asVokPValueMap().empty());
     EXPECT_EQ(number.asInt(), 0);
 }
+
+TEST(VokPValue, MovingTakesTheWholeValue) {
+    VokPValue source(VokPValue::Map{{"k", VokPValue("v")}});
+    source.asVokPValueVector().push_back(VokPValue(1));  // a container its kind does not announce
+    VokPValue moved(std::move(source));
+    EXPECT_EQ(moved.getType(), VokPValue::kStringMap);
+    EXPECT_EQ(moved.asVokPValueMap().at("k").asString(), "v");
+    EXPECT_EQ(moved.asVokPValueVector().size(), 1u);
+    EXPECT_EQ(source.getType(), VokPValue::kNone);  // NOLINT: checking the moved-from value
+    EXPECT_TRUE(static_cast<const VokPValue&>(source).asVokPValueMap().empty());
+
+    // A growing vector keeps every element's tree intact.
+    VokPValue::Vector list;
+    for (int i = 0; i < 100; ++i) list.emplace_back(VokPValue::Vector{VokPValue(i)});
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(list[i].asVokPValueVector().at(0).asInt(), i);
+}
