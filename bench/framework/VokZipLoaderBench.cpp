@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "VokLoaderBenchSupport.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/core/Scheduler.h"
 #include "framework/net/VokZipArchive.h"
 #include "framework/net/VokZipLoader.h"

@@ -28,8 +28,6 @@ else()
 endif()
 
 file(GLOB_RECURSE SOURCES CONFIGURE_DEPENDS ${KIRO_ROOT}/engine/*.cpp ${KIRO_ROOT}/framework/*.cpp)
-# The framework's Java calls name the package root setting.
-list(APPEND SOURCES ${KIRO_ROOT}/shell/Settings.cpp)
 add_library(kiro_fuzz_code STATIC ${SOURCES})
 target_include_directories(kiro_fuzz_code PUBLIC ${KIRO_ROOT} ${JDK}/include ${JDK}/include/linux)
 target_link_libraries(kiro_fuzz_code PUBLIC PkgConfig::DEPS JPEG::JPEG ZLIB::ZLIB Threads::Threads)

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FuzzScratch.h"
-#include "engine/core/Director.h"
+#include "engine/director/Director.h"
 #include "engine/core/Scheduler.h"
 #include "framework/net/VokZipLoader.h"
 
