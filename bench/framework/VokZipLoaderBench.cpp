@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "VokLoaderBenchSupport.h"
-#include "engine/director/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/director/Director.h"
 #include "framework/net/VokZipArchive.h"
 #include "framework/net/VokZipLoader.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "FuzzScratch.h"
-#include "engine/director/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/director/Director.h"
 #include "framework/net/VokZipLoader.h"
 
 namespace fs = std::filesystem;
