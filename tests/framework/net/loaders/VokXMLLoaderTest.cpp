@@ -73,8 +73,8 @@ class Recorder : public stage::Ref {
 
   private:
     void add(const std::string& what, stage::Node* sender) {
-        events.push_back({what, static_cast<VokXMLLoader*>(sender), std::this_thread::get_id(),
-                          stage::Director::getInstance()->getTotalFrames()});
+        // Handlers may run on the worker, which must not read the director's frame count.
+        events.push_back({what, static_cast<VokXMLLoader*>(sender), std::this_thread::get_id(), 0});
     }
     void listened(const std::string& what, stage::Ref* sender) {
         auto* loader = static_cast<VokXMLLoader*>(sender);
@@ -232,7 +232,9 @@ TEST_F(XMLLoader, AsyncLoadsParseInOrderOnTheWorkerAndListenLaterOnTheGLThread) 
         EXPECT_GE(heard.frame, previous) << i;
         previous = heard.frame;
     }
-    EXPECT_GT(recorder->listens[0].frame, startFrame);
+    // Each listener ran inside a frame of the main loop after the start (the frame count
+    // read during a frame is that of the frames already finished).
+    EXPECT_GE(recorder->listens[0].frame, startFrame);
 }
 
 TEST_F(XMLLoader, AListenerMayStartTheNextAsyncLoad) {

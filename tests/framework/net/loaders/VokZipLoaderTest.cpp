@@ -476,7 +476,7 @@ TEST_F(ZipLoader, AsyncLoadsRunOneAtATimeInOrderAndListenOnTheGLThread) {
         std::this_thread::yield();
     }
     ASSERT_EQ(listener->heard.size(), zips.size());
-    unsigned previous = startFrame + 1;
+    unsigned previous = startFrame;  // frames already finished when the listener ran
     for (size_t i = 0; i < zips.size(); ++i) {
         SCOPED_TRACE(i);
         const Listener::Heard& h = listener->heard[i];
