@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -255,4 +256,14 @@ TEST_F(XMLLoader, AListenerMayStartTheNextAsyncLoad) {
     stepUntilListened(2);
     EXPECT_EQ(recorder->texts(), (std::vector<std::string>{"<a", ">a", "<b", ">b"}));
     EXPECT_LT(recorder->listens[0].frame, recorder->listens[1].frame);
+}
+
+// The shared workers are stopped and joined when the process ends: a program that used
+// both and returns from main exits normally.
+TEST(LoaderWorkers, AreStoppedAndJoinedAtExit) {
+    kirotest::TempDir dir("kiro-exit");
+    const std::string command = std::string(KIRO_BINARY_DIR) +
+                                "/tests/framework/net/loaders/loader_worker_exit '" +
+                                dir.file("a.xml") + "' '" + dir.file("none.zip") + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
 }
