@@ -5,6 +5,11 @@
 
 namespace stage {
 
+ActionManager* ActionManager::getMain() {
+    static ActionManager* manager = new ActionManager();  // lives for the whole process
+    return manager;
+}
+
 ActionManager::~ActionManager() {
     removeAllActions();
 }

@@ -13,6 +13,9 @@ class Node;
 // has at that moment; actions added later run. GL thread only.
 class ActionManager {
   public:
+    // The action manager of the main loop, which the director ticks every frame.
+    static ActionManager* getMain();
+
     ActionManager() = default;
     ~ActionManager();
 

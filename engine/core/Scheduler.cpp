@@ -26,6 +26,11 @@ struct Scheduler::Entry {
     bool removed = false;
 };
 
+Scheduler* Scheduler::getMain() {
+    static Scheduler* scheduler = new Scheduler();  // lives for the whole process
+    return scheduler;
+}
+
 Scheduler::Scheduler() : mainThread_(std::this_thread::get_id()) {}
 
 Scheduler::~Scheduler() {

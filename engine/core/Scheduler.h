@@ -20,6 +20,9 @@ class Scheduler {
     // Repeat count meaning "until unscheduled".
     static constexpr unsigned kRepeatForever = ~0u - 1;
 
+    // The scheduler of the main loop, which the director ticks every frame.
+    static Scheduler* getMain();
+
     Scheduler();
     ~Scheduler();
 

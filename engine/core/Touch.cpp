@@ -1,6 +1,6 @@
 #include "engine/core/Touch.h"
 
-#include "engine/director/Director.h"
+#include "engine/core/WinSize.h"
 
 namespace stage {
 
@@ -29,16 +29,25 @@ void Touch::setTouchInfo(int id, const Point& location, const Point& previous, c
     hasStart_ = true;
 }
 
+namespace {
+
+// Design points from the bottom left to the top left (the same flip as Director::convertToGL).
+Point flipped(const Point& p) {
+    return Point(p.x, WinSize::get().height - p.y);
+}
+
+}  // namespace
+
 Point Touch::getLocationInView() const {
-    return Director::getInstance()->convertToGL(location_);
+    return flipped(location_);
 }
 
 Point Touch::getPreviousLocationInView() const {
-    return Director::getInstance()->convertToGL(previous_);
+    return flipped(previous_);
 }
 
 Point Touch::getStartLocationInView() const {
-    return Director::getInstance()->convertToGL(start_);
+    return flipped(start_);
 }
 
 }  // namespace stage

@@ -1,16 +1,15 @@
 #include "engine/director/Director.h"
 
-#include <EGL/egl.h>
-#include <GLES2/gl2.h>
-
 #include "engine/action/ActionManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/WinSize.h"
 #include "engine/director/TouchDispatcher.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 
@@ -27,9 +26,14 @@ Director* Director::getInstance() {
 }
 
 Director::Director()
-    : scheduler_(new Scheduler()),
-      actionManager_(new ActionManager()),
-      touchDispatcher_(new TouchDispatcher()) {}
+    : scheduler_(Scheduler::getMain()),
+      actionManager_(ActionManager::getMain()),
+      touchDispatcher_(new TouchDispatcher()) {
+    // What the floors below need from the director, handed down once.
+    GLView::getInstance()->setTouchDelegate(touchDispatcher_);
+    WinSize::setSource([this] { return getWinSize(); });
+    Texture2D::setContentScaleFactor(contentScaleFactor_);
+}
 
 Director::~Director() = default;
 
@@ -79,6 +83,7 @@ void Director::applyNextScene() {
         // The fade owns the outgoing scene from now on (a fade replacing a fade
         // starts from black, with nothing to fade out).
         fade->setOutScene(fadingOut ? nullptr : outgoing);
+        fade->setFinishHandler([this](Scene* in) { finishTransition(in); });
     }
     if (outgoing) outgoing->release();
 
@@ -116,6 +121,7 @@ void Director::startAnimation() {
 
 void Director::setContentScaleFactor(float scale) {
     if (scale > 0) contentScaleFactor_ = scale;
+    Texture2D::setContentScaleFactor(contentScaleFactor_);
 }
 
 void Director::setAnimationInterval(double seconds) {
@@ -167,7 +173,7 @@ void Director::mainLoop(float dt) {
 
 bool Director::canDraw() const {
     // Logic runs without a view or GL context (tests); drawing needs both.
-    return view_ && eglGetCurrentContext() != EGL_NO_CONTEXT;
+    return view_ && Renderer::hasCurrentContext();
 }
 
 void Director::drawScene() {
@@ -182,12 +188,7 @@ void Director::drawScene() {
 }
 
 void Director::setGLDefaultValues() {
-    if (eglGetCurrentContext() == EGL_NO_CONTEXT) return;
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_DEPTH_TEST);
-    glClearColor(0, 0, 0, 1);
-    Renderer::getInstance()->invalidateStateCache();
+    Renderer::getInstance()->setDefaultState();
 }
 
 void Director::setSceneEnterObserver(std::function<void(Scene*)> observer) {
@@ -217,6 +218,7 @@ void Director::purge() {
     ended_ = false;
     displayStats_ = false;
     contentScaleFactor_ = 1;
+    Texture2D::setContentScaleFactor(contentScaleFactor_);
     animationInterval_ = 1.0 / 60;
     totalFrames_ = 0;
     sceneEnterObserver_ = nullptr;

@@ -3,6 +3,8 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/TouchDelegate.h"
+
 namespace stage {
 
 class Layer;
@@ -15,15 +17,15 @@ class Touch;
 // layers never see it. The other touches go, as one set per phase, to every touch-enabled running
 // layer, front-most first. Nothing is dispatched while a transition runs. The GLView calls it with
 // touches in design points. GL thread only.
-class TouchDispatcher {
+class TouchDispatcher : public TouchDelegate {
   public:
     TouchDispatcher() = default;
     ~TouchDispatcher();
 
-    void touchesBegan(const std::vector<Touch*>& touches);
-    void touchesMoved(const std::vector<Touch*>& touches);
-    void touchesEnded(const std::vector<Touch*>& touches);
-    void touchesCancelled(const std::vector<Touch*>& touches);
+    void touchesBegan(const std::vector<Touch*>& touches) override;
+    void touchesMoved(const std::vector<Touch*>& touches) override;
+    void touchesEnded(const std::vector<Touch*>& touches) override;
+    void touchesCancelled(const std::vector<Touch*>& touches) override;
 
     // Switches dispatch off and on (on by default).
     void setDispatchEvents(bool dispatch) { dispatchEvents_ = dispatch; }

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "engine/core/Scheduler.h"
-#include "engine/director/Director.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 
@@ -52,7 +51,7 @@ void HttpClient::destroyInstance() {
     delete client;
 }
 
-HttpClient::HttpClient() : scheduler_(Director::getInstance()->getScheduler()) {
+HttpClient::HttpClient() : scheduler_(Scheduler::getMain()) {
     // Not thread-safe in older libcurl, so done here on the GL thread, once.
     static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)curlReady;

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Touch.h"
-#include "engine/director/Director.h"
-#include "engine/director/TouchDispatcher.h"
+#include "engine/core/TouchDelegate.h"
 
 namespace stage {
 
@@ -139,7 +138,7 @@ void GLView::handleTouches(Phase phase, int n, const int ids[], const float xs[]
 }
 
 void GLView::dispatch(Phase phase, const std::vector<Touch*>& touches) {
-    TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
+    TouchDelegate* dispatcher = touchDelegate_;
     if (!dispatcher) return;
     switch (phase) {
         case Phase::Began:

@@ -8,6 +8,7 @@
 namespace stage {
 
 class Touch;
+class TouchDelegate;
 
 enum class ResolutionPolicy {
     // Uniform scale so the whole design area shows, letterboxed and centred.
@@ -40,7 +41,11 @@ class GLView {
     // Design points (origin bottom left) to frame pixels (origin top left).
     Point convertDesignToFrame(const Point& designPoints) const;
 
-    // Touches in frame pixels; they reach the director's touch dispatcher in design
+    // Who takes the touches (the director gives the view its dispatcher); null drops them.
+    void setTouchDelegate(TouchDelegate* delegate) { touchDelegate_ = delegate; }
+    TouchDelegate* getTouchDelegate() const { return touchDelegate_; }
+
+    // Touches in frame pixels; they reach the touch delegate in design
     // points. A begin for an id already down is ignored, as is a begin outside the
     // design area (in the letterbox), and moves/ends of ids that are not down. Moves
     // and ends of a touch that began inside pass as they are, outside the area too.
@@ -70,6 +75,7 @@ class GLView {
     void dispatch(Phase phase, const std::vector<Touch*>& touches);
 
     std::map<int, Touch*> touches_;  // touches down, by id (retained)
+    TouchDelegate* touchDelegate_ = nullptr;
 };
 
 }  // namespace stage

@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
 #include <cstddef>
@@ -137,6 +138,19 @@ bool Renderer::ensureGL() {
     glReady_ = true;
     invalidateStateCache();
     return true;
+}
+
+bool Renderer::hasCurrentContext() {
+    return eglGetCurrentContext() != EGL_NO_CONTEXT;
+}
+
+void Renderer::setDefaultState() {
+    if (!hasCurrentContext()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 1);
+    invalidateStateCache();
 }
 
 void Renderer::invalidateStateCache() {

@@ -65,6 +65,11 @@ class Renderer {
     // Rebuilds the shader program, buffers and the renderer's own texture. Objects of
     // a lost context are forgotten, never deleted (see contextLost()).
     void reloadShaders();
+    // Whether the calling thread has a current GL context to draw into.
+    static bool hasCurrentContext();
+    // Blending, depth and clear state the renderer expects; does nothing without a
+    // context. Forgets the cached bindings too.
+    void setDefaultState();
     // Forgets every cached GL binding so the next draw sets them again.
     void invalidateStateCache();
     // The GL context went away: forget GL object names without deleting them. Called

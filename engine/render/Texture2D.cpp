@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/director/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
@@ -42,9 +41,16 @@ Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat() {
     return gDefaultFormat;
 }
 
+namespace {
+float gContentScale = 1.0f;
+}  // namespace
+
+void Texture2D::setContentScaleFactor(float scale) {
+    gContentScale = scale > 0 ? scale : 1.0f;
+}
+
 float Texture2D::contentScaleFactor() {
-    float scale = Director::getInstance()->getContentScaleFactor();
-    return scale > 0 ? scale : 1.0f;
+    return gContentScale;
 }
 
 Texture2D* Texture2D::create() {

@@ -21,7 +21,8 @@ class Texture2D : public Ref {
     // Format used by textures created from now on (RGBA8888 at start).
     static void setDefaultAlphaPixelFormat(PixelFormat format);
     static PixelFormat getDefaultAlphaPixelFormat();
-    // Pixels per point, from the director when there is one (1 otherwise).
+    // Pixels per point of every texture (1 until set; the director hands its own down).
+    static void setContentScaleFactor(float scale);
     static float contentScaleFactor();
 
     // Creates an empty texture, autoreleased; init it before use.

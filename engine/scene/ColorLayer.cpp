@@ -1,12 +1,12 @@
 #include "engine/scene/ColorLayer.h"
 
-#include "engine/director/Director.h"
+#include "engine/core/WinSize.h"
 #include "engine/render/Renderer.h"
 
 namespace stage {
 
 ColorLayer* ColorLayer::create(const Color4B& color) {
-    Size win = Director::getInstance()->getWinSize();
+    Size win = WinSize::get();
     return create(color, win.width, win.height);
 }
 

@@ -1,6 +1,6 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/director/Director.h"
+#include "engine/core/WinSize.h"
 
 namespace stage {
 
@@ -15,7 +15,7 @@ bool Layer::init() {
     Node::init();
     ignoreAnchorPointForPosition(true);
     setAnchorPoint(Point(0.5f, 0.5f));
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(WinSize::get());
     return true;
 }
 

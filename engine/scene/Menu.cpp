@@ -3,7 +3,6 @@
 #include "engine/base/Array.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Touch.h"
-#include "engine/director/Director.h"
 #include "engine/scene/MenuItem.h"
 
 namespace stage {

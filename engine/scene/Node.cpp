@@ -13,7 +13,6 @@
 #include "engine/base/RefPtr.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Touch.h"
-#include "engine/director/Director.h"
 
 namespace stage {
 
@@ -236,30 +235,28 @@ void Node::cleanup() {
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
     // A node off the stage holds its actions until it enters.
-    Director::getInstance()->getActionManager()->addAction(action, this, !running_);
+    ActionManager::getMain()->addAction(action, this, !running_);
     return action;
 }
 
 void Node::stopAllActions() {
-    Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
+    ActionManager::getMain()->removeAllActionsFromTarget(this);
 }
 
 void Node::stopAction(Action* action) {
-    Director::getInstance()->getActionManager()->removeAction(action);
+    ActionManager::getMain()->removeAction(action);
 }
 
 void Node::stopActionByTag(int tag) {
-    Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
+    ActionManager::getMain()->removeActionByTag(tag, this);
 }
 
 Action* Node::getActionByTag(int tag) const {
-    return Director::getInstance()->getActionManager()->getActionByTag(tag,
-                                                                       const_cast<Node*>(this));
+    return ActionManager::getMain()->getActionByTag(tag, const_cast<Node*>(this));
 }
 
 unsigned Node::numberOfRunningActions() const {
-    return Director::getInstance()->getActionManager()->numberOfRunningActionsInTarget(
-        const_cast<Node*>(this));
+    return ActionManager::getMain()->numberOfRunningActionsInTarget(const_cast<Node*>(this));
 }
 
 void Node::schedule(SEL_Schedule selector) {
@@ -267,30 +264,29 @@ void Node::schedule(SEL_Schedule selector) {
 }
 
 void Node::schedule(SEL_Schedule selector, float interval) {
-    Director::getInstance()->getScheduler()->scheduleSelector(selector, this, interval, !running_);
+    Scheduler::getMain()->scheduleSelector(selector, this, interval, !running_);
 }
 
 void Node::scheduleOnce(SEL_Schedule selector, float delay) {
-    Director::getInstance()->getScheduler()->scheduleSelector(selector, this, 0, 0, delay,
-                                                              !running_);
+    Scheduler::getMain()->scheduleSelector(selector, this, 0, 0, delay, !running_);
 }
 
 void Node::unschedule(SEL_Schedule selector) {
-    Director::getInstance()->getScheduler()->unscheduleSelector(selector, this);
+    Scheduler::getMain()->unscheduleSelector(selector, this);
 }
 
 void Node::unscheduleAllSelectors() {
-    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    Scheduler::getMain()->unscheduleAllForTarget(this);
 }
 
 void Node::pauseSchedulerAndActions() {
-    Director::getInstance()->getScheduler()->pauseTarget(this);
-    Director::getInstance()->getActionManager()->pauseTarget(this);
+    Scheduler::getMain()->pauseTarget(this);
+    ActionManager::getMain()->pauseTarget(this);
 }
 
 void Node::resumeSchedulerAndActions() {
-    Director::getInstance()->getScheduler()->resumeTarget(this);
-    Director::getInstance()->getActionManager()->resumeTarget(this);
+    Scheduler::getMain()->resumeTarget(this);
+    ActionManager::getMain()->resumeTarget(this);
 }
 
 AffineTransform Node::nodeToParentTransform() const {

@@ -1,10 +1,9 @@
 #include "engine/scene/RenderTexture.h"
 
-#include <GLES2/gl2.h>
-
 #include <cmath>
 #include <vector>
 
+#include "engine/render/Framebuffer.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -19,8 +18,9 @@ RenderTexture* RenderTexture::create(int width, int height) {
     rt->pixelsWide_ = static_cast<int>(std::lround(width * scale));
     rt->pixelsHigh_ = static_cast<int>(std::lround(height * scale));
     rt->texture_ = new Texture2D();
+    rt->framebuffer_ = std::make_unique<Framebuffer>(rt->texture_);
     if (!rt->init() || !rt->texture_->initWithSize(rt->pixelsWide_, rt->pixelsHigh_) ||
-        !rt->createFramebuffer()) {
+        !rt->framebuffer_->create()) {
         rt->release();
         return nullptr;
     }
@@ -42,54 +42,13 @@ RenderTexture* RenderTexture::create(int width, int height) {
 RenderTexture::~RenderTexture() {
     if (begun_) end();
     STAGE_SAFE_RELEASE(sprite_);
-    // A framebuffer of a lost context is not ours to delete any more.
-    if (framebuffer_ && contextGeneration_ == Renderer::getInstance()->getContextGeneration()) {
-        GLuint fbo = framebuffer_;
-        glDeleteFramebuffers(1, &fbo);
-    }
+    framebuffer_.reset();  // before the texture it draws into
     STAGE_SAFE_RELEASE(texture_);
 }
 
-bool RenderTexture::createFramebuffer() {
-    Renderer* renderer = Renderer::getInstance();
-    renderer->flush();
-    if (!texture_->getName()) return false;
-    GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
-    if (!fbo) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->getName(),
-                           0);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    // Whatever was bound before is the renderer's to restore on its next target change.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
-        glDeleteFramebuffers(1, &fbo);
-        return false;
-    }
-    framebuffer_ = fbo;
-    attachedTexture_ = texture_->getName();
-    contextGeneration_ = renderer->getContextGeneration();
-    return true;
-}
-
 void RenderTexture::bindTarget() {
-    Renderer* renderer = Renderer::getInstance();
-    if (contextGeneration_ != renderer->getContextGeneration()) {
-        // The context was lost: the framebuffer went with it (the texture comes back
-        // blank through the texture reload).
-        framebuffer_ = 0;
-        if (!texture_->getName()) texture_->reload();
-        createFramebuffer();
-    } else if (texture_->getName() != attachedTexture_) {
-        // The texture was re-made in this context: attach the new one.
-        GLuint fbo = framebuffer_;
-        if (fbo) glDeleteFramebuffers(1, &fbo);
-        framebuffer_ = 0;
-        createFramebuffer();
-    }
     const Size& size = getContentSize();
-    renderer->pushTarget(framebuffer_, pixelsWide_, pixelsHigh_, size.width, size.height);
+    framebuffer_->push(pixelsWide_, pixelsHigh_, size.width, size.height);
 }
 
 void RenderTexture::begin() {
@@ -118,16 +77,14 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 }
 
 Image* RenderTexture::newImage() {
-    if (!framebuffer_ || pixelsWide_ <= 0 || pixelsHigh_ <= 0) return nullptr;
+    if (!framebuffer_ || !framebuffer_->isValid() || pixelsWide_ <= 0 || pixelsHigh_ <= 0)
+        return nullptr;
     Renderer* renderer = Renderer::getInstance();
     bool wasBegun = begun_;
     if (!wasBegun) bindTarget();
-    renderer->flush();
     const int w = pixelsWide_, h = pixelsHigh_;
-    std::vector<unsigned char> pixels(size_t(w) * h * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    bool ok = glGetError() == GL_NO_ERROR;
+    std::vector<unsigned char> pixels;
+    bool ok = Framebuffer::readPixels(w, h, pixels);
     if (!wasBegun) renderer->popTarget();
     if (!ok) return nullptr;
     // Top row first, and back to straight alpha.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/scene/Node.h"
 
 namespace stage {
 
+class Framebuffer;
 class Sprite;
 class Texture2D;
 class Image;
@@ -31,16 +33,12 @@ class RenderTexture : public Node {
                unsigned char parentOpacity) override;
 
   private:
-    // Makes the framebuffer object around the texture (again, after a context loss).
-    bool createFramebuffer();
     void bindTarget();
 
     Sprite* sprite_ = nullptr;
     Texture2D* texture_ = nullptr;
-    unsigned framebuffer_ = 0;
+    std::unique_ptr<Framebuffer> framebuffer_;
     int pixelsWide_ = 0, pixelsHigh_ = 0;
-    unsigned contextGeneration_ = 0;  // the renderer's, when the framebuffer was made
-    unsigned attachedTexture_ = 0;    // GL name of the texture the framebuffer draws into
     bool begun_ = false;
 };
 

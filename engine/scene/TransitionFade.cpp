@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/RefPtr.h"
-#include "engine/director/Director.h"
+#include "engine/core/WinSize.h"
 #include "engine/render/Renderer.h"
 
 namespace stage {
@@ -68,7 +68,7 @@ void TransitionFade::finish(float) {
         outScene_->cleanup();
         STAGE_SAFE_RELEASE_NULL(outScene_);
     }
-    Director::getInstance()->finishTransition(incoming.get());
+    if (finishHandler_) finishHandler_(incoming.get());
     incoming->onEnterTransitionDidFinish();
 }
 
@@ -88,7 +88,7 @@ void TransitionFade::cleanup() {
 }
 
 void TransitionFade::drawCover(Renderer& renderer, float alpha) const {
-    const Size size = Director::getInstance()->getWinSize();
+    const Size size = WinSize::get();
     auto a = static_cast<unsigned>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
     renderer.drawSolidRect(AffineTransform::identity(), size, color_,
                            static_cast<unsigned char>(a));

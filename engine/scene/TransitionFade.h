@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/scene/Scene.h"
 
 namespace stage {
@@ -22,6 +24,10 @@ class TransitionFade : public Scene {
     // replaces the running scene. Null fades in from the colour alone.
     void setOutScene(Scene* outgoing);
     Scene* getOutScene() const { return outScene_; }
+    // Called with the incoming scene when it takes over (the director's finishTransition).
+    void setFinishHandler(std::function<void(Scene*)> handler) {
+        finishHandler_ = std::move(handler);
+    }
     // Whether the incoming scene has taken over.
     bool isFinished() const { return finished_; }
 
@@ -40,6 +46,7 @@ class TransitionFade : public Scene {
     Scene* outScene_ = nullptr;
     float duration_ = 0, elapsed_ = 0;
     Color3B color_{0, 0, 0};
+    std::function<void(Scene*)> finishHandler_;
 };
 
 }  // namespace stage

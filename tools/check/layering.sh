@@ -2,8 +2,9 @@
 # Fails when a file includes from a higher floor, naming the file, the line and the include.
 # Floors, lowest first: engine <- framework <- game <- shell <- host; showcase/ (a second
 # app on the same library) stands beside game: it may include engine and framework, and
-# shell and host may include it. Inside the engine base/ is the ground: it includes only
-# itself. tests/, tools/, bench/ are exempt.
+# shell and host may include it. Inside the engine base/ and core/ are the ground (base
+# includes only itself, core only base and core) and director/ is the roof (nothing else
+# in the engine includes it). tests/, tools/, bench/ are exempt.
 # The allowed exceptions are listed, each with its reason, in layering-exceptions.txt.
 set -eu
 DIR="$(cd "$(dirname "$0")" && pwd)"
@@ -54,6 +55,8 @@ done | awk -v exceptions="$DIR/layering-exceptions.txt" '
         else if (from == 0 && to == 0) {
             m = module(file); t = module(inc)
             if (m == "engine/base" && t != "engine/base") why = "engine/base includes only engine/base"
+            else if (m == "engine/core" && t != "engine/base" && t != "engine/core") why = "engine/core stands only on engine/base"
+            else if (t == "engine/director" && m != "engine/director") why = "engine/director is the roof of the engine"
         }
         if (why != "") {
             printf "kiro: %s:%s: includes \"%s\" from a higher floor (%s)\n", file, n, inc, why > "/dev/stderr"
