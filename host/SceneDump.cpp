@@ -1,12 +1,8 @@
 #include "host/SceneDump.h"
 
-#include <cxxabi.h>
-
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <typeinfo>
 
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -20,32 +16,7 @@ namespace kiro {
 namespace {
 
 void appendString(std::string& out, const std::string& text) {
-    out += '"';
-    for (unsigned char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buffer[8];
-                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
-                    out += buffer;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    out += '"';
+    out += SceneDump::quoted(text);
 }
 
 void appendNumber(std::string& out, double value) {
@@ -123,19 +94,37 @@ void appendNode(std::string& out, const stage::Node* node) {
 
 }  // namespace
 
+std::string SceneDump::quoted(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                    out += buffer;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + '"';
+}
+
 std::string SceneDump::className(const stage::Node* node) {
-    if (!node) return std::string();
-    const char* mangled = typeid(*node).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    // Drop the namespaces of the class itself (not those inside template arguments).
-    const size_t bracket = name.find('<');
-    const size_t colon =
-        name.rfind("::", bracket == std::string::npos ? std::string::npos : bracket);
-    if (colon != std::string::npos) name = name.substr(colon + 2);
-    return name;
+    return node ? node->getClassName() : std::string();
 }
 
 std::string SceneDump::toJson(const stage::Node* node) {

@@ -17,8 +17,11 @@ class SceneDump {
     // Writes the running scene's tree to the file; false when there is no scene or the
     // file cannot be written.
     static bool writeRunningScene(const std::string& path);
-    // The class name of a node without namespaces ("KiroMainLayer", "Sprite").
+    // The class name of a node without namespaces ("KiroMainLayer", "Sprite"): the node's own
+    // getClassName(), empty for null.
     static std::string className(const stage::Node* node);
+    // A JSON string literal of the text, the one escaper of dumps and traces.
+    static std::string quoted(const std::string& text);
 };
 
 }  // namespace kiro
