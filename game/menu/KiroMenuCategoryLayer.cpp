@@ -19,7 +19,7 @@
 #include "game/catalogue/KiroItem.h"
 #include "game/catalogue/KiroUtil.h"
 #include "game/menu/KiroMenuItem.h"
-#include "game/menu/KiroMenuLayer.h"
+#include "game/menu/KiroMenuPageOwner.h"
 #include "game/play/KiroMainLayer.h"
 #include "game/play/KiroSoundManager.h"
 
@@ -115,17 +115,18 @@ void KiroMenuCategoryLayer::onExit() {
     Layer::onExit();
 }
 
-KiroMenuLayer* KiroMenuCategoryLayer::_menuLayer() const {
-    return dynamic_cast<KiroMenuLayer*>(getParent());
+KiroMenuPageOwner* KiroMenuCategoryLayer::_menuLayer() const {
+    // Only while the page is on its menu: a page taken off it asks nobody.
+    return getParent() ? owner_ : nullptr;
 }
 
 bool KiroMenuCategoryLayer::_isLockMove() const {
-    KiroMenuLayer* menu = _menuLayer();
+    KiroMenuPageOwner* menu = _menuLayer();
     return menu ? menu->getIsLockMove() : ownLockMove_;
 }
 
 void KiroMenuCategoryLayer::_setLockMove(bool lock) {
-    if (KiroMenuLayer* menu = _menuLayer()) {
+    if (KiroMenuPageOwner* menu = _menuLayer()) {
         menu->setIsLockMove(lock);
     } else {
         ownLockMove_ = lock;
@@ -224,7 +225,7 @@ void KiroMenuCategoryLayer::_tapMenuItem(int index) {
     auto* item = index >= 0 ? items_->at<KiroMenuItem>(static_cast<size_t>(index)) : nullptr;
     if (!item) return;
     // Once the menu is on its way to the title, a thumbnail opens nothing.
-    KiroMenuLayer* menu = _menuLayer();
+    KiroMenuPageOwner* menu = _menuLayer();
     if (menu && !menu->beginLeaving()) return;
     tapLocked_ = true;
 
@@ -243,7 +244,7 @@ void KiroMenuCategoryLayer::_tapMenuItem(int index) {
 
 void KiroMenuCategoryLayer::_tapMenuItemCallback(Node* node) {
     auto* item = static_cast<KiroMenuItem*>(node);
-    KiroMenuLayer* menu = _menuLayer();
+    KiroMenuPageOwner* menu = _menuLayer();
     int level = 0, fixedLevel = -1;
     if (menu) {
         menu->unLoadSounds();

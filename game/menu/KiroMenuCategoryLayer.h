@@ -7,7 +7,7 @@ class Array;
 class Node;
 }  // namespace stage
 
-class KiroMenuLayer;
+class KiroMenuPageOwner;
 
 // One page of the level menu: the thumbnails of one category in a two-column grid,
 // scrolled a row at a time by vertical flicks and opened by a tap. It is a child of
@@ -50,11 +50,15 @@ class KiroMenuCategoryLayer : public stage::Layer {
     // Height of the top and bottom bars, where touches are not the grid's.
     static constexpr float kBandMargin = 50;
 
+    // The menu this page sits on (not retained: it is the page's parent); null for a page
+    // on its own.
+    void setOwner(KiroMenuPageOwner* owner) { owner_ = owner; }
+
   protected:
     KiroMenuCategoryLayer() = default;
 
   private:
-    KiroMenuLayer* _menuLayer() const;
+    KiroMenuPageOwner* _menuLayer() const;
     bool _isLockMove() const;
     void _setLockMove(bool lock);
     int _itemIndexAt(const stage::Point& worldPoint) const;
@@ -71,4 +75,5 @@ class KiroMenuCategoryLayer : public stage::Layer {
     bool tapLocked_ = false;
     // Lock move of a page that has no menu layer above it (a page on its own).
     bool ownLockMove_ = false;
+    KiroMenuPageOwner* owner_ = nullptr;
 };

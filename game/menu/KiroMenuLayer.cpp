@@ -134,6 +134,7 @@ bool KiroMenuLayer::initWithLevel(int level, int fixedLevel) {
         // Only the page on screen takes touches; the others wait off screen to the right.
         page->setPosition(i == 0 ? 0 : kPageWidth, 0);
         page->setTouchEnabled(i == 0);
+        page->setOwner(this);
         addChild(page, 1);
 
         float titleY = art.titleY + 40.0f * static_cast<float>(i);

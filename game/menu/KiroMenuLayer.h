@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Layer.h"
+#include "game/menu/KiroMenuPageOwner.h"
 
 namespace stage {
 class Array;
@@ -11,7 +12,7 @@ class Scene;
 // The picture menu of one level: one page (a scrolling thumbnail grid) per category,
 // side by side, with a title bar, previous/next buttons that slide between pages and
 // a button back to the title. Plays the menu theme while it is on the stage.
-class KiroMenuLayer : public stage::Layer {
+class KiroMenuLayer : public stage::Layer, public KiroMenuPageOwner {
   public:
     // level 0–10 (0–2: the title's levels, 3–10: one category each); fixedLevel is a
     // menu level to which every way back to the title returns, or -1 for none.
@@ -26,18 +27,18 @@ class KiroMenuLayer : public stage::Layer {
     void onExit() override;
 
     // True while a page slide or a grid scroll runs; the pages read and set it.
-    bool getIsLockMove() const { return isLockMove_; }
-    void setIsLockMove(bool lock) { isLockMove_ = lock; }
+    bool getIsLockMove() const override { return isLockMove_; }
+    void setIsLockMove(bool lock) override { isLockMove_ = lock; }
     // Stops the theme at once and puts the music volume back to 1.0.
-    void stopTheme();
+    void stopTheme() override;
     // Unloads the menu's click effect (before the scene is replaced).
-    void unLoadSounds();
+    void unLoadSounds() override;
     // Marks the menu as being left (for another screen) and returns true, or returns
     // false when it already is: a thumbnail and the another-level button then cannot
     // both replace the scene.
-    bool beginLeaving();
-    int getLevel() const { return level_; }
-    int getFixedLevel() const { return fixedLevel_; }
+    bool beginLeaving() override;
+    int getLevel() const override { return level_; }
+    int getFixedLevel() const override { return fixedLevel_; }
 
     // Index of the page on screen, and the pages (KiroMenuCategoryLayer) in order.
     int getCurrentPage() const { return currentPage_; }
