@@ -220,6 +220,16 @@ double Painter::textWidth(const std::string& s, double size, bool bold) {
     return extents.x_advance;
 }
 
+Pt Painter::textSize(const std::string& s, double size, bool bold) {
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    selectFont(cr_, size, bold);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr_, s.c_str(), &extents);
+    cairo_restore(cr_);
+    return {extents.width, extents.height};
+}
+
 void Painter::text(double x, double y, const std::string& s, double size, const Rgb& c, bool bold,
                    double halo, const Rgb& haloColour) {
     cairo_save(cr_);

@@ -62,6 +62,8 @@ class Painter {
               double halo = 0, const Rgb& haloColour = Rgb{1, 1, 1});
     // Width of a text in points at that size.
     double textWidth(const std::string& s, double size, bool bold = true);
+    // Width and height of the glyphs' ink of a text, in points; text() centres this box.
+    Pt textSize(const std::string& s, double size, bool bold = true);
 
   private:
     cairo_surface_t* surface_;

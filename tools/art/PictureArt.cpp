@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstdio>
 #include <string>
+
+#include "tools/art/NumberPlacement.h"
 
 namespace {
 
@@ -12,12 +14,19 @@ struct Style {
     Rgb paper;  // fill of printed details
     Rgb veil;   // laid over the backdrop so that the outline page stays quiet
     double veilAlpha;
+    Rgb halo;  // around the dark digits of the numbers, unlike the ink
 };
 
 Style styleOf(const Picture& picture) {
-    if (picture.dark) return {hex(0xf2f2ff), hex(0x223461), hex(0x0a1430), 0.45};
-    return {hex(0x3a3a48), hex(0xffffff), hex(0xffffff), 0.72};
+    if (picture.dark) return {hex(0xf2f2ff), hex(0x223461), hex(0x0a1430), 0.45, hex(0xfff3b0)};
+    return {hex(0x3a3a48), hex(0xffffff), hex(0xffffff), 0.72, hex(0xffffff)};
 }
+
+// Numbers a small child can read: 14 points, bold, dark digits with a light halo.
+constexpr double kNumberSize = 14;
+constexpr double kNumberHalo = 1.5;
+// Half the width of the band along the child's lines that printed art leaves empty.
+constexpr double kPathClearance = 2.75;
 
 Rgb darker(const Rgb& c) {
     return mix(c, Rgb{0.1, 0.08, 0.12}, 0.5);
@@ -66,10 +75,10 @@ void outlinePath(cairo_t* cr, const Outline& o) {
     cairo_close_path(cr);
 }
 
-// An edge the child draws joins two consecutive dots; every other edge is printed.
-bool isDotPath(const Outline& o, std::size_t i) {
-    int a = o.dot[i], b = o.dot[(i + 1) % o.dot.size()];
-    return a >= 0 && b >= 0 && std::abs(a - b) == 1;
+// An edge between two dots is never printed: between consecutive dots it is the line the
+// child draws, and between any other two it would read as one the child need not draw.
+bool joinsTwoDots(const Outline& o, std::size_t i) {
+    return o.dot[i] >= 0 && o.dot[(i + 1) % o.dot.size()] >= 0;
 }
 
 void shapePath(Painter& p, const Shape& s) {
@@ -120,53 +129,6 @@ void outlineShape(Painter& p, const Shape& s, const Style& style) {
     }
 }
 
-double segmentDistance(const Pt& p, const Pt& a, const Pt& b) {
-    double dx = b.x - a.x, dy = b.y - a.y;
-    double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-// Puts each number where it keeps clear of the lines the child will draw, of the other
-// dots and of the numbers already placed.
-std::vector<Pt> placeNumbers(const KiroDotLayout& layout) {
-    std::vector<Pt> labels;
-    double cx = 0, cy = 0;
-    for (int i = 0; i < layout.count; ++i) cx += layout.dots[i].x, cy += layout.dots[i].y;
-    cx /= layout.count, cy /= layout.count;
-    for (int i = 0; i < layout.count; ++i) {
-        const Pt dot{layout.dots[i].x, layout.dots[i].y};
-        double best = -std::numeric_limits<double>::max();
-        Pt bestAt = dot;
-        for (int k = 0; k < 24; ++k) {
-            double a = k * M_PI / 12;
-            double r = 14;
-            Pt c{dot.x + r * std::cos(a), dot.y + r * std::sin(a)};
-            double clear = std::numeric_limits<double>::max();
-            for (int j = 0; j + 1 < layout.count; ++j) {
-                Pt s0{layout.dots[j].x, layout.dots[j].y},
-                    s1{layout.dots[j + 1].x, layout.dots[j + 1].y};
-                clear = std::min(clear, segmentDistance(c, s0, s1));
-            }
-            for (int j = 0; j < layout.count; ++j) {
-                if (j != i)
-                    clear = std::min(
-                        clear, std::hypot(c.x - layout.dots[j].x, c.y - layout.dots[j].y) - 4);
-            }
-            for (const Pt& l : labels)
-                clear = std::min(clear, std::hypot(c.x - l.x, c.y - l.y) - 6);
-            // Stay on the page, and prefer the outside of the picture.
-            if (c.x < 10 || c.x > 310 || c.y < 8 || c.y > 472) clear -= 40;
-            double outward = ((c.x - dot.x) * (dot.x - cx) + (c.y - dot.y) * (dot.y - cy)) /
-                             (r * (std::hypot(dot.x - cx, dot.y - cy) + 1e-6));
-            double score = std::min(clear, 16.0) + outward * 2;
-            if (score > best) best = score, bestAt = c;
-        }
-        labels.push_back(bestAt);
-    }
-    return labels;
-}
-
 void veil(Painter& p, const Style& style) {
     p.rect(0, 0, 320, 480);
     p.fill(style.veil, style.veilAlpha);
@@ -189,13 +151,21 @@ void drawFinishedPicture(Painter& p, const Picture& picture, const KiroDotLayout
     }
 }
 
-void drawOutlinePicture(Painter& p, const Picture& picture, const KiroDotLayout& layout) {
-    const Style style = styleOf(picture);
+namespace {
+
+// Everything of the outline page but its numbers and dots.
+void drawPrintedArt(Painter& p, const Picture& picture, const KiroDotLayout& layout,
+                    const Style& style) {
     drawBackdrop(p, picture.backdrop);
     veil(p, style);
 
-    // Details behind the outline show only outside it, as on the finished picture.
+    // The printed art is drawn as one layer, then cut away along the lines between
+    // consecutive dots (and the one that would close the outline), so that nothing printed
+    // runs along a line the child draws: a detail that crosses it keeps a small gap there.
     cairo_t* cr = p.cr();
+    cairo_push_group(cr);
+
+    // Details behind the outline show only outside it, as on the finished picture.
     cairo_push_group(cr);
     for (const Shape& s : picture.shapes) {
         if (s.back && !s.finishedOnly) outlineShape(p, s, style);
@@ -209,11 +179,11 @@ void drawOutlinePicture(Painter& p, const Picture& picture, const KiroDotLayout&
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
 
-    // Printed parts of the outline: every edge that is not a line between two dots.
+    // Printed parts of the outline: every edge that does not join two dots.
     for (const Region& region : picture.regions) {
         Outline o = outlineOf(region, layout);
         for (std::size_t i = 0; i < o.pts.size(); ++i) {
-            if (isDotPath(o, i)) continue;
+            if (joinsTwoDots(o, i)) continue;
             cairo_move_to(cr, o.pts[i].x, o.pts[i].y);
             span(cr, o, i);
             p.stroke(style.ink, 2.5);
@@ -223,11 +193,39 @@ void drawOutlinePicture(Painter& p, const Picture& picture, const KiroDotLayout&
         if (!s.back && !s.finishedOnly) outlineShape(p, s, style);
     }
 
-    // Numbers first, then the dots over them, so that no number ever covers a dot.
-    std::vector<Pt> labels = placeNumbers(layout);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     for (int i = 0; i < layout.count; ++i) {
-        p.text(labels[i].x, labels[i].y, std::to_string(i + 1), 11, style.ink, true, 2,
-               style.paper);
+        const KiroDotPoint& a = layout.dots[i];
+        const KiroDotPoint& b = layout.dots[(i + 1) % layout.count];
+        cairo_move_to(cr, a.x, a.y);
+        cairo_line_to(cr, b.x, b.y);
+    }
+    cairo_set_line_width(cr, kPathClearance * 2);
+    cairo_stroke(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+}
+
+}  // namespace
+
+void drawOutlinePicture(Painter& p, const Picture& picture, const KiroDotLayout& layout) {
+    const Style style = styleOf(picture);
+    drawPrintedArt(p, picture, layout, style);
+
+    // The numbers are placed on a page of their own at the committed size, so that the
+    // places are the same whatever scale this painter draws at.
+    Painter page(320, 480);
+    page.pushDesignSpace(0, 0, 480);
+    drawPrintedArt(page, picture, layout, style);
+    std::vector<NumberLabel> labels =
+        placeNumbers(page, style.ink, layout, kNumberSize, kNumberHalo);
+    for (int i = 0; i < layout.count; ++i) {
+        if (!labels[i].clear)
+            std::fprintf(stderr, "kiro_art: %s: no clear place for number %d\n",
+                         picture.name.c_str(), i + 1);
+        p.text(labels[i].centre.x, labels[i].centre.y, std::to_string(i + 1), kNumberSize,
+               hex(kNumberColour), true, kNumberHalo, style.halo);
     }
     // The numbered dots: a white ring around a core of the marker colour.
     for (int i = 0; i < layout.count; ++i) {

@@ -7,6 +7,8 @@
 // The colour of the printed dot marker's core; nothing else on an outline picture uses it,
 // so the content test can find the dots again.
 constexpr std::uint32_t kDotMarkerColour = 0xff0000;
+// The digits of the printed numbers, likewise used by nothing else on an outline picture.
+constexpr std::uint32_t kNumberColour = 0x1a237e;
 
 // Both draw into the painter's current design space (320 x 480, y up).
 // The finished, coloured picture.
