@@ -7,7 +7,7 @@ set -eu
 
 PACKAGES="
   build-essential cmake pkg-config ca-certificates
-  libsdl2-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-mixer-dev libmpg123-dev
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libspng-dev libjpeg62-turbo-dev zlib1g-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-urw-base35

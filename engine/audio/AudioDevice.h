@@ -39,6 +39,9 @@ class AudioDevice {
     virtual bool isEffectPlaying(unsigned id) const = 0;
     virtual void setEffectsVolume(float volume) = 0;
 
+    // Silences what is heard (not what is played: sounds, volumes and timings go on).
+    virtual void setMuted(bool muted) { (void)muted; }
+
     // Simulated time passing; real-time devices ignore it.
     virtual void advanceClock(float dt) { (void)dt; }
 };

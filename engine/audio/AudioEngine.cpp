@@ -60,17 +60,24 @@ AudioEngine::AudioEngine() {
     if (kind == DeviceKind::Mixer) {
         auto mixer = std::make_unique<MixerAudioDevice>();
         if (mixer->isOpen()) {
+            mixer->setMuted(s_muted);
             device_ = std::move(mixer);
             deviceKind_ = DeviceKind::Mixer;
             return;
         }
-        // No sound card: keep the game's timing of sounds rather than play nothing.
-#ifndef NDEBUG
-        std::fprintf(stderr, "AudioEngine: no audio output, using the simulated device\n");
-#endif
+        // No sound card: keep the game's timing of sounds rather than play nothing, and say
+        // so once, in place of whatever the sound libraries said while looking.
+        std::fprintf(stderr, "no audio device: playing silently\n");
     }
     device_ = std::make_unique<SimulatedAudioDevice>();
     deviceKind_ = DeviceKind::Simulated;
+}
+
+bool AudioEngine::s_muted = false;
+
+void AudioEngine::setMuted(bool muted) {
+    s_muted = muted;
+    if (s_instance) s_instance->device_->setMuted(muted);
 }
 
 AudioEngine::~AudioEngine() = default;

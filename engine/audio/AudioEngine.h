@@ -30,6 +30,11 @@ class AudioEngine {
     // Receives every call made on the engine (for traces); kept across end(). Empty to clear.
     static void setObserver(std::function<void(const AudioEvent&)> observer);
 
+    // Silences the output (the desktop's mute key) or lets it be heard again; kept across
+    // end(). Sounds, volumes and their timing are untouched, so the game cannot tell.
+    static void setMuted(bool muted);
+    static bool isMuted() { return s_muted; }
+
     // Kind of the device this instance plays through.
     DeviceKind getDeviceKind() const { return deviceKind_; }
 
@@ -76,6 +81,7 @@ class AudioEngine {
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
     static unsigned nextSoundId_;  // ids stay unique across end()
+    static bool s_muted;
 };
 
 }  // namespace stage

@@ -16,7 +16,8 @@ trap 'rm -rf "$work"' EXIT
 
 RATE=22050
 SOX="sox -R -q"
-VOICE="en-us+f3"
+# A softer variant than espeak-ng's default female: no roughness, less buzz above 4 kHz.
+VOICE="en-us+steph"
 
 # mp3 OUT.mp3 IN.wav KBPS: mono, tagged for gapless players.
 mp3() {
@@ -36,11 +37,15 @@ freq() {
     }'
 }
 
-# say OUT.wav TEXT: friendly speech, trimmed and evened out.
+# say OUT.wav TEXT: friendly speech, trimmed and evened out. Slow and a little high for small
+# listeners; the machine's edge is taken off with a low cut, a gentle presence lift, softened
+# highs and a touch of room, then compressed so the voice is loud for its peak. Peaks end at
+# -4.5 dBFS: with a tap's effects and the theme at half volume the sum stays below full scale.
 say() {
-    espeak-ng -v "$VOICE" -s 135 -p 62 -a 170 -w "$work/say.wav" "$2"
+    espeak-ng -v "$VOICE" -s 125 -p 64 -a 170 -w "$work/say.wav" "$2"
     $SOX "$work/say.wav" -r $RATE -c 1 "$1" silence 1 0.01 0.1% reverse silence 1 0.01 0.1% reverse \
-        norm -1 pad 0.03 0.08
+        gain -6 highpass 120 equalizer 2500 1.5q +3 treble -4 6500 reverb 12 60 25 0 0 -10 \
+        compand 0.005,0.12 -60,-60,-30,-18,-10,-8,0,-6 0 -90 0.005 norm -4.5 pad 0.03 0.08
 }
 
 # track OUT.wav SECONDS_PER_STEP VOICE "NOTE:STEPS NOTE:STEPS ...": one line of music.
@@ -101,13 +106,15 @@ $SOX -n -r $RATE -c 1 "$work/a.wav" synth 0.11 triangle 330:220 fade q 0.005 0.1
 $SOX -n -r $RATE -c 1 "$work/gap.wav" trim 0 0.05
 $SOX "$work/a.wav" "$work/gap.wav" "$work/a.wav" "$work/fx.wav"
 mp3 "$game/kiro_ma_batsu.mp3" "$work/fx.wav" 48
-# dot pop: a bubbly bloop
-$SOX -n -r $RATE -c 1 "$work/fx.wav" synth 0.14 sine 500:1300 fade q 0.004 0.14 0.09 gain -4
+# dot pop: a short, low bloop under the voice (below 600 Hz, where speech has little)
+$SOX -n -r $RATE -c 1 "$work/fx.wav" synth 0.09 sine 260:420 fade q 0.004 0.09 0.06 norm -21
 mp3 "$game/kiro_ma_zoomdot.mp3" "$work/fx.wav" 48
-# line: a soft rising swish while the line grows
-$SOX -n -r $RATE -c 1 "$work/a.wav" synth 0.7 pinknoise band 1800 1200 fade q 0.05 0.7 0.5 gain -14
-$SOX -n -r $RATE -c 1 "$work/b.wav" synth 0.7 sine 420:880 fade q 0.05 0.7 0.5 gain -16
-$SOX -m "$work/a.wav" "$work/b.wav" "$work/fx.wav" norm -4
+# line: a short, soft shimmer as the line starts to grow, above the speech band (over 4 kHz)
+# so the number spoken with it stays clear
+$SOX -n -r $RATE -c 1 "$work/a.wav" synth 0.22 pinknoise highpass 5000 highpass 5000 \
+    fade q 0.02 0.22 0.16
+$SOX -n -r $RATE -c 1 "$work/b.wav" synth 0.22 sine 4200:6000 fade q 0.02 0.22 0.16 gain -6
+$SOX -m "$work/a.wav" "$work/b.wav" "$work/fx.wav" norm -22
 mp3 "$game/kiro_ma_zoomline.mp3" "$work/fx.wav" 48
 # start banner bounce: a springy boing
 $SOX -n -r $RATE -c 1 "$work/fx.wav" synth 0.3 sine 180:520 tremolo 18 40 fade q 0.005 0.3 0.2 gain -4
@@ -145,7 +152,7 @@ track "$work/m1.wav" $E bell "$mtheme"
 track "$work/m2.wav" $E bass "$mbass"
 # 612 mp3 frames of 576 samples (15.99 s): whole frames; the LAME tag lets players cut the
 # encoder's delay and padding, so the loop has no gap.
-$SOX -m "$work/m1.wav" "$work/m2.wav" "$work/menu.wav" norm -3 trim 0 352512s
+$SOX -m "$work/m1.wav" "$work/m2.wav" "$work/menu.wav" norm -9 trim 0 352512s
 mp3 "$game/kiro_mn_theme.mp3" "$work/menu.wav" 64
 
 # ---- play theme: a calm tune in three parts at 100 bpm, 96 s, played once ----
@@ -164,9 +171,10 @@ track "$work/bb.wav" $E bass "$bassB"
 $SOX -m "$work/pa.wav" "$work/ba.wav" "$work/A.wav"
 $SOX -m "$work/pb.wav" "$work/bb.wav" "$work/B.wav"
 $SOX -m "$work/pc.wav" "$work/ba.wav" "$work/C.wav"
-# A B C B A: five sections of 19.2 s; the last note rings out.
+# A B C B A: five sections of 19.2 s; the last note rings out. Peaks at -9 dBFS: played at
+# half volume under the voice and the effects.
 $SOX "$work/A.wav" "$work/B.wav" "$work/C.wav" "$work/B.wav" "$work/A.wav" "$work/play.wav" \
-    norm -3 fade t 0 0 2
+    norm -9 fade t 0 0 2
 mp3 "$game/kiro_ma_theme.mp3" "$work/play.wav" 64
 
 echo "sounds written under $res"

@@ -2,9 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+
+#include "engine/audio/OutputLimiter.h"
 
 namespace stage {
 
@@ -13,28 +19,80 @@ namespace {
 constexpr int kInitialChannels = 32;
 constexpr int kMaximumChannels = 256;
 
+// Sources are mixed at the limiter's headroom; the limiter brings the sum back up.
 int mixerVolume(float volume) {
-    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+    return static_cast<int>(std::lround(volume * OutputLimiter::kHeadroom * MIX_MAX_VOLUME));
 }
+
+// While a sound card is looked for, the sound libraries below SDL (ALSA above all) write
+// their own complaints to stderr when there is none. They go into a pipe that is thrown
+// away, so that the game says it once in its own words. The pipe does not block: whatever
+// does not fit is dropped.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        std::fflush(stderr);
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        saved_ = dup(STDERR_FILENO);
+        if (saved_ < 0 || dup2(fds[1], STDERR_FILENO) < 0) {
+            if (saved_ >= 0) close(saved_);
+            saved_ = -1;
+            close(fds[0]);
+        } else {
+            pipe_ = fds[0];
+        }
+        close(fds[1]);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        close(pipe_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+    int pipe_ = -1;
+};
 
 }  // namespace
 
-MixerAudioDevice::MixerAudioDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-#ifndef NDEBUG
-        std::fprintf(stderr, "MixerAudioDevice: %s\n", SDL_GetError());
-#endif
+void MixerAudioDevice::postMix(void* device, unsigned char* stream, int length) {
+    auto* self = static_cast<MixerAudioDevice*>(device);
+    auto* samples = reinterpret_cast<std::int16_t*>(stream);
+    const std::size_t count = static_cast<std::size_t>(length) / sizeof(std::int16_t);
+    if (self->muted_.load(std::memory_order_relaxed)) {
+        std::fill(samples, samples + count, std::int16_t{0});
         return;
     }
-    initedSubsystem_ = true;
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-#ifndef NDEBUG
-        std::fprintf(stderr, "MixerAudioDevice: %s\n", Mix_GetError());
-#endif
+    self->limiter_->process(samples, count);
+}
+
+MixerAudioDevice::MixerAudioDevice() {
+    {
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        initedSubsystem_ = true;
+        Mix_Init(MIX_INIT_MP3);
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;
+    }
+    int rate = 0, channelsOut = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channelsOut) == 0 || format != AUDIO_S16SYS) {
+        // The limiter works on 16-bit samples, which is what the mixer was asked for.
+        Mix_CloseAudio();
         return;
     }
     open_ = true;
+    limiter_ = std::make_unique<OutputLimiter>(rate, channelsOut);
+    Mix_SetPostMix(&MixerAudioDevice::postMix, this);
+    Mix_VolumeMusic(mixerVolume(1.0f));
+    effectsVolume_ = mixerVolume(1.0f);
     int channels = Mix_AllocateChannels(kInitialChannels);
     channelIds_.assign(static_cast<size_t>(channels), 0);
     channelChunks_.assign(static_cast<size_t>(channels), nullptr);
@@ -42,6 +100,7 @@ MixerAudioDevice::MixerAudioDevice() {
 
 MixerAudioDevice::~MixerAudioDevice() {
     if (open_) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         for (auto& entry : chunks_) Mix_FreeChunk(entry.second);
@@ -193,6 +252,10 @@ void MixerAudioDevice::resumeAllEffects() {
 
 bool MixerAudioDevice::isEffectPlaying(unsigned id) const {
     return channelOf(id) >= 0;
+}
+
+void MixerAudioDevice::setMuted(bool muted) {
+    muted_.store(muted, std::memory_order_relaxed);
 }
 
 void MixerAudioDevice::setEffectsVolume(float volume) {

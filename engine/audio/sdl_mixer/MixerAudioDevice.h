@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,9 +13,12 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace stage {
 
+class OutputLimiter;
+
 // Real output through SDL2_mixer: music as Mix_Music, effects as Mix_Chunks played on
 // mixer channels (more are allocated when all are busy). Sound plays in real time,
-// so advanceClock does nothing. GL thread only.
+// so advanceClock does nothing. Everything is mixed with headroom and passes an
+// OutputLimiter on the audio thread, so the output never clips. GL thread only.
 class MixerAudioDevice : public AudioDevice {
   public:
     // Opens the audio device; check isOpen() afterwards.
@@ -45,8 +50,12 @@ class MixerAudioDevice : public AudioDevice {
     void resumeAllEffects() override;
     bool isEffectPlaying(unsigned id) const override;
     void setEffectsVolume(float volume) override;
+    // Silences the output without touching any volume the game has set.
+    void setMuted(bool muted) override;
 
   private:
+    // SDL_mixer's post-mix hook (audio thread): mute or limit the mixed output.
+    static void postMix(void* device, unsigned char* stream, int length);
     Mix_Chunk* chunkFor(const std::string& path);
     // Channel now playing the effect with this id, or -1 when it has ended.
     int channelOf(unsigned id) const;
@@ -60,6 +69,8 @@ class MixerAudioDevice : public AudioDevice {
     std::vector<unsigned> channelIds_;  // effect id last started on each channel
     std::vector<Mix_Chunk*> channelChunks_;
     int effectsVolume_ = 128;
+    std::unique_ptr<OutputLimiter> limiter_;
+    std::atomic<bool> muted_{false};
 };
 
 }  // namespace stage

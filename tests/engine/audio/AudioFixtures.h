@@ -34,13 +34,15 @@ struct WavOptions {
     int frames = 11025;            // 0.5 s at 22050 Hz
     bool chunkBeforeData = false;  // an odd-sized LIST chunk between fmt and data
     long declaredDataSize = -1;    // override the data chunk's size field
+    int amplitude = 0x0800;        // of the square wave; 0x7fff is full scale
 };
 
-// A 16-bit PCM WAV file with a quiet square wave.
+// A 16-bit PCM WAV file with a square wave (quiet unless asked otherwise).
 inline std::string wavBytes(const WavOptions& o) {
     std::string data;
     for (int i = 0; i < o.frames; ++i) {
-        for (int c = 0; c < o.channels; ++c) put16(data, (i / 25) % 2 ? 0x0800 : 0xf800);
+        for (int c = 0; c < o.channels; ++c)
+            put16(data, static_cast<uint16_t>((i / 25) % 2 ? o.amplitude : -o.amplitude));
     }
     std::string body = "WAVE";
     body += "fmt ";

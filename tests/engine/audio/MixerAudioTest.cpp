@@ -2,12 +2,18 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
 #include "AudioFixtures.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/OutputLimiter.h"
 
 using namespace audio_test;
 using stage::AudioEngine;
@@ -104,9 +110,9 @@ TEST_F(MixerAudio, EndThenANewCallWorks) {
     AudioEngine* fresh = AudioEngine::getInstance();
     ASSERT_EQ(fresh->getDeviceKind(), AudioEngine::DeviceKind::Mixer);
     EXPECT_FALSE(fresh->isBackgroundMusicPlaying());
-    // What the engine reports is what the mixer does.
+    // What the engine reports is what the mixer does (full volume, mixed at the headroom).
     EXPECT_FLOAT_EQ(fresh->getBackgroundMusicVolume(), 1.0f);
-    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+    EXPECT_EQ(Mix_VolumeMusic(-1), std::lround(MIX_MAX_VOLUME * stage::OutputLimiter::kHeadroom));
     unsigned second = fresh->playEffect(fixture("tone.mp3"));
     EXPECT_NE(second, 0u);
     EXPECT_NE(second, first);
@@ -124,4 +130,59 @@ TEST_F(MixerAudio, MissingFilePlaysNothing) {
         EXPECT_FALSE(audio->isBackgroundMusicPlaying()) << path;
         EXPECT_FALSE(audio->willPlayBackgroundMusic()) << path;
     }
+}
+
+// What the mixer really sends out, through SDL's disk driver into a scratch file
+// (16-bit stereo at 44.1 kHz): four full-scale sounds at once never reach full scale, and
+// muted output is silence while the sounds still play to their end.
+namespace {
+
+class MixerOutput : public MixerAudio {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(dir.path().empty());
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", dir.file("out.raw").c_str(), 1);
+        MixerAudio::SetUp();
+        writeFile(dir.file("loud.wav"), wavBytes({.amplitude = 0x7fff}));
+    }
+    void TearDown() override {
+        MixerAudio::TearDown();
+        AudioEngine::setMuted(false);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+    // Plays the loud sound four times at once, to its end; then closes the device so that
+    // everything it mixed is in the file, and returns the file's samples.
+    std::vector<int16_t> playFourLoudSounds() {
+        std::vector<unsigned> ids;
+        for (int i = 0; i < 4; ++i) ids.push_back(audio->playEffect(dir.file("loud.wav")));
+        for (unsigned id : ids) EXPECT_NE(id, 0u);
+        for (unsigned id : ids) EXPECT_TRUE(waitWhile([&] { return audio->isEffectPlaying(id); }));
+        AudioEngine::end();
+        std::ifstream in(dir.file("out.raw"), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    }
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(MixerOutput, FourFullScaleSoundsAtOnceStayBelowFullScale) {
+    std::vector<int16_t> out = playFourLoudSounds();
+    ASSERT_GT(out.size(), 44100u);  // half a second of stereo and more
+    int peak = 0;
+    for (int16_t s : out) peak = std::max(peak, std::abs(int{s}));
+    EXPECT_LE(peak, static_cast<int>(stage::OutputLimiter::kCeiling * 32767) + 1);
+    EXPECT_GT(peak, 0.8 * 32767) << "loud sounds are still loud";
+}
+
+TEST_F(MixerOutput, MutedOutputIsSilentAndSoundsStillEnd) {
+    AudioEngine::setMuted(true);
+    std::vector<int16_t> out = playFourLoudSounds();
+    ASSERT_GT(out.size(), 44100u);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t s) { return s == 0; }));
 }
