@@ -638,8 +638,20 @@ Picture elephant() {
 
 Picture giraffe() {
     std::vector<Shape> s;
-    s.push_back(P({{236, 170}, {232, 12}, {212, 12}, {218, 170}}, 0xe0ac36).behind());
-    s.push_back(P({{198, 172}, {202, 12}, {182, 12}, {182, 172}}, 0xe0ac36).behind());
+    // The far legs, behind the body: tapered, with knees and hooves.
+    for (double x : {224.0, 191.0}) {
+        s.push_back(P({{x + 13, 172},
+                       {x + 10, 104},
+                       {x + 12, 92},
+                       {x + 8, 24},
+                       {x - 8, 24},
+                       {x - 11, 92},
+                       {x - 9, 104},
+                       {x - 11, 172}},
+                      0xe0ac36)
+                        .behind());
+        s.push_back(P({{x + 8, 24}, {x + 9, 12}, {x - 9, 12}, {x - 8, 24}}, 0x5a3e2b).behind());
+    }
     s.push_back(S({{292, 232}, {306, 190}, {304, 158}}, 3).behind());
     s.push_back(E(304, 152, 5, 9, 0x8d5a34).behind());
     s.push_back(L({{112, 440}, {120, 462}}, 4, 0xb86b2c).behind());
@@ -663,6 +675,19 @@ Picture giraffe() {
                        {p.x + 6, p.y - 9},
                        {p.x - 6, p.y - 8}},
                       0xc77a32));
+    }
+    // A paler muzzle with a smile, knees on the near legs, a few more patches.
+    s.push_back(E(68, 394, 16, 11, 0xf9dc8c).noStroke().only());
+    s.push_back(S({{64, 384}, {74, 380}, {84, 385}}, 2).only());
+    for (double x : {271.0, 157.0}) s.push_back(E(x, 96, 11, 8, 0xe8b23a).noStroke().only());
+    for (Pt p : std::vector<Pt>{{268, 150}, {157, 150}, {186, 218}}) {
+        s.push_back(B({{p.x - 7, p.y},
+                       {p.x - 1, p.y + 6},
+                       {p.x + 7, p.y + 2},
+                       {p.x + 4, p.y - 6},
+                       {p.x - 4, p.y - 5}},
+                      0xc77a32)
+                        .only());
     }
     eye(s, 92, 420, 5);
     s.push_back(C(60, 392, 2.5, kInk).ink().noStroke());
@@ -789,7 +814,22 @@ Picture dinosaur() {
     for (Pt p : std::vector<Pt>{{120, 230}, {165, 245}, {200, 265}, {90, 215}}) {
         s.push_back(C(p.x, p.y, 7, 0x5fa050).noStroke());
     }
+    // Spikes go on up the back of the neck, so the head reads as the body's.
+    const Pt neck0{225, 320}, neck1{255, 390};
+    const double len = std::hypot(neck1.x - neck0.x, neck1.y - neck0.y);
+    const Pt u{(neck1.x - neck0.x) / len, (neck1.y - neck0.y) / len}, n{-u.y, u.x};
+    for (double t : {0.22, 0.5, 0.78}) {
+        Pt b{neck0.x + (neck1.x - neck0.x) * t - n.x * 4,
+             neck0.y + (neck1.y - neck0.y) * t - n.y * 4};
+        double size = 15 - 4 * t;
+        s.push_back(P({{b.x - u.x * 10, b.y - u.y * 10},
+                       {b.x + n.x * (size + 4), b.y + n.y * (size + 4)},
+                       {b.x + u.x * 10, b.y + u.y * 10}},
+                      0xff9a2e)
+                        .behind());
+    }
     eye(s, 286, 380, 5);
+    s.push_back(C(303, 376, 1.8, kInk).ink().noStroke());
     s.push_back(S({{288, 362}, {298, 360}, {304, 364}}, 2.5));
     cheeks(s, 276, 276, 366, 5);
     return pic("dinosaur", Backdrop::Savanna,

@@ -79,10 +79,11 @@ void character(Painter& p, double x0, bool waving) {
     // shadow
     p.ellipse(160, 168, 62, 8);
     p.fill(Rgb{0, 0, 0}, 0.15);
-    // pencil held up on the right
+    // Pencil held up on the right. On the title the tagline sits just above the frame's
+    // row 45, so the pencil's tip (and the tuft) stay below it in both frames.
     cairo_save(p.cr());
-    cairo_translate(p.cr(), 222, waving ? 70 : 92);
-    cairo_rotate(p.cr(), waving ? -0.5 : -0.2);
+    cairo_translate(p.cr(), waving ? 228 : 224, waving ? 100 : 106);
+    cairo_rotate(p.cr(), waving ? -0.6 : -0.25);
     p.rect(-6, -40, 12, 62);
     p.fillPreserve(hex(0xffd23f));
     p.stroke(kInk, 2);
@@ -127,7 +128,7 @@ void character(Painter& p, double x0, bool waving) {
     p.ellipse(192, 108, 9, 6);
     p.fill(hex(0xff8fa8), 0.8);
     // tuft
-    p.smoothOpen({{156, 54}, {150, 40}, {160, 34}});
+    p.smoothOpen({{156, 56}, {151, 50}, {159, 47}});
     p.stroke(shade(body, 0.45), 3);
     // feet
     for (double fx : {140.0, 180.0}) {
@@ -158,6 +159,48 @@ void logo(Painter& p) {
 
 // ---- help page ----
 
+// A small hand whose index finger points up with its tip at (x, y), turned by `angle`
+// (radians, clockwise from up) and scaled: a fist with a thumb, a finger with a nail and a
+// knuckle, a sleeve; two tap marks beside the fingertip.
+void pointingHand(Painter& p, double x, double y, double angle, double scale) {
+    const Rgb skin = hex(0xffd2a6), edge = hex(0xb7794a);
+    cairo_save(p.cr());
+    cairo_translate(p.cr(), x, y);
+    cairo_rotate(p.cr(), angle);
+    cairo_scale(p.cr(), scale, scale);
+    // The index finger rises from the thumb's side of the fist, so the hand points.
+    // the fist, with the folded fingers as bumps on its far side
+    p.roundRect(-3.8, 11, 18, 15, 6);
+    p.fillPreserve(skin);
+    p.stroke(edge, 1.6);
+    for (double fy : {14.5, 19.0, 23.5}) {
+        p.smoothOpen({{11, fy}, {14.2, fy + 1.3}, {11, fy + 2.6}});
+        p.stroke(edge, 1.1);
+    }
+    // the thumb, folded across the front below the finger
+    p.roundRect(-6, 15.5, 12, 5.5, 2.75);
+    p.fillPreserve(skin);
+    p.stroke(edge, 1.3);
+    // the index finger
+    p.roundRect(-3.6, 0, 7.2, 16, 3.6);
+    p.fillPreserve(skin);
+    p.stroke(edge, 1.6);
+    p.roundRect(-2, 1.2, 4, 3.6, 1.6);
+    p.fill(hex(0xffeede));
+    p.smoothOpen({{-2, 8.5}, {0, 9.3}, {2, 8.5}});
+    p.stroke(edge, 0.9);
+    // a sleeve
+    p.roundRect(-4.8, 25, 20, 7, 2.5);
+    p.fillPreserve(hex(0x6ec6ff));
+    p.stroke(shade(hex(0x6ec6ff), 0.45), 1.6);
+    cairo_restore(p.cr());
+    for (double a : {-1.5, 1.5}) {
+        p.smoothOpen({{x + 10 * std::sin(a), y - 10 * std::cos(a)},
+                      {x + 12 * std::sin(a), y - 12 * std::cos(a)}});
+        p.stroke(hex(0xff7a59), 1.6);
+    }
+}
+
 void helpPage(Painter& p) {
     p.verticalGradient(0, 0, 320, 480, hex(0xfff7d6), hex(0xffe9b8));
     for (double x = 16; x < 320; x += 32) {
@@ -185,10 +228,8 @@ void helpPage(Painter& p) {
         p.fill(hex(0xe53935));
         p.text(d1[k].x, d1[k].y - 14, std::to_string(k + 1), 12, kInk, true, 2, kWhite);
     }
-    // a finger pointing at dot 1
-    p.roundRect(62, 104, 16, 26, 8);
-    p.fillPreserve(hex(0xffd9b3));
-    p.stroke(kInk, 2);
+    // a hand pointing at dot 1 from below left, clear of the caption
+    pointingHand(p, 71, 106.5, 0.55, 0.72);
     // 2: a line joins each dot to the last
     panel(176, "Each dot you tap joins", "the one before with a line.");
     const Pt d2[] = {{70, 226}, {140, 200}, {210, 226}, {262, 204}};
@@ -383,6 +424,17 @@ bool writeTitleSheets(const std::string& dir) {
         character(p, 320, false);
         character(p, 640, true);
         if (!save(p, dir + "/kiro_tc_title.png")) return false;
+    }
+    {
+        // The desktop window's icon: the title's bird on a sky tile, opaque.
+        Painter p(64, 64);
+        p.verticalGradient(0, 0, 64, 64, hex(0x9fdcff), hex(0xfff3e0));
+        cairo_save(p.cr());
+        cairo_translate(p.cr(), 32 - 160 * 0.4, 34 - 108 * 0.4);
+        cairo_scale(p.cr(), 0.4, 0.4);
+        character(p, 0, false);
+        cairo_restore(p.cr());
+        if (!save(p, dir + "/kiro_icon.png")) return false;
     }
     {
         Painter p(512, 256);
@@ -639,15 +691,49 @@ bool writeSplashImages(const std::string& dir) {
         if (!save(p, dir + "/DefaultLum3rd.png")) return false;
     }
     {
+        // The two partners side by side on a card: Kiro's bird with its pencil and tavi's
+        // badge, joined by a dotted trail through a heart, the names underneath.
         Painter p(320, 480);
-        p.verticalGradient(0, 0, 320, 480, hex(0xe0f7fa), hex(0xffffff));
-        gem(p, 100, 230, 30, hex(0x6ec6ff), kWhite);
-        p.text(160, 232, "x", 26, kInk, true);
-        p.roundRect(186, 206, 80, 50, 14);
+        p.verticalGradient(0, 0, 320, 480, hex(0xe0f7fa), hex(0xfffaf0));
+        for (int k = 0; k < 14; ++k) {
+            double a = k * 0.45, r = 150 + 12 * (k % 3);
+            p.ellipse(160 + r * std::cos(a), 236 + r * 1.25 * std::sin(a), 3 + k % 3, 3 + k % 3);
+            p.fill(k % 2 ? hex(0xffd23f) : hex(0xff8fb1), 0.5);
+        }
+        p.roundRect(28, 150, 264, 190, 28);
+        p.fillPreserve(kWhite, 0.92);
+        p.stroke(hex(0xb2ebf2), 4);
+        // Kiro's bird, at 0.5 scale, on the left of the card
+        cairo_save(p.cr());
+        cairo_translate(p.cr(), 96 - 160 * 0.5, 176 - 40 * 0.5);
+        cairo_scale(p.cr(), 0.5, 0.5);
+        character(p, 0, false);
+        cairo_restore(p.cr());
+        // the dotted trail and the heart between them
+        cairo_save(p.cr());
+        p.smoothOpen({{138, 238}, {160, 232}, {184, 236}});
+        double dash[] = {0.1, 7};
+        cairo_set_dash(p.cr(), dash, 2, 0);
+        p.stroke(hex(0xff8fb1), 4);
+        cairo_restore(p.cr());
+        cairo_save(p.cr());
+        cairo_translate(p.cr(), 161, 224);
+        cairo_move_to(p.cr(), 0, 8);
+        cairo_curve_to(p.cr(), -14, -2, -8, -13, 0, -6);
+        cairo_curve_to(p.cr(), 8, -13, 14, -2, 0, 8);
+        cairo_close_path(p.cr());
+        p.fillPreserve(hex(0xff6b8a));
+        p.stroke(kWhite, 2);
+        cairo_restore(p.cr());
+        // tavi's badge on the right
+        p.roundRect(190, 204, 82, 56, 16);
         p.fillPreserve(hex(0x26a69a));
         p.stroke(kWhite, 3);
-        p.text(226, 231, "tavi", 20, kWhite, true);
-        p.text(160, 300, "Kiro with tavi", 24, kInk, true);
+        p.ellipse(208, 232, 9, 9);
+        p.fill(hex(0xffd23f));
+        p.text(242, 232, "tavi", 20, kWhite, true);
+        label(p, 160, 300, "Kiro with tavi", 24, hex(0xff7a59), kWhite);
+        p.text(160, 326, "connect the dots together", 12, hex(0x5a8a90), true);
         if (!save(p, dir + "/DefaultCollabo3rd.png")) return false;
     }
     return true;
