@@ -9,8 +9,11 @@
 
 #include "engine/jni/JniHelper.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/BackKey.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/sdl/SdlSurface.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "host/RunnerTrace.h"
 #include "host/SceneDump.h"
@@ -47,14 +50,42 @@ std::string toString(JNIEnv* env, jstring text) {
 
 }  // namespace
 
+namespace {
+
+// The game's icon for the desktop window; a missing or broken file leaves SDL's default.
+constexpr const char* kWindowIcon = "Kiro/images/kiro_icon.png";
+
+void setWindowIcon() {
+    stage::Image* icon = stage::Image::create();
+    std::string path = stage::FileUtils::getInstance()->fullPathForFilename(kWindowIcon);
+    if (!icon->initWithFile(path)) return;
+    // Files decode premultiplied; the window system wants straight alpha.
+    std::vector<unsigned char> rgba(icon->getData(), icon->getData() + icon->getDataLen());
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        unsigned a = rgba[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (int c = 0; c < 3; ++c)
+            rgba[i + c] = static_cast<unsigned char>(std::min(255u, rgba[i + c] * 255u / a));
+    }
+    surface()->setIcon(rgba.data(), icon->getWidth(), icon->getHeight());
+}
+
+}  // namespace
+
 extern "C" {
 
 JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Surface_nativeCreate(JNIEnv* env, jclass, jint width,
                                                                     jint height, jboolean headless,
                                                                     jstring title) {
     surface() = std::make_unique<stage::SdlSurface>();
-    return surface()->create(width, height, headless == JNI_TRUE, toString(env, title)) ? JNI_TRUE
-                                                                                        : JNI_FALSE;
+    if (!surface()->create(width, height, headless == JNI_TRUE, toString(env, title)))
+        return JNI_FALSE;
+    if (headless != JNI_TRUE) setWindowIcon();
+    return JNI_TRUE;
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeBack(JNIEnv*, jclass) {
+    stage::BackKey::press();
 }
 
 JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Surface_nativeRecreateContext(JNIEnv*, jclass) {

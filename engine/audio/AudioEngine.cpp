@@ -67,7 +67,9 @@ AudioEngine::AudioEngine() {
         }
         // No sound card: keep the game's timing of sounds rather than play nothing, and say
         // so once, in place of whatever the sound libraries said while looking.
-        std::fprintf(stderr, "no audio device: playing silently\n");
+        static bool said = false;
+        if (!said) std::fprintf(stderr, "no audio device: playing silently\n");
+        said = true;
     }
     device_ = std::make_unique<SimulatedAudioDevice>();
     deviceKind_ = DeviceKind::Simulated;

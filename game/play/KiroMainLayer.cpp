@@ -15,6 +15,7 @@
 #include "engine/base/String.h"
 #include "engine/core/Touch.h"
 #include "engine/director/Director.h"
+#include "engine/platform/BackKey.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Menu.h"
@@ -282,12 +283,17 @@ void KiroMainLayer::_stopTheme() {
 
 void KiroMainLayer::onEnter() {
     Layer::onEnter();
+    // The system back does what the pause button does, while the button shows.
+    BackKey::push(this, [this] {
+        if (pauseMenu_->isVisible()) _btnPauseCallback(nullptr);
+    });
     runAction(
         Sequence::create({DelayTime::create(1.0f),
                           CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::onEnterCallback))}));
 }
 
 void KiroMainLayer::onExit() {
+    BackKey::remove(this);
     Layer::onExit();
 }
 

@@ -1,5 +1,6 @@
 #include "game/play/KiroPauseLayer.h"
 
+#include "engine/platform/BackKey.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -78,9 +79,12 @@ bool KiroPauseLayer::init() {
 void KiroPauseLayer::onEnter() {
     stage::Layer::onEnter();
     notEntered_ = false;
+    // The system back answers No: the dialog closes and play goes on.
+    stage::BackKey::push(this, [this] { btnNoCallback(nullptr); });
 }
 
 void KiroPauseLayer::onExit() {
+    stage::BackKey::remove(this);
     stage::Layer::onExit();
     delegate_ = nullptr;
 }

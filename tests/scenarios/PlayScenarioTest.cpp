@@ -395,3 +395,29 @@ TEST_F(PlayScenarioTest, NewSurfaceMidGameDoesNotRestartIt) {
     EXPECT_EQ(childrenOf(*layer, "KiroDot").size(), 10u);
     EXPECT_TRUE(std::filesystem::exists(run.path("play_surface_after.png")));
 }
+
+// The system back (Escape on the desktop) does what the pause button does while it shows,
+// answers No while the dialog is open, and does nothing on the title or during the banner.
+TEST_F(PlayScenarioTest, BackOpensThePauseDialogWhileThePauseButtonShowsAndClosesIt) {
+    RunResult run = runScript("play_back.txt", 19.5);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const double t0 = playEntry(run);
+    // Title and banner: no click, still one title and one menu entry.
+    EXPECT_EQ(sceneTimes(run, "KiroMenuLayer").size(), 1u);
+    const picojson::value entryDump = run.json("play_back_entry.json");
+    const picojson::object* entry = playLayer(entryDump);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(childrenOf(*entry, "KiroPauseLayer").empty());
+    // In play: the pause click, then No's click.
+    expectTimes(timesOf(effectsAfter(run, "kiro_buttonclick", t0)), {17.0, 17.8});
+    const picojson::value openDump = run.json("play_back_open.json");
+    const picojson::object* open = playLayer(openDump);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(childrenOf(*open, "KiroPauseLayer").size(), 1u);
+    const picojson::value closedDump = run.json("play_back_closed.json");
+    const picojson::object* closed = playLayer(closedDump);
+    ASSERT_NE(closed, nullptr);
+    EXPECT_TRUE(childrenOf(*closed, "KiroPauseLayer").empty());
+    // Play went on: the first dot counts.
+    EXPECT_EQ(effectFiles(run, "kiro_ma_dot"), (std::vector<std::string>{"kiro_ma_dot01.mp3"}));
+}

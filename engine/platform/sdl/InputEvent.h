@@ -13,7 +13,8 @@ struct InputEvent {
         Resized,     // width/height: the new drawable size in pixels
         Background,  // window minimised or hidden
         Foreground,  // window restored or shown
-        Quit,        // window closed
+        Quit,        // window closed, or Ctrl+Q
+        Back,        // the system back: Escape
     };
     Type type = Type::Quit;
     int id = 0;          // touch id (the mouse is finger 0)

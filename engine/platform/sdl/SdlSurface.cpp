@@ -2,6 +2,9 @@
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
+#include <stdlib.h>
+
+#include "engine/audio/AudioEngine.h"
 
 namespace stage {
 
@@ -27,6 +30,9 @@ bool startVideo(bool headless, std::string& error) {
     }
     // Under X the GLX path refuses an ES profile; EGL gives one.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // The window's class and the name the desktop shows for it, rather than the process's.
+    SDL_SetHint(SDL_HINT_APP_NAME, "Kiro");
+    setenv("SDL_VIDEO_X11_WMCLASS", "Kiro", 0);
     if (headless)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     else
@@ -189,11 +195,53 @@ void SdlSurface::pollEvents(std::vector<InputEvent>& out) {
             case SDL_QUIT:
                 e.type = InputEvent::Type::Quit;
                 break;
+            case SDL_KEYDOWN:
+                if (!keyDown(event.key.keysym.sym, event.key.keysym.mod, event.key.repeat != 0, e))
+                    continue;
+                break;
             default:
                 continue;
         }
         out.push_back(e);
     }
+}
+
+// The desktop's keys. None of them is the game's: Escape is the system back, the others
+// belong to the window (quit, fullscreen) or to the speakers (mute).
+bool SdlSurface::keyDown(int key, int modifiers, bool repeat, InputEvent& e) {
+    if (repeat) return false;
+    const bool control = (modifiers & KMOD_CTRL) != 0;
+    const bool plain = (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0;
+    if ((key == SDLK_ESCAPE || key == SDLK_AC_BACK) && plain) {
+        e.type = InputEvent::Type::Back;
+        return true;
+    }
+    if (key == SDLK_q && control) {
+        e.type = InputEvent::Type::Quit;
+        return true;
+    }
+    if (key == SDLK_F11 && plain && window_ && !headless_) {
+        auto* window = static_cast<SDL_Window*>(window_);
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        // The size change comes back as a resize event.
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return false;
+    }
+    if (key == SDLK_m && plain) {
+        AudioEngine::setMuted(!AudioEngine::isMuted());
+        return false;
+    }
+    return false;
+}
+
+bool SdlSurface::setIcon(const unsigned char* rgba, int width, int height) {
+    if (!window_ || !rgba || width <= 0 || height <= 0) return false;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<unsigned char*>(rgba), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return false;
+    SDL_SetWindowIcon(static_cast<SDL_Window*>(window_), icon);
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 void SdlSurface::destroyContext() {

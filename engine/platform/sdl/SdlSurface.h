@@ -24,8 +24,12 @@ class SdlSurface {
     bool makeCurrent();
     // Presents the frame; headless, every few frames it first waits until the GL work is done.
     void swap();
-    // Appends the pending events (mouse as finger 0, resize, minimise, close).
+    // Appends the pending events (mouse as finger 0, resize, minimise, close, Escape as
+    // the system back, Ctrl+Q as close). F11 toggles fullscreen and M mutes the sound
+    // here, without an event: they are the window's, not the game's.
     void pollEvents(std::vector<InputEvent>& out);
+    // Sets the window's icon from width x height straight-alpha RGBA pixels.
+    bool setIcon(const unsigned char* rgba, int width, int height);
     // Destroys the GL context and creates a new one (every GL object is lost; then
     // call TextureCache::getInstance()->reloadAllTextures() to rebuild them).
     bool recreateContext();
@@ -43,6 +47,8 @@ class SdlSurface {
     SdlSurface(const SdlSurface&) = delete;
     SdlSurface& operator=(const SdlSurface&) = delete;
     bool createContext();
+    // Fills e for a key that makes an event; false for the others (handled or ignored).
+    bool keyDown(int key, int modifiers, bool repeat, InputEvent& e);
 
     void* window_ = nullptr;   // SDL_Window*
     void* context_ = nullptr;  // SDL_GLContext

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/platform/sdl/SdlSurface.h"
 
 namespace stage::test {
@@ -118,6 +119,43 @@ TEST(SdlSurfaceTest, MouseBecomesFingerZeroAndWindowEventsAreTranslated) {
     }
     EXPECT_EQ(events[7].width, 100);
     EXPECT_EQ(events[7].height, 100);
+}
+
+// The desktop's keys: Escape is the system back and Ctrl+Q closes; M mutes and unmutes the
+// sound without an event; other keys, repeats and Escape with Ctrl make nothing.
+TEST(SdlSurfaceTest, KeysGiveBackAndQuitAndMToggleTheMute) {
+    SdlSurface surface;
+    ASSERT_TRUE(surface.create(100, 100, true)) << surface.getError();
+    std::vector<InputEvent> drained;
+    surface.pollEvents(drained);
+    auto key = [](SDL_Keycode sym, Uint16 mod = KMOD_NONE, bool repeat = false) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat ? 1 : 0;
+        SDL_PushEvent(&e);
+    };
+    AudioEngine::setMuted(false);
+    key(SDLK_ESCAPE);
+    key(SDLK_ESCAPE, KMOD_NONE, true);  // held down: one back
+    key(SDLK_ESCAPE, KMOD_LCTRL);
+    key(SDLK_q);  // q alone is not quit
+    key(SDLK_a);
+    key(SDLK_q, KMOD_LCTRL);
+    key(SDLK_m);
+    std::vector<InputEvent> events;
+    surface.pollEvents(events);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, InputEvent::Type::Back);
+    EXPECT_EQ(events[1].type, InputEvent::Type::Quit);
+    EXPECT_TRUE(AudioEngine::isMuted());
+    key(SDLK_m);
+    key(SDLK_m, KMOD_LALT);  // not with a modifier
+    events.clear();
+    surface.pollEvents(events);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(AudioEngine::isMuted());
 }
 
 }  // namespace

@@ -169,6 +169,9 @@ public final class Host {
             case "foreground":
                 enterForeground();
                 break;
+            case "back":
+                nativeBack();
+                break;
             case "surface-lost":
                 Surface.recreateContext();
                 Trace.lifecycle("surface");
@@ -247,6 +250,7 @@ public final class Host {
                 case Surface.BACKGROUND: enterBackground(); break;
                 case Surface.FOREGROUND: enterForeground(); break;
                 case Surface.QUIT: quit = true; break;
+                case Surface.BACK: nativeBack(); break;
                 default: break;
             }
         }
@@ -273,6 +277,8 @@ public final class Host {
     /** The app goes to the background / comes back. */
     static native void nativeOnPause();
     static native void nativeOnResume();
+    /** The system back (Escape in the window, "back" in a script). */
+    static native void nativeBack();
     /** Design points (origin bottom left) → frame pixels (origin top left). */
     static native float[] nativeDesignToFrame(float x, float y);
     static native boolean nativeSaveScreenshot(String path);

@@ -112,6 +112,7 @@ public final class Script {
                 return new Command(frame, name, touchId(w[2]), coordinate(w[3]), coordinate(w[4]), null, line);
             case "background":
             case "foreground":
+            case "back":
             case "surface-lost":
                 arity(w, 2);
                 return new Command(frame, name, 0, 0, 0, null, line);

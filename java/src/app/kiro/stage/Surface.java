@@ -10,7 +10,7 @@ public final class Surface {
 
     /** Event kinds of {@link #pollEvents}, in the native order. */
     public static final int TOUCH_BEGAN = 0, TOUCH_MOVED = 1, TOUCH_ENDED = 2, TOUCH_CANCELLED = 3,
-            RESIZED = 4, BACKGROUND = 5, FOREGROUND = 6, QUIT = 7;
+            RESIZED = 4, BACKGROUND = 5, FOREGROUND = 6, QUIT = 7, BACK = 8;
     /** Floats per event: kind, id, x, y, width, height. */
     public static final int EVENT_SIZE = 6;
 
