@@ -15,12 +15,18 @@
 // Relative file names in a script (shot, dump) land in the run's own temporary folder
 // (run.path(name)). Scripts of tests/scenarios/ are found with scenarioScript("name.txt").
 // The game's library is used unless library() names another one.
+//
+// Without frame(), a run whose script takes no screenshot uses a 320x480 frame (the design
+// size: llvmpipe rasterises a quarter of the pixels, and nothing the test sees changes, since
+// touches, dumps and the trace are in design points); one that takes a shot uses the
+// runner's own default, 640x960.
 
 #include <fcntl.h>
 #include <picojson.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -150,7 +156,12 @@ class ScenarioRunner {
         result.directory = result.scratch->path();
         std::vector<std::string> args = {std::string(KIRO_BINARY_DIR) + "/java/kiro-host", "run",
                                          "--headless"};
-        if (!frame_.empty()) args.insert(args.end(), {"--frame", frame_});
+        if (!frame_.empty()) {
+            args.insert(args.end(), {"--frame", frame_});
+        } else if (std::find(extra_.begin(), extra_.end(), "--frame") == extra_.end() &&
+                   !takesShot(scriptText_.empty() ? readFile(scriptFile_) : scriptText_)) {
+            args.insert(args.end(), {"--frame", kSmallFrame});
+        }
         if (!seconds_.empty()) args.insert(args.end(), {"--seconds", seconds_});
         std::string script = scriptFile_;
         if (!scriptText_.empty()) {
@@ -174,6 +185,20 @@ class ScenarioRunner {
     }
 
   private:
+    static constexpr const char* kSmallFrame = "320x480";
+
+    // Whether a script has a shot command (a line "T shot ..." outside comments).
+    static bool takesShot(const std::string& script) {
+        std::istringstream lines(script);
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream words(line.substr(0, line.find('#')));
+            std::string time, command;
+            if (words >> time >> command && command == "shot") return true;
+        }
+        return false;
+    }
+
     static std::string readFile(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream out;
