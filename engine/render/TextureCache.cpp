@@ -34,6 +34,16 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     std::string key = keyFor(path);
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
+    // A texture of this file that is still alive (held by sprites after the game removed
+    // it from the cache) is taken back rather than decoded again.
+    const Texture2D::PixelFormat format = Texture2D::getDefaultAlphaPixelFormat();
+    for (Texture2D* live : Texture2D::liveTextures()) {
+        if (live->getPath() == key && live->getPixelFormat() == format && live->getName() != 0) {
+            live->retain();
+            textures_[key] = live;
+            return live;
+        }
+    }
     auto* texture = new Texture2D();
     if (!texture->initWithFile(key)) {
         texture->release();

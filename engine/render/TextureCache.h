@@ -9,7 +9,10 @@ class Texture2D;
 class Image;
 
 // Textures by key (the full path through FileUtils). The cache retains its
-// textures; removing one leaves it alive for the sprites that hold it. GL thread only.
+// textures; removing one only drops the cache's reference: the texture stays alive for
+// the sprites that hold it, and a later addImage() of its file takes it back (cached
+// again) instead of decoding the file anew. A file is decoded again only once no texture
+// of it is alive in the default pixel format. GL thread only.
 class TextureCache {
   public:
     static TextureCache* getInstance();

@@ -90,13 +90,55 @@ TEST_F(TextureTest, TextureRemovedFromCacheStillDrawsForItsHolder) {
     EXPECT_NE(t->getName(), 0u);
     Image* f = drawFullFrame(t);
     EXPECT_TRUE(colorNear(framePixel(f, 3, 32), Color4B(255, 0, 0, 255)));
-    // A new request loads a fresh texture; the held one is unaffected.
-    Texture2D* fresh = cache->addImage(redBlue_);
-    EXPECT_NE(fresh, t);
+    // A new request finds the texture still held and caches it again, without decoding.
+    EXPECT_EQ(cache->addImage(redBlue_), t);
+    EXPECT_EQ(cache->textureForKey(redBlue_), t);
+    EXPECT_EQ(cache->getTextureCount(), 1u);
     cache->removeAllTextures();
     f = drawFullFrame(t);
     EXPECT_TRUE(colorNear(framePixel(f, 60, 32), Color4B(0, 0, 255, 255)));
     t->release();
+}
+
+TEST_F(TextureTest, RemovedTextureIsTakenBackWhileHeldAndDecodedAgainOnceGone) {
+    TextureCache* cache = TextureCache::getInstance();
+    // A file of this test's own, since it rewrites it.
+    const std::string file =
+        writePng("taken_back.png", 8, 4, Color4B(255, 0, 0, 255), Color4B(0, 0, 255, 255));
+    Texture2D* held = cache->addImage(file);
+    ASSERT_NE(held, nullptr);
+    held->retain();  // a sprite
+    cache->removeTextureForKey(file);
+    // The file changes on disk: a request while the old texture lives still gets it.
+    writePng("taken_back.png", 8, 4, Color4B(0, 255, 0, 255), Color4B(0, 255, 0, 255));
+    EXPECT_EQ(cache->addImage(file), held);
+    EXPECT_TRUE(colorNear(framePixel(drawFullFrame(held), 3, 32), Color4B(255, 0, 0, 255)));
+
+    // After a context loss the taken-back texture is rebuilt like any other, and a
+    // removed one is still found.
+    ASSERT_TRUE(surface().recreateContext()) << surface().getError();
+    cache->reloadAllTextures();
+    cache->removeTexture(held);
+    EXPECT_EQ(cache->addImage(file), held);
+    EXPECT_TRUE(colorNear(framePixel(drawFullFrame(held), 3, 32), Color4B(0, 255, 0, 255)))
+        << "reloaded from the file as it is now";
+
+    // Another pixel format asks for its own texture.
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    cache->removeTexture(held);
+    Texture2D* other = cache->addImage(file);
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, held);
+    EXPECT_EQ(other->getPixelFormat(), Texture2D::PixelFormat::RGBA4444);
+
+    // Once nobody holds the old texture, the file is decoded afresh.
+    cache->removeAllTextures();
+    held->release();
+    writePng("taken_back.png", 8, 4, Color4B(0, 0, 255, 255), Color4B(0, 0, 255, 255));
+    Texture2D* fresh = cache->addImage(file);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(colorNear(framePixel(drawFullFrame(fresh), 3, 32), Color4B(0, 0, 255, 255)));
 }
 
 TEST_F(TextureTest, MissingOrCorruptFilesGiveNullTextures) {
