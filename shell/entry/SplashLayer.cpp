@@ -7,6 +7,8 @@
 #include "engine/action/Sequence.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
@@ -22,6 +24,8 @@ Sprite* imageOrBlank(const char* file) {
     Sprite* sprite = Sprite::create(file);
     return sprite ? sprite : Sprite::create();
 }
+
+const char* const kPartnerFile = "DefaultCollabo3rd.png";
 
 }  // namespace
 
@@ -52,7 +56,9 @@ bool SplashLayer::init() {
 
     makerImage_ = imageOrBlank("DefaultLum3rd.png");
     makerImage_->setPosition(visible.width / 2, visible.height / 2);
-    partnerImage_ = imageOrBlank("DefaultCollabo3rd.png");
+    // Blank until its fade-in begins: the first frames show only the maker's image, so the
+    // partner image is decoded then (onEnterCallback), not before the first frame.
+    partnerImage_ = Sprite::create();
     partnerImage_->setPosition(visible.width / 2, visible.height / 2);
     partnerImage_->setOpacity(0);
     addChild(makerImage_, 0);
@@ -72,6 +78,11 @@ void SplashLayer::onExit() {
 }
 
 void SplashLayer::onEnterCallback() {
+    if (Texture2D* texture = TextureCache::getInstance()->addImage(kPartnerFile)) {
+        partnerImage_->setTexture(texture);
+        const Size size = texture->getContentSize();
+        partnerImage_->setTextureRect(Rect(0, 0, size.width, size.height));
+    }
     partnerImage_->runAction(
         Sequence::create({FadeIn::create(0.5f), DelayTime::create(1.6f), FadeOut::create(0.5f),
                           CallFunc::create(this, STAGE_CALLFUNC(SplashLayer::onEnterCallback2))}));

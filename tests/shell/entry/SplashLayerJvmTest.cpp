@@ -10,6 +10,7 @@
 #include "engine/jni/JavaBridgeCall.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
@@ -75,11 +76,18 @@ TEST_F(SplashLayerJvmTest, HandsOverToTheTitleAfter4_7Seconds) {
     auto* splash = dynamic_cast<SplashLayer*>(scene->getChildren().front());
     ASSERT_NE(splash, nullptr);
     driver.runUntil(1.0);
+    // Only what the first frames show is decoded: the partner image waits for its fade-in.
+    EXPECT_NE(splash->getMakerImage()->getTexture(), nullptr);
+    EXPECT_EQ(splash->getPartnerImage()->getTexture(), nullptr);
     driver.tap(160, 240);  // the splash does not react to touches
     driver.runUntil(2.1);
     EXPECT_EQ(splash->getMakerImage()->getOpacity(), 0);
     driver.runUntil(2.6);
     EXPECT_EQ(splash->getPartnerImage()->getOpacity(), 255);
+    stage::Texture2D* partner = splash->getPartnerImage()->getTexture();
+    ASSERT_NE(partner, nullptr);
+    EXPECT_NE(partner->getPath().find("DefaultCollabo3rd.png"), std::string::npos);
+    EXPECT_EQ(splash->getPartnerImage()->getContentSize(), partner->getContentSize());
     driver.runUntil(4.7 - 2.0 / 60);
     EXPECT_EQ(driver.runningLayerClass(), "SplashLayer");
     driver.runUntil(4.7 + 2.0 / 60);  // the replacement takes effect in the next frame
