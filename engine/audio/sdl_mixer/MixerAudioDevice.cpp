@@ -60,6 +60,9 @@ class QuietStderr {
     int pipe_ = -1;
 };
 
+constexpr int kRate = 22050;
+constexpr int kChannels = 1;
+
 }  // namespace
 
 void MixerAudioDevice::postMix(void* device, unsigned char* stream, int length) {
@@ -79,7 +82,10 @@ MixerAudioDevice::MixerAudioDevice() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
         initedSubsystem_ = true;
         Mix_Init(MIX_INIT_MP3);
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;
+        // The assets' own format (every sound is 22.05 kHz mono), so loading an effect
+        // decodes it without resampling or widening; SDL converts for the hardware. 512
+        // frames keep the latency of 1024 at 44.1 kHz.
+        if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, kChannels, 512) != 0) return;
     }
     int rate = 0, channelsOut = 0;
     Uint16 format = 0;

@@ -119,6 +119,15 @@ TEST_F(MixerAudio, EndThenANewCallWorks) {
     EXPECT_TRUE(waitWhile([&] { return fresh->isEffectPlaying(second); }));
 }
 
+TEST_F(MixerAudio, DeviceRunsAtTheAssetsFormatSoEffectsNeedNoResampling) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    EXPECT_EQ(rate, 22050);
+    EXPECT_EQ(channels, 1);
+    EXPECT_EQ(format, AUDIO_S16SYS);
+}
+
 TEST_F(MixerAudio, MissingFilePlaysNothing) {
     TempDir dir;
     std::string broken = dir.file("broken.wav");
@@ -133,8 +142,8 @@ TEST_F(MixerAudio, MissingFilePlaysNothing) {
 }
 
 // What the mixer really sends out, through SDL's disk driver into a scratch file
-// (16-bit stereo at 44.1 kHz): four full-scale sounds at once never reach full scale, and
-// muted output is silence while the sounds still play to their end.
+// (16-bit mono at 22.05 kHz, the assets' format): four full-scale sounds at once never reach full
+// scale, and muted output is silence while the sounds still play to their end.
 namespace {
 
 class MixerOutput : public MixerAudio {
@@ -173,7 +182,7 @@ class MixerOutput : public MixerAudio {
 
 TEST_F(MixerOutput, FourFullScaleSoundsAtOnceStayBelowFullScale) {
     std::vector<int16_t> out = playFourLoudSounds();
-    ASSERT_GT(out.size(), 44100u);  // half a second of stereo and more
+    ASSERT_GT(out.size(), 11025u);  // half a second and more
     int peak = 0;
     for (int16_t s : out) peak = std::max(peak, std::abs(int{s}));
     EXPECT_LE(peak, static_cast<int>(stage::OutputLimiter::kCeiling * 32767) + 1);
@@ -183,6 +192,6 @@ TEST_F(MixerOutput, FourFullScaleSoundsAtOnceStayBelowFullScale) {
 TEST_F(MixerOutput, MutedOutputIsSilentAndSoundsStillEnd) {
     AudioEngine::setMuted(true);
     std::vector<int16_t> out = playFourLoudSounds();
-    ASSERT_GT(out.size(), 44100u);
+    ASSERT_GT(out.size(), 11025u);
     EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t s) { return s == 0; }));
 }
