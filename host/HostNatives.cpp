@@ -1,5 +1,6 @@
 // The natives of the desktop host's Java glue (app.kiro.stage.Surface and Host): the SDL
-// surface, input, background and foreground, and the runner's screenshots, dumps and trace.
+// surface, input, background and foreground, and the runner's screenshots, dumps, trace and
+// network waits.
 // All run on the host's GL thread.
 #include <jni.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/jni/JniHelper.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/BackKey.h"
 #include "engine/platform/FileUtils.h"
@@ -190,6 +192,14 @@ JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeDumpScene(JNIEnv* env,
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeSelectApp(JNIEnv* env, jclass, jstring name) {
     kiro::selectApp(stage::JniHelper::jstring2string(env, name));
+}
+
+JNIEXPORT jint JNICALL Java_app_kiro_stage_Host_nativeDeliverHttpResponses(JNIEnv*, jclass) {
+    // Hands the engine HTTP client's finished responses to their targets now, while the
+    // runner holds its clock; their call-backs may send more requests, which count.
+    if (stage::HttpClient::getPendingCountOfInstance() > 0)
+        stage::HttpClient::getInstance()->dispatchResponses();
+    return stage::HttpClient::getPendingCountOfInstance();
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeStartTrace(JNIEnv*, jclass) {

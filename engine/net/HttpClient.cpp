@@ -76,8 +76,18 @@ void HttpClient::send(HttpRequest* request) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(request);
+        ++pending_;
     }
     wake_.notify_one();
+}
+
+int HttpClient::getPendingCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pending_;
+}
+
+int HttpClient::getPendingCountOfInstance() {
+    return s_instance ? s_instance->getPendingCount() : 0;
 }
 
 void HttpClient::setTimeoutForConnect(int seconds) {
@@ -221,6 +231,8 @@ void HttpClient::dispatchResponses() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         ready.swap(responses_);
+        // Counted as delivered now: a call-back below may send (and count) new requests.
+        pending_ -= static_cast<int>(ready.size());
     }
     while (!ready.empty()) {
         HttpResponse* response = ready.front();

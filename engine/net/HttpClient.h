@@ -37,6 +37,13 @@ class HttpClient {
     // tick; tests without a director call it themselves.
     void dispatchResponses();
 
+    // Requests sent whose responses have not been delivered yet: queued, in transfer, or
+    // finished and waiting for dispatchResponses. Any thread.
+    int getPendingCount() const;
+    // getPendingCount of the client, 0 when none was created (this does not create one).
+    // GL thread.
+    static int getPendingCountOfInstance();
+
     ~HttpClient();
 
   private:
@@ -49,6 +56,7 @@ class HttpClient {
     std::condition_variable wake_;
     std::deque<HttpRequest*> requests_;    // guarded by mutex_
     std::deque<HttpResponse*> responses_;  // finished, guarded by mutex_
+    int pending_ = 0;                      // sent and not yet delivered, guarded by mutex_
     std::atomic<bool> quit_{false};
     Scheduler* scheduler_;     // delivers on the GL thread
     int connectTimeout_ = 30;  // guarded by mutex_

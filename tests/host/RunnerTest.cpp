@@ -65,6 +65,16 @@ TEST(Runner, ScriptedTapReachesTheLayerInDesignPoints) {
     EXPECT_DOUBLE_EQ(run.trace.back().t, 1.0);
 }
 
+TEST(Runner, WaitNetworkWithNothingInFlightHoldsNoTimeAndTheRunGoesOn) {
+    RunResult run = testApp().seconds(1).script("0.4 wait-network\n0.5 tap 160 240\n").run();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const TraceEvent* down = run.first("effect", "path", "down/0/160/240");
+    ASSERT_NE(down, nullptr);
+    EXPECT_DOUBLE_EQ(down->t, 0.5);
+    ASSERT_FALSE(run.trace.empty());
+    EXPECT_DOUBLE_EQ(run.trace.back().t, 1.0);
+}
+
 TEST(Runner, FingersByIdAndTheFrameSize) {
     // A frame twice as wide as the design area: letterboxed, the design points still match.
     RunResult run = testApp()
@@ -155,9 +165,10 @@ TEST(Runner, BackgroundForegroundAndSurfaceLoss) {
 
 TEST(Runner, MalformedScriptLineIsAnErrorNamingTheLine) {
     const char* bad[] = {
-        "abc tap 1 2",  "1 tap 1",          "1 tap 1 2 3", "1 jump",
-        "1 down x 1 2", "1 down -1 1 2",    "1 shot",      "-1 tap 1 2",
-        "1 tap 1e 2",   "1 background now", "1",           "nan tap 1 2",
+        "abc tap 1 2",      "1 tap 1",          "1 tap 1 2 3", "1 jump",
+        "1 down x 1 2",     "1 down -1 1 2",    "1 shot",      "-1 tap 1 2",
+        "1 tap 1e 2",       "1 background now", "1",           "nan tap 1 2",
+        "1 wait-network 5",
     };
     for (const char* line : bad) {
         RunResult run =

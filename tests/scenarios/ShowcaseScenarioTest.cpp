@@ -89,7 +89,7 @@ TEST(ShowcaseScenario, AZipIsPackedAndUnpackedOnTheLoadersWorker) {
 }
 
 TEST(ShowcaseScenario, ADownloadRunsToCompletionThenTheUpdateCheckFindsANewerVersion) {
-    kirotest::RunResult run = runShowcase("showcase_download.txt", 60.5);
+    kirotest::RunResult run = runShowcase("showcase_download.txt", 7);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     picojson::value done = run.json("showcase_download.json");
     EXPECT_EQ(status(done), "Downloaded 1048576 bytes");

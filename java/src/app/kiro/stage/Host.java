@@ -1,6 +1,8 @@
 package app.kiro.stage;
 
+import app.kiro.lib.devicebridge.BridgeTransfer;
 import app.kiro.lib.devicebridge.UserPrompts;
+import app.kiro.lib.devicebridge.http.DownloadBridge;
 
 import java.io.IOException;
 import java.nio.file.Paths;
@@ -17,6 +19,11 @@ import java.util.concurrent.ConcurrentLinkedQueue;
  */
 public final class Host {
     private static final double STEP = 1.0 / 60.0;
+    /**
+     * How long "wait-network" waits in real time before it fails the run: only a hang
+     * (a server that never answers) gets there, never a slow machine.
+     */
+    private static final long NETWORK_WAIT_NANOS = 180L * 1_000_000_000L;
     private static final ConcurrentLinkedQueue<Runnable> queue = new ConcurrentLinkedQueue<>();
 
     private final Options options;
@@ -118,6 +125,13 @@ public final class Host {
                 if (c.name.equals("tap")) {
                     touch(0, c, "down");
                     tapsDown.add(c);
+                } else if (c.name.equals("wait-network")) {
+                    if (!waitForNetwork()) {
+                        System.err.println("kiro: script line " + c.line + ": wait-network: transfers still in flight after "
+                                + NETWORK_WAIT_NANOS / 1_000_000_000L + " s of real time (a server that never answers?)");
+                        status = 1;
+                        quit = true;
+                    }
                 } else if (!c.name.equals("shot") && !c.name.equals("dump")) {
                     apply(c);
                 }
@@ -151,6 +165,30 @@ public final class Host {
         Trace.close();
         Surface.destroy();
         return status;
+    }
+
+    /**
+     * Holds the runner's clock until no transfer is in flight: the Java layer's downloads
+     * (DownloadBridge) and HTTP transfers (BridgeTransfer), and the engine HTTP client's
+     * requests; each answer is handed to the app on this (the GL) thread as it arrives, and
+     * what its call-backs start is waited for too. False when the real-time guard ran out.
+     */
+    private static boolean waitForNetwork() {
+        long giveUp = System.nanoTime() + NETWORK_WAIT_NANOS;
+        for (;;) {
+            // A download counts until its answer has run here, so nothing slips between.
+            runQueuedEvents();
+            int engine = nativeDeliverHttpResponses();
+            int java = DownloadBridge.inFlight() + BridgeTransfer.inFlight();
+            if (engine == 0 && java == 0 && queue.isEmpty()) return true;
+            if (System.nanoTime() - giveUp > 0) return false;
+            try {
+                Thread.sleep(2);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                return false;
+            }
+        }
     }
 
     /** The runner's clock: 1/60 s a frame, whether or not the app is in the background. */
@@ -283,6 +321,11 @@ public final class Host {
     static native float[] nativeDesignToFrame(float x, float y);
     static native boolean nativeSaveScreenshot(String path);
     static native boolean nativeDumpScene(String path);
+    /**
+     * Hands the engine HTTP client's finished responses to the app now; the requests still
+     * awaiting delivery.
+     */
+    static native int nativeDeliverHttpResponses();
     /** Makes the library report scenes and sounds to {@link Trace}. */
     static native void nativeStartTrace();
     /** Chooses the app the renderer entry starts ("showcase"; anything else: the game). */

@@ -16,7 +16,9 @@ import java.util.Locale;
  * that wait for the user: "T dialog-button N", "T form-text ID ok|cancel TEXT",
  * "T form-date ID ok|cancel Y M D", "T view-closed browser|movie|mail",
  * "T media-picked PATH" ("-" for nothing picked); and "T app-exit" (the Java layer's
- * exit request), "T host-return N" (the hosting app's reply).
+ * exit request), "T host-return N" (the hosting app's reply); "T wait-network" holds the
+ * runner's clock at T until the network transfers in flight have finished and their
+ * answers have reached the app.
  */
 public final class Script {
     /** One command; frame is the first runner frame at or after its time. */
@@ -114,6 +116,7 @@ public final class Script {
             case "foreground":
             case "back":
             case "surface-lost":
+            case "wait-network":
                 arity(w, 2);
                 return new Command(frame, name, 0, 0, 0, null, line);
             case "shot":

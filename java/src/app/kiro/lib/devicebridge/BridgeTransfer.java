@@ -18,6 +18,7 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
 import java.util.UUID;
+import java.util.concurrent.atomic.AtomicInteger;
 
 /**
  * The whole of an HTTP transfer for the native side, with the JDK's HTTP client: GET, a
@@ -29,7 +30,7 @@ import java.util.UUID;
  * {@link #NO_ANSWER} (connection or transfer failed) or {@link #BODY_NOT_WRITTEN};
  * length the bytes written to the body file (-1 when none). Blocks its caller; any thread.
  */
-final class BridgeTransfer {
+public final class BridgeTransfer {
     static final int BAD_REQUEST = 1;
     static final int NO_ANSWER = 2;
     static final int BODY_NOT_WRITTEN = 3;
@@ -42,18 +43,28 @@ final class BridgeTransfer {
             .followRedirects(HttpClient.Redirect.NORMAL)
             .build();
 
+    /** Transfers running now, on any thread. */
+    private static final AtomicInteger inFlight = new AtomicInteger();
+
     private BridgeTransfer() {}
 
+    /** Transfers running now (the runner waits for them). Any thread. */
+    public static int inFlight() { return inFlight.get(); }
+
     static String get(String url, String bodyFile) {
+        inFlight.incrementAndGet();
         try {
             return send(request(url).GET(), bodyFile);
         } catch (IllegalArgumentException e) {
             return failure(BAD_REQUEST);
+        } finally {
+            inFlight.decrementAndGet();
         }
     }
 
     /** paramText is already the encoded form body (key=value pairs joined by "&"). */
     static String post(String url, String paramText, String bodyFile) {
+        inFlight.incrementAndGet();
         try {
             HttpRequest.Builder b = request(url)
                     .header("Content-Type", "application/x-www-form-urlencoded")
@@ -61,6 +72,8 @@ final class BridgeTransfer {
             return send(b, bodyFile);
         } catch (IllegalArgumentException e) {
             return failure(BAD_REQUEST);
+        } finally {
+            inFlight.decrementAndGet();
         }
     }
 
@@ -70,6 +83,7 @@ final class BridgeTransfer {
      * sends nothing.
      */
     static String upload(String url, String paramText, String fileText, String bodyFile) {
+        inFlight.incrementAndGet();
         try {
             String boundary = "kiro-" + UUID.randomUUID();
             ByteArrayOutputStream body = new ByteArrayOutputStream();
@@ -97,6 +111,8 @@ final class BridgeTransfer {
             return send(b, bodyFile);
         } catch (IllegalArgumentException | IOException e) {
             return failure(BAD_REQUEST);
+        } finally {
+            inFlight.decrementAndGet();
         }
     }
 

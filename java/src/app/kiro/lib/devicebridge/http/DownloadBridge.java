@@ -24,6 +24,7 @@ import java.util.concurrent.Executors;
 import java.util.concurrent.ScheduledExecutorService;
 import java.util.concurrent.ScheduledFuture;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicInteger;
 
 /**
  * Downloads a URL to a file on a worker thread, with progress by download id. The result
@@ -39,6 +40,8 @@ public final class DownloadBridge {
     }
 
     private static final Map<String, Progress> progress = new ConcurrentHashMap<>();
+    /** Downloads started whose result has not yet been handed to the library. */
+    private static final AtomicInteger inFlight = new AtomicInteger();
     private static final ExecutorService workers = Executors.newCachedThreadPool(r -> {
         Thread t = new Thread(r, "kiro-download");
         t.setDaemon(true);
@@ -81,8 +84,15 @@ public final class DownloadBridge {
         return p == null ? 0f : p.current;
     }
 
+    /**
+     * Downloads started whose returnCompletedCpp / returnErrorCpp has not run yet on the GL
+     * thread (the runner waits for them). Any thread.
+     */
+    public static int inFlight() { return inFlight.get(); }
+
     private static void start(String url, String savePath, String id, float timeout, String parameters, String headers) {
         if (id == null) return;
+        inFlight.incrementAndGet();
         Progress p = new Progress();
         progress.put(id, p);
         if (url == null || savePath == null || savePath.isEmpty() || !isWebUrl(url)) {
@@ -182,6 +192,8 @@ public final class DownloadBridge {
                 else returnErrorCpp(id);
             } catch (UnsatisfiedLinkError e) {
                 // A library without the download manager: nobody waits for the answer.
+            } finally {
+                inFlight.decrementAndGet();
             }
         });
     }
