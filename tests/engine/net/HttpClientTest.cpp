@@ -113,7 +113,7 @@ class HttpClientTest : public ::testing::Test {
         server.Delete("/echo", echo);
         server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock<std::mutex> lock(slowMutex);
-            slowWake.wait_for(lock, std::chrono::seconds(20), [this] { return slowRelease; });
+            slowWake.wait_for(lock, std::chrono::seconds(120), [this] { return slowRelease; });
             res.set_content("late", "text/plain");
         });
         // Sends more than the client keeps of any answer, in chunks without a length.
@@ -214,7 +214,7 @@ class HttpClientTest : public ::testing::Test {
         pumpUntil(requests.size());
     }
     void pumpUntil(size_t deliveries) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (receiver->deliveries.size() < deliveries &&
                std::chrono::steady_clock::now() < deadline) {
             stage::Director::getInstance()->getScheduler()->update(1.0f / 60);

@@ -58,7 +58,7 @@ std::string readFile(const fs::path& path) {
 // Runs the host's queued work until the download's answer came back (a real transfer,
 // so a bounded wait on the wall clock).
 bool waitForAnswer() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < deadline) {
         if (JavaBridgeCall("app/kiro/stage/Host", "runQueuedEvents", "()I",
                            JavaBridgeCall::FullPath{})

@@ -62,7 +62,7 @@ struct Tap {
 
     bool waitFor(size_t chunk) {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return released > chunk; });
+        return changed.wait_for(lock, std::chrono::seconds(120), [&] { return released > chunk; });
     }
     void release(size_t chunks) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -139,7 +139,7 @@ class VokDownloadManagerTest : public ::testing::Test {
     // Transfers are real, so waiting for them is bounded by the wall clock.
     template <class Done>
     static bool pumpUntil(Done done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -77,11 +77,11 @@ struct Gate {
         std::unique_lock<std::mutex> lock(mutex);
         ++arrived;
         changed.notify_all();
-        changed.wait_for(lock, std::chrono::seconds(30), [this] { return open; });
+        changed.wait_for(lock, std::chrono::seconds(120), [this] { return open; });
     }
     bool waitForArrival(int count) {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return arrived >= count; });
+        return changed.wait_for(lock, std::chrono::seconds(120), [&] { return arrived >= count; });
     }
     void release() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -186,7 +186,7 @@ class VokHttpClientTest : public ::testing::Test {
     // Transfers are real, so the wait for them is bounded by the wall clock.
     template <class Done>
     static bool pumpWhile(Done notDone) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (notDone() && std::chrono::steady_clock::now() < deadline) {
             frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

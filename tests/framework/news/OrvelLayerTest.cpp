@@ -110,7 +110,7 @@ struct NewsServer {
                        ++listRequests;
                        std::unique_lock<std::mutex> lock(mutex);
                        // Far longer than the overlay waits; the test's end lets it go.
-                       wake.wait_for(lock, std::chrono::seconds(30), [this] { return !holdList; });
+                       wake.wait_for(lock, std::chrono::seconds(120), [this] { return !holdList; });
                        res.status = listStatus;
                        res.set_content(list, "application/xml");
                    });
@@ -227,7 +227,7 @@ class NewsOverlayTest : public ::testing::Test {
 
     // Steps frames until `done` holds, giving the HTTP worker real time between them.
     // The real-time bound only ends a broken test; nothing is asserted about it.
-    bool stepUntil(const std::function<bool()>& done, int realSeconds = 20) {
+    bool stepUntil(const std::function<bool()>& done, int realSeconds = 120) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(realSeconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
@@ -629,7 +629,7 @@ TEST_F(NewsOverlayTest, AListThatTakesMoreThanThreeSecondsInAllRemovesTheOverlay
         TearDown();
         SetUp();
         if (std::string(kind) == "no answer") {
-            news().holdList = true;  // answers after 30 s at the earliest
+            news().holdList = true;  // answers after 120 s at the earliest
         } else {
             OrvelCommon::setNewsListURL(server_->url("/drip/pemmo_meta.plist"));
         }

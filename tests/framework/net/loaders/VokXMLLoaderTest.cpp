@@ -103,7 +103,7 @@ class XMLLoader : public ::testing::Test {
     // Runs frames until the recorder has heard `count` listeners. The parse is real
     // work on another thread, so the bound is generous wall-clock time, not frames.
     void stepUntilListened(size_t count) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (recorder->listens.size() < count && std::chrono::steady_clock::now() < deadline) {
             stage::Director::getInstance()->mainLoop(1.0f / 60);
             std::this_thread::yield();

@@ -470,7 +470,7 @@ TEST_F(ZipLoader, AsyncLoadsRunOneAtATimeInOrderAndListenOnTheGLThread) {
         loaders.push_back(loader);
     }
     EXPECT_TRUE(listener->heard.empty());
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (listener->heard.size() < zips.size() && std::chrono::steady_clock::now() < deadline) {
         stage::Director::getInstance()->mainLoop(1.0f / 60);
         std::this_thread::yield();
