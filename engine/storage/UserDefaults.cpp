@@ -1,5 +1,6 @@
 #include "engine/storage/UserDefaults.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/platform/FileUtils.h"
 #include "engine/xml/SAXDelegator.h"
@@ -23,6 +25,23 @@ UserDefaults* s_instance = nullptr;
 const char kFileName[] = "UserDefault.xml";
 const char kRootElement[] = "userDefaults";
 const char kEntryElement[] = "entry";
+// What flush() appends to the file's name for its temporary (mkstemp's pattern).
+const char kTemporarySuffix[] = ".XXXXXX";
+
+// True for names flush() gives its temporaries: the file's name, a dot and mkstemp's
+// six letters and digits.
+bool isTemporaryOf(const std::string& name, const std::string& fileName) {
+    const size_t letters = sizeof kTemporarySuffix - 2;
+    if (name.size() != fileName.size() + 1 + letters) return false;
+    if (name.compare(0, fileName.size(), fileName) != 0 || name[fileName.size()] != '.')
+        return false;
+    for (size_t i = fileName.size() + 1; i < name.size(); ++i) {
+        char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
 
 // True when text can be written as XML character data: valid UTF-8 without control
 // characters other than tab, line feed and carriage return (escaped on writing).
@@ -241,15 +260,26 @@ UserDefaults::~UserDefaults() {
 void UserDefaults::load() {
     values_.clear();
     dirty_ = false;
+    unreadable_ = false;
+    removeStaleTemporaries();
     std::FILE* file = std::fopen(filePath_.c_str(), "rb");
-    if (!file) return;
+    if (!file) {
+        // A file that is there but cannot be read may hold values: the next flush must
+        // not replace it with what little this run sets.
+        unreadable_ = errno != ENOENT && errno != ENOTDIR;
+        return;
+    }
     std::string data;
     char buffer[16 * 1024];
     size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) data.append(buffer, got);
     bool readError = std::ferror(file);
     std::fclose(file);
-    if (readError || data.empty()) return;
+    if (readError) {
+        unreadable_ = true;
+        return;
+    }
+    if (data.empty()) return;
 
     SettingsReader reader;
     SAXParser parser;
@@ -264,6 +294,28 @@ void UserDefaults::load() {
         std::fprintf(stderr, "UserDefaults: ignoring unreadable %s\n", filePath_.c_str());
     }
 #endif
+}
+
+void UserDefaults::removeStaleTemporaries() {
+    // A process killed during flush() leaves its temporary behind; settings have one
+    // writer, so any temporary of ours found on loading is such a leftover.
+    const std::string directory = directoryOf(filePath_);
+    const size_t slash = filePath_.rfind('/');
+    const std::string fileName =
+        slash == std::string::npos ? filePath_ : filePath_.substr(slash + 1);
+    if (fileName.empty()) return;
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isTemporaryOf(entry->d_name, fileName)) stale.push_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : stale) {
+        const std::string path = directory + "/" + name;
+        struct stat info;
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+    }
 }
 
 void UserDefaults::set(const std::string& key, std::string value) {
@@ -351,12 +403,22 @@ bool UserDefaults::flush() {
     xml += kRootElement;
     xml += ">\n";
 
+    if (unreadable_) {
+#ifndef NDEBUG
+        std::fprintf(stderr, "UserDefaults: not replacing unreadable %s\n", filePath_.c_str());
+#endif
+        return false;
+    }
     // Write a sibling temporary file and rename it over the old one, so that a crash or
     // a full disk leaves either the old file or the new one, never a mixture.
-    std::string temporary = filePath_ + ".XXXXXX";
+    std::string temporary = filePath_ + kTemporarySuffix;
     int fd = ::mkstemp(&temporary[0]);
     if (fd < 0) return false;
-    bool ok = writeAll(fd, xml) && ::fsync(fd) == 0;
+    // The new file keeps the old one's permissions; a first file stays private (0600).
+    struct stat old;
+    bool ok = true;
+    if (::stat(filePath_.c_str(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && writeAll(fd, xml) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temporary.c_str(), filePath_.c_str()) == 0;
     if (!ok) {

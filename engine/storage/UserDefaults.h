@@ -8,7 +8,8 @@ namespace stage {
 // Persistent key-value settings in one small XML file. Values are kept as text;
 // a getter returns its default when the key is absent or does not hold its type.
 // Setters change memory only; flush() writes the file atomically (a damaged file
-// reads as empty). GL thread only.
+// reads as empty). Loading removes temporaries a killed flush left behind. GL thread
+// only.
 class UserDefaults {
   public:
     // The app's settings, stored at getWritablePath() + "UserDefault.xml".
@@ -38,8 +39,10 @@ class UserDefaults {
     void removeKey(const std::string& key);
     bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
-    // Writes every value: temporary file in the same directory, fsync, rename. False
-    // (and the old file untouched) when it cannot be written.
+    // Writes every value: temporary file in the same directory, fsync, rename; the file
+    // keeps its permissions. False (and the old file untouched) when it cannot be
+    // written, and when the file was there but could not be read: the values stay in
+    // memory, the file is not replaced.
     bool flush();
     // Switches to another file and reads it (unsaved changes are dropped).
     void setFilePath(const std::string& path);
@@ -47,11 +50,13 @@ class UserDefaults {
 
   private:
     void load();
+    void removeStaleTemporaries();
     void set(const std::string& key, std::string value);
 
     std::string filePath_;
     std::map<std::string, std::string> values_;
     bool dirty_ = false;
+    bool unreadable_ = false;  // the file exists but could not be read
 };
 
 }  // namespace stage

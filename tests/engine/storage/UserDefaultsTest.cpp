@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -177,6 +179,85 @@ TEST(UserDefaults, FlushReplacesTheFileWhole) {
         ASSERT_TRUE(settings.flush());
     }
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"UserDefault.xml"});
+}
+
+// A file that is there but cannot be read is not taken for a missing one: the flush
+// refuses to replace it, and the values set meanwhile stay in memory. The reader runs
+// as an account without the right to read it (root reads everything).
+TEST(UserDefaults, AnUnreadableFileIsNotReplaced) {
+    TempDir dir;
+    const std::string path = dir.file("UserDefault.xml");
+    {
+        UserDefaults settings(path);
+        settings.setStringForKey("old", "precious");
+        ASSERT_TRUE(settings.flush());
+    }
+    const std::string before = readFile(path);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);  // the reader may write beside it
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+        UserDefaults settings(path);
+        settings.setIntegerForKey("new", 7);
+        const bool flushed = settings.flush();
+        _exit(flushed ? 1 : settings.getIntegerForKey("new") == 7 ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: flushed over the file, 2: value lost, 3: setuid";
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"UserDefault.xml"});
+}
+
+// Each kill during a flush leaves its temporary behind; loading removes those of our
+// own naming (the file's name, a dot, six letters and digits) and nothing else.
+TEST(UserDefaults, LoadingRemovesStaleTemporaries) {
+    TempDir dir;
+    const std::string path = dir.file("UserDefault.xml");
+    {
+        UserDefaults settings(path);
+        settings.setStringForKey("old", "kept");
+        ASSERT_TRUE(settings.flush());
+    }
+    const std::vector<std::string> stale = {"UserDefault.xml.aB3xYz", "UserDefault.xml.000000"};
+    const std::vector<std::string> others = {"UserDefault.xml.part", "UserDefault.xml.abc",
+                                             "UserDefault.xml.aB3xYz7", "Other.xml.aB3xYz",
+                                             "UserDefault.xml.ab-xyz"};
+    for (const std::string& name : stale) writeFile(dir.file(name), "<userDefaults>");
+    for (const std::string& name : others) writeFile(dir.file(name), "someone else's");
+    ASSERT_EQ(mkdir(dir.file("UserDefault.xml.dirABC").c_str(), 0755), 0);  // not a file
+
+    UserDefaults settings(path);
+    EXPECT_EQ(settings.getStringForKey("old"), "kept");
+    std::vector<std::string> left = dir.entries();
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = others;
+    expected.push_back("UserDefault.xml");
+    expected.push_back("UserDefault.xml.dirABC");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+}
+
+// A flush keeps the permissions the file had; the temporary's private 0600 is only
+// for a first file.
+TEST(UserDefaults, FlushKeepsTheFileMode) {
+    TempDir dir;
+    const std::string path = dir.file("UserDefault.xml");
+    for (mode_t mode : {0644, 0640, 0600}) {
+        SCOPED_TRACE(mode);
+        writeFile(path, "<userDefaults></userDefaults>");
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        UserDefaults settings(path);
+        settings.setIntegerForKey("int", static_cast<int>(mode));
+        ASSERT_TRUE(settings.flush());
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+    }
 }
 
 TEST(UserDefaults, FlushFailsWhenTheDirectoryIsMissing) {
