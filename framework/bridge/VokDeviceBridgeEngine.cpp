@@ -212,12 +212,20 @@ void VokDeviceBridgeEngine::createDirectoryIfMissing(const std::string& path) {
     if (!fileExists(path.c_str())) mkdir(path.c_str(), 0775);
 }
 
+// Without a files directory (no external storage) the layout's paths begin at "/".
+// They are still returned, but nothing is created there: the app must not make
+// directories in the root of whatever file system it runs on (as root on a desktop, it
+// could).
+void VokDeviceBridgeEngine::createDirectoryBelow(const std::string& base, const std::string& path) {
+    if (!base.empty()) createDirectoryIfMissing(path);
+}
+
 std::string VokDeviceBridgeEngine::getCachesDirectoryPath() {
     if (cachesDirectoryPath.empty()) {
         std::string path = externalFilesDirPath + "/Library";
-        createDirectoryIfMissing(path);
+        createDirectoryBelow(externalFilesDirPath, path);
         path += "/Caches";
-        createDirectoryIfMissing(path);
+        createDirectoryBelow(externalFilesDirPath, path);
         cachesDirectoryPath = path;
     }
     return cachesDirectoryPath;
@@ -226,7 +234,7 @@ std::string VokDeviceBridgeEngine::getCachesDirectoryPath() {
 std::string VokDeviceBridgeEngine::getDocumentDirectoryPath() {
     if (documentDirectoryPath.empty()) {
         std::string path = externalFilesDirPath + "/Documents";
-        createDirectoryIfMissing(path);
+        createDirectoryBelow(externalFilesDirPath, path);
         documentDirectoryPath = path;
     }
     return documentDirectoryPath;
@@ -234,10 +242,11 @@ std::string VokDeviceBridgeEngine::getDocumentDirectoryPath() {
 
 std::string VokDeviceBridgeEngine::getPreferencePanesDirectoryPath() {
     if (preferencePanesDirectoryPath.empty()) {
-        std::string path = std::string(getFilesDirJNI()) + "/Library";
-        createDirectoryIfMissing(path);
+        const std::string filesDir = getFilesDirJNI();
+        std::string path = filesDir + "/Library";
+        createDirectoryBelow(filesDir, path);
         path += "/Preferences";
-        createDirectoryIfMissing(path);
+        createDirectoryBelow(filesDir, path);
         preferencePanesDirectoryPath = path;
     }
     return preferencePanesDirectoryPath;
@@ -245,11 +254,15 @@ std::string VokDeviceBridgeEngine::getPreferencePanesDirectoryPath() {
 
 std::string VokDeviceBridgeEngine::getTemporaryDirectoryPath() {
     std::string path = getCachesDirectoryPath() + "/tmp";
-    createDirectoryIfMissing(path);
+    createDirectoryBelow(externalFilesDirPath, path);
     return path;
 }
 
 void VokDeviceBridgeEngine::cleanTemporaryDirectory() {
+    // Without external storage the temporary directory would be "/Library/Caches/tmp",
+    // at the root of the file system and not the app's own: it is left alone rather
+    // than deleted recursively (and nothing is created there).
+    if (externalFilesDirPath.empty()) return;
     const std::string path = getTemporaryDirectoryPath();
     deleteDirectoryOrFile(path.c_str());
     getTemporaryDirectoryPath();

@@ -132,6 +132,8 @@ class VokDeviceBridgeEngine : public stage::Node, public VokDeviceBridgeRecordDe
     VokDeviceBridgeEngine();
     // Creates the one directory when fileExists says it is missing; failures are ignored.
     void createDirectoryIfMissing(const std::string& path);
+    // Creates the directory only when its base directory is known (not empty).
+    void createDirectoryBelow(const std::string& base, const std::string& path);
 
     std::string externalFilesDirPath;
     std::string documentDirectoryPath;

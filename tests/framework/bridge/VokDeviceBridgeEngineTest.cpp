@@ -207,22 +207,25 @@ TEST_F(BridgeEngine, GalleryHomeIsTheFixedPath) {
     EXPECT_EQ(engine_->getPemmoGallaryHomeDirectoryPath(), "/mnt/sdcard/pemmo");
 }
 
-// Without external storage the layout starts at the root of the file system. The case
-// runs again in a child process inside a writable fake root (JvmEnvironment enters it when
-// KIRO_FAKE_ROOT is set), so the real "/" is never touched.
+// Without external storage the layout's paths start at the root of the file system; they
+// are returned, but nothing is made there and the temporary directory there is not
+// emptied. The case runs again in a child process inside a writable fake root
+// (JvmEnvironment enters it when KIRO_FAKE_ROOT is set), so the real "/" is never touched.
 void checkLayoutFromTheRoot() {
+    // Something that would be "the temporary directory": it is not the app's to delete.
+    fs::create_directories("/Library/Caches/tmp");
+    std::ofstream("/Library/Caches/tmp/someone-elses.txt") << "keep";
     VokDeviceBridgeEngine* engine = VokDeviceBridgeEngine::sharedEngine();
     EXPECT_FALSE(engine->isExternalMediaMounted());
     EXPECT_EQ(engine->getCachesDirectoryPath(), "/Library/Caches");
     EXPECT_EQ(engine->getDocumentDirectoryPath(), "/Documents");
     EXPECT_EQ(engine->getTemporaryDirectoryPath(), "/Library/Caches/tmp");
-    EXPECT_TRUE(fs::is_directory("/Library/Caches/tmp"));
-    EXPECT_TRUE(fs::is_directory("/Documents"));
     engine->cleanTemporaryDirectory();
-    EXPECT_TRUE(fs::is_directory("/Library/Caches/tmp"));
+    EXPECT_TRUE(fs::exists("/Library/Caches/tmp/someone-elses.txt"));
+    EXPECT_FALSE(fs::exists("/Documents"));
 }
 
-TEST(BridgeEngineFakeRoot, EmptyExternalFilesDirectoryGivesPathsFromTheRoot) {
+TEST(BridgeEngineFakeRoot, EmptyExternalFilesDirectoryTouchesNothingAtTheRoot) {
     if (std::getenv("KIRO_FAKE_ROOT")) {
         checkLayoutFromTheRoot();  // the child, inside the fake root
         return;
@@ -240,10 +243,10 @@ TEST(BridgeEngineFakeRoot, EmptyExternalFilesDirectoryGivesPathsFromTheRoot) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        execle(
-            self.c_str(), "bridge-fake-root",
-            "--gtest_filter=BridgeEngineFakeRoot.EmptyExternalFilesDirectoryGivesPathsFromTheRoot",
-            static_cast<char*>(nullptr), envp.data());
+        execle(self.c_str(), "bridge-fake-root",
+               "--gtest_filter=BridgeEngineFakeRoot."
+               "EmptyExternalFilesDirectoryTouchesNothingAtTheRoot",
+               static_cast<char*>(nullptr), envp.data());
         _exit(127);
     }
     int status = 0;
@@ -252,8 +255,8 @@ TEST(BridgeEngineFakeRoot, EmptyExternalFilesDirectoryGivesPathsFromTheRoot) {
     if (WEXITSTATUS(status) == kirotest::kNoFakeRoot)
         GTEST_SKIP() << "no mount namespace for a fake root here";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the case inside the fake root failed";
-    EXPECT_TRUE(fs::is_directory(fakeRoot / "Library" / "Caches" / "tmp"));
-    EXPECT_TRUE(fs::is_directory(fakeRoot / "Documents"));
+    EXPECT_TRUE(fs::exists(fakeRoot / "Library" / "Caches" / "tmp" / "someone-elses.txt"));
+    EXPECT_FALSE(fs::exists(fakeRoot / "Documents"));
     EXPECT_EQ(fs::exists("/Library"), realLibrary);
     EXPECT_EQ(fs::exists("/Documents"), realDocuments);
 }
