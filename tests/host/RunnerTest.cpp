@@ -181,6 +181,39 @@ TEST(Runner, MalformedScriptLineIsAnErrorNamingTheLine) {
     }
 }
 
+// The loader's edges: a UTF-8 byte-order mark is allowed (editors write one), bytes that
+// are not UTF-8 are an error naming their line, and a file far too long to be a script
+// (a device, a wrong file) is refused without being read whole.
+TEST(Runner, ScriptFileEncodingAndSize) {
+    RunResult bom = testApp()
+                        .seconds(1)
+                        .script(
+                            "\xef\xbb\xbf"
+                            "0.5 tap 160 240\n")
+                        .run();
+    ASSERT_EQ(bom.exitCode, 0) << bom.errors;
+    EXPECT_NE(bom.first("effect", "path", "down/0/160/240"), nullptr);
+
+    RunResult crlf = testApp().seconds(1).script("# windows\r\n0.5 tap 160 240\r\n").run();
+    ASSERT_EQ(crlf.exitCode, 0) << crlf.errors;
+    EXPECT_NE(crlf.first("effect", "path", "down/0/160/240"), nullptr);
+
+    RunResult latin1 =
+        testApp().seconds(1).script("# fine\n0.5 tap 1 2\n# caf\xe9\n0.6 tap 3 4\n").run();
+    EXPECT_EQ(latin1.exitCode, 2);
+    EXPECT_NE(latin1.errors.find("script.txt:3"), std::string::npos) << latin1.errors;
+    EXPECT_NE(latin1.errors.find("UTF-8"), std::string::npos) << latin1.errors;
+    EXPECT_TRUE(latin1.trace.empty()) << "nothing runs";
+
+    std::string huge = "0.5 tap 1 2\n";
+    huge += std::string((1 << 20) + 16, '#');
+    RunResult tooLong = testApp().seconds(1).script(huge).run();
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_NE(tooLong.errors.find("script.txt"), std::string::npos) << tooLong.errors;
+    EXPECT_NE(tooLong.errors.find("MiB"), std::string::npos) << tooLong.errors;
+    EXPECT_EQ(tooLong.errors.find("Exception"), std::string::npos) << tooLong.errors;
+}
+
 TEST(Runner, BadOptionsAreErrors) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frame", "640"},  {"--frame", "0x0"}, {"--seconds", "soon"}, {"--bogus"}, {"--trace"},

@@ -1,6 +1,10 @@
 package app.kiro.stage;
 
 import java.io.IOException;
+import java.io.InputStream;
+import java.nio.ByteBuffer;
+import java.nio.charset.CharacterCodingException;
+import java.nio.charset.CodingErrorAction;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -73,8 +77,40 @@ public final class Script {
         return last;
     }
 
+    /** Scripts are short texts; anything longer is not one (a device, a wrong file). */
+    public static final int MAX_BYTES = 1 << 20;
+
+    /**
+     * Reads a UTF-8 script of at most {@link #MAX_BYTES} bytes; a byte-order mark at the
+     * start is allowed. Bytes that are not UTF-8 are an error naming their line.
+     */
     public static Script load(Path path) throws IOException, ScriptException {
-        return parse(Files.readAllLines(path, StandardCharsets.UTF_8), path.toString());
+        byte[] bytes;
+        try (InputStream in = Files.newInputStream(path)) {
+            bytes = in.readNBytes(MAX_BYTES + 1);
+        }
+        if (bytes.length > MAX_BYTES) {
+            throw new ScriptException(path + ": longer than " + (MAX_BYTES >> 20) + " MiB, not a script");
+        }
+        List<String> lines = new ArrayList<>();
+        int start = 0;
+        for (int i = 0; i <= bytes.length; i++) {
+            if (i < bytes.length && bytes[i] != '\n') continue;
+            int end = i > start && bytes[i - 1] == '\r' ? i - 1 : i;
+            if (i == bytes.length && start == bytes.length) break;  // after the last line end
+            try {
+                lines.add(StandardCharsets.UTF_8.newDecoder()
+                        .onMalformedInput(CodingErrorAction.REPORT)
+                        .onUnmappableCharacter(CodingErrorAction.REPORT)
+                        .decode(ByteBuffer.wrap(bytes, start, end - start))
+                        .toString());
+            } catch (CharacterCodingException e) {
+                throw new ScriptException(path + ":" + (lines.size() + 1) + ": not UTF-8 text");
+            }
+            start = i + 1;
+        }
+        if (!lines.isEmpty() && lines.get(0).startsWith("\uFEFF")) lines.set(0, lines.get(0).substring(1));
+        return parse(lines, path.toString());
     }
 
     public static Script parse(List<String> lines, String name) throws ScriptException {
