@@ -448,6 +448,61 @@ TEST_F(BridgeWrappers, DesktopAnswersOfTheAppsBridge) {
     EXPECT_FALSE(isRecordJNI());
 }
 
+// What openURL hands to the desktop's browser: every well-formed web or mail link, made
+// a valid URI; nothing of another scheme and nothing with control characters.
+TEST_F(BridgeWrappers, UrlFilterPassesWebAndMailLinksOnly) {
+    ScopedPackageRoot root("app.kiro");
+    struct Case {
+        const char* url;
+        const char* opened;  // "" when refused
+    } cases[] = {
+        {"https://partner.example.com/?a=1&b=2", "https://partner.example.com/?a=1&b=2"},
+        {"http://example.com", "http://example.com"},
+        {"HTTPS://Example.com:8443/x#top", "https://Example.com:8443/x#top"},
+        {"  https://example.com/  ", "https://example.com/"},
+        {"https://b\xc3\xbc"
+         "cher.example/",
+         "https://xn--bcher-kva.example/"},
+        {"https://\xe4\xbe\x8b\xe3\x81\x88.jp/\xe3\x83\x91\xe3\x82\xb9",
+         "https://xn--r8jz45g.jp/%E3%83%91%E3%82%B9"},
+        {"https://my_host.example.com/a_b", "https://my_host.example.com/a_b"},
+        {"https://example.com/a picture.png?q=two words",
+         "https://example.com/a%20picture.png?q=two%20words"},
+        {"https://example.com/100%/done%20ok", "https://example.com/100%25/done%20ok"},
+        {"https://example.com/a#b#c", "https://example.com/a#b%23c"},
+        {"https://user@example.com/", "https://user@example.com/"},
+        {"http://[::1]:8080/", "http://[::1]:8080/"},
+        {"mailto:kiro@example.com?subject=Hello there",
+         "mailto:kiro@example.com?subject=Hello%20there"},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"ftp://example.com/", ""},
+        {"intent://x", ""},
+        {"example.com/no-scheme", ""},
+        {"https:/one-slash.example.com", ""},
+        {"https://", ""},
+        {"https:///path-only", ""},
+        {"https://exa mple.com/", ""},
+        {"https://example.com:port/", ""},
+        {"https://example.com/\x01"
+         "bell",
+         ""},
+        {"https://example.com/\nline", ""},
+        {"https://example.com/\x7f", ""},
+        {"mailto:", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::string opened =
+            stage::JavaBridgeCall("app/kiro/lib/devicebridge/DeviceBridge", "browsableUrl",
+                                  "(Ljava/lang/String;)Ljava/lang/String;",
+                                  stage::JavaBridgeCall::FullPath{})
+                .callString(c.url);
+        EXPECT_EQ(opened, c.opened) << c.url;
+    }
+    stage::AutoreleasePool::current().drain();
+}
+
 TEST_F(BridgeWrappers, FilesAreCheckedAndDeletedOnDisk) {
     ScopedPackageRoot root("app.kiro");
     const fs::path dir = kirotest::Jvm::makeTempDirectory();

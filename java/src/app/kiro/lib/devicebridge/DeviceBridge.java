@@ -7,9 +7,11 @@ import java.awt.RenderingHints;
 import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
+import java.net.IDN;
 import java.net.NetworkInterface;
 import java.net.URI;
 import java.net.URISyntaxException;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.FileVisitResult;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
@@ -62,20 +64,121 @@ public final class DeviceBridge {
 
     /**
      * Only web and mail links leave the app: a file: or other local scheme from outside
-     * input must not make the desktop open local programs or files.
+     * input must not make the desktop open local programs or files. Any well-formed
+     * http, https or mailto URL passes, with what a URI may not hold as it is (spaces,
+     * non-ASCII letters, stray percent signs) percent-encoded and an international host
+     * name in its ASCII form; control characters and other schemes are refused.
      */
     static URI browsableUri(String url) {
+        String encoded = browsableUrl(url);
+        if (encoded == null) return null;
         try {
-            URI uri = new URI(url.trim());
-            String scheme = uri.getScheme();
-            if (scheme == null) return null;
-            scheme = scheme.toLowerCase(Locale.ROOT);
-            if (scheme.equals("http") || scheme.equals("https")) return uri.getHost() == null ? null : uri;
-            if (scheme.equals("mailto")) return uri;
-            return null;
+            return new URI(encoded);
         } catch (URISyntaxException e) {
             return null;
         }
+    }
+
+    /** The URL as it is handed to the browser, or null when it is refused. */
+    static String browsableUrl(String url) {
+        if (url == null) return null;
+        url = url.strip();
+        for (int i = 0; i < url.length(); i++) {
+            char c = url.charAt(i);
+            if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) return null;
+        }
+        int colon = url.indexOf(':');
+        if (colon <= 0 || !SCHEME.matcher(url.substring(0, colon)).matches()) return null;
+        String scheme = url.substring(0, colon).toLowerCase(Locale.ROOT);
+        String rest = url.substring(colon + 1);
+        String result;
+        if (scheme.equals("mailto")) {
+            if (rest.isEmpty()) return null;
+            result = "mailto:" + percentEncode(rest);
+        } else if (scheme.equals("http") || scheme.equals("https")) {
+            if (!rest.startsWith("//")) return null;
+            rest = rest.substring(2);
+            int end = 0;
+            while (end < rest.length() && "/?#".indexOf(rest.charAt(end)) < 0) end++;
+            String authority = rest.substring(0, end);
+            String host = hostOf(authority);
+            if (host == null) return null;
+            result = scheme + "://" + host + percentEncode(rest.substring(end));
+        } else {
+            return null;
+        }
+        try {
+            new URI(result);
+            return result;
+        } catch (URISyntaxException e) {
+            return null;
+        }
+    }
+
+    private static final Pattern SCHEME = Pattern.compile("[A-Za-z][A-Za-z0-9+.-]*");
+    private static final Pattern HOST_NAME = Pattern.compile("[A-Za-z0-9_-]+(\\.[A-Za-z0-9_-]+)*\\.?");
+    private static final Pattern IP6_LITERAL = Pattern.compile("\\[[0-9A-Fa-f:.]+\\]");
+
+    /** userinfo@host:port with the host in ASCII form; null when it is no authority. */
+    private static String hostOf(String authority) {
+        String userInfo = "";
+        int at = authority.lastIndexOf('@');
+        if (at >= 0) {
+            userInfo = percentEncode(authority.substring(0, at)).replace("@", "%40") + "@";
+            authority = authority.substring(at + 1);
+        }
+        String port = "";
+        int portColon = authority.lastIndexOf(':');
+        if (portColon >= 0 && authority.indexOf(']', portColon) < 0) {
+            port = authority.substring(portColon + 1);
+            authority = authority.substring(0, portColon);
+            if (!port.chars().allMatch(Character::isDigit) || port.length() > 5) return null;
+            port = port.isEmpty() ? "" : ":" + port;
+        }
+        if (authority.isEmpty()) return null;
+        String host;
+        if (IP6_LITERAL.matcher(authority).matches()) {
+            host = authority;
+        } else {
+            try {
+                host = IDN.toASCII(authority, IDN.ALLOW_UNASSIGNED);
+            } catch (IllegalArgumentException e) {
+                return null;
+            }
+            if (!HOST_NAME.matcher(host).matches()) return null;
+        }
+        return userInfo + host + port;
+    }
+
+    /**
+     * Percent-encodes, as UTF-8, every character a URI may not hold as it is; characters
+     * that have a meaning in URIs are kept, and so are existing escapes.
+     */
+    private static String percentEncode(String text) {
+        StringBuilder out = new StringBuilder(text.length());
+        byte[] bytes = text.getBytes(StandardCharsets.UTF_8);
+        boolean inFragment = false;
+        for (int i = 0; i < bytes.length; i++) {
+            int b = bytes[i] & 0xff;
+            boolean escape = b == '%' && i + 2 < bytes.length && isHex(bytes[i + 1]) && isHex(bytes[i + 2]);
+            // Only the first "#" starts the fragment; later ones are characters of it.
+            boolean kept = b > 0x20 && b < 0x7f && URI_CHARACTERS.indexOf(b) >= 0 && !(b == '#' && inFragment);
+            if (b == '#') inFragment = true;
+            if (escape || kept) {
+                out.append((char) b);
+            } else {
+                out.append('%').append(HEX[b >> 4]).append(HEX[b & 15]);
+            }
+        }
+        return out.toString();
+    }
+
+    private static final String URI_CHARACTERS =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~:/?#@!$&'()*+,;=";
+    private static final char[] HEX = "0123456789ABCDEF".toCharArray();
+
+    private static boolean isHex(byte b) {
+        return (b >= '0' && b <= '9') || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F');
     }
 
     /** Opens an app link: scheme, path and a fallback web URL; true when something opened. */
