@@ -16,8 +16,32 @@ Array* Array::createWithCapacity(std::size_t capacity) {
     return array;
 }
 
+namespace detail {
+
+namespace {
+// The release loop running on this thread, if any.
+thread_local std::vector<Ref*>* t_releasing = nullptr;
+}  // namespace
+
+void releaseContentsOfDestroyedContainer(std::vector<Ref*>& objects) {
+    if (t_releasing) {
+        t_releasing->insert(t_releasing->end(), objects.begin(), objects.end());
+        objects.clear();
+        return;
+    }
+    std::vector<Ref*> releasing;
+    releasing.swap(objects);
+    t_releasing = &releasing;
+    // In order; what nested destructors add comes after (the vector may grow, so by
+    // index).
+    for (std::size_t i = 0; i < releasing.size(); ++i) releasing[i]->release();
+    t_releasing = nullptr;
+}
+
+}  // namespace detail
+
 Array::~Array() {
-    removeAllObjects();
+    detail::releaseContentsOfDestroyedContainer(objects_);
 }
 
 Ref* Array::objectAtIndex(std::size_t index) const {

@@ -7,6 +7,15 @@
 
 namespace stage {
 
+namespace detail {
+// Releases the objects a container being destroyed held. Containers nest (a property
+// list may be thousands of levels deep), and releasing a child container inside its
+// parent's destructor would recurse once per level until the stack runs out: a
+// destructor that runs while another one's release loop is under way on this thread
+// hands its objects to that loop instead, so destroying any tree takes constant stack.
+void releaseContentsOfDestroyedContainer(std::vector<Ref*>& objects);
+}  // namespace detail
+
 // Ordered container that retains its elements. GL thread only.
 class Array : public Ref {
   public:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/base/Array.h"
+
 namespace stage {
 
 Dictionary* Dictionary::create() {
@@ -11,7 +13,12 @@ Dictionary* Dictionary::create() {
 }
 
 Dictionary::~Dictionary() {
-    removeAllObjects();
+    std::vector<Ref*> objects;
+    objects.reserve(keys_.size());
+    for (const std::string& key : keys_) objects.push_back(values_[key]);
+    values_.clear();
+    keys_.clear();
+    detail::releaseContentsOfDestroyedContainer(objects);
 }
 
 Ref* Dictionary::objectForKey(const std::string& key) const {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -132,4 +133,50 @@ TEST_F(PlistLoaderTest, ReadsFiles) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->count(), 2u);
     EXPECT_EQ(PlistLoader::arrayWithContentsOfFile(dir.file("missing.plist")), nullptr);
+}
+
+// A tree far deeper than any real list, read and destroyed on a thread with the 1 MiB
+// stack a Java thread gets: the parse is iterative, and so must be the release of the
+// nested containers (once recursive, it overflowed the stack at some thousand levels).
+TEST_F(PlistLoaderTest, DeepTreesAreReadAndReleasedOnASmallStack) {
+    const int depth = 60000;
+    std::string dicts = "<plist><dict>";
+    for (int i = 0; i < depth; ++i) dicts += "<key>k</key><dict>";
+    for (int i = 0; i < depth; ++i) dicts += "</dict>";
+    dicts += "</dict></plist>";
+    std::string arrays = "<plist><array><string>x</string>";
+    for (int i = 0; i < depth; ++i) arrays += "<array><string>x</string>";
+    for (int i = 0; i < depth; ++i) arrays += "</array>";
+    arrays += "</array></plist>";
+
+    struct Job {
+        const std::string* dicts;
+        const std::string* arrays;
+        int dictDepth = 0, arrayDepth = 0;
+    } job{&dicts, &arrays};
+    auto run = [](void* argument) -> void* {
+        auto* job = static_cast<Job*>(argument);
+        Dictionary* d =
+            PlistLoader::dictionaryWithContentsOfData(job->dicts->data(), job->dicts->size());
+        Array* a = PlistLoader::arrayWithContentsOfData(job->arrays->data(), job->arrays->size());
+        STAGE_SAFE_RETAIN(d);
+        STAGE_SAFE_RETAIN(a);
+        stage::AutoreleasePool::current().drain();  // only the references above remain
+        for (Dictionary* level = d; level; ++job->dictDepth)
+            level = dynamic_cast<Dictionary*>(level->objectForKey("k"));
+        for (Array* level = a; level; ++job->arrayDepth)
+            level = dynamic_cast<Array*>(level->objectAtIndex(1));
+        STAGE_SAFE_RELEASE(d);  // the whole tree goes here, on this thread's stack
+        STAGE_SAFE_RELEASE(a);
+        return nullptr;
+    };
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 1 << 20);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &job), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(job.dictDepth, depth + 1);
+    EXPECT_EQ(job.arrayDepth, depth + 1);
 }
