@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
@@ -35,6 +36,43 @@ void jpegErrorExit(j_common_ptr info) {
 }
 
 void jpegSilence(j_common_ptr) {}
+
+// What a file of this many bytes can deliver, so that a short or cut file that declares
+// a huge picture is refused before its pixels are allocated; memory then stays in
+// proportion to the file. Deflate expands by at most 1032 to 1, so a PNG's raw rows
+// (filter byte and samples, as stored) cannot exceed that many times its size.
+bool pngCanHold(const spng_ihdr& ihdr, size_t fileSize) {
+    unsigned channels = 1;
+    switch (ihdr.color_type) {
+        case SPNG_COLOR_TYPE_TRUECOLOR:
+            channels = 3;
+            break;
+        case SPNG_COLOR_TYPE_GRAYSCALE_ALPHA:
+            channels = 2;
+            break;
+        case SPNG_COLOR_TYPE_TRUECOLOR_ALPHA:
+            channels = 4;
+            break;
+        default:  // grey, palette indices
+            break;
+    }
+    const std::uint64_t rowBytes =
+        (std::uint64_t(ihdr.width) * channels * ihdr.bit_depth + 7) / 8 + 1;
+    const std::uint64_t raw = rowBytes * ihdr.height;
+    return raw <= std::uint64_t(fileSize) * 1033 + 4096;
+}
+
+// A Huffman-coded JPEG spends at least one bit on every block's DC coefficient, and
+// every MCU has at least one block of each component: a file cannot hold more MCUs
+// than it has bits. (Arithmetic coding can go below a bit; it keeps the plain limit.)
+bool jpegCanHold(const jpeg_decompress_struct& info, size_t fileSize) {
+    if (info.arith_code) return true;
+    const std::uint64_t mcuWidth = 8u * std::max(1, info.max_h_samp_factor);
+    const std::uint64_t mcuHeight = 8u * std::max(1, info.max_v_samp_factor);
+    const std::uint64_t mcus = ((info.image_width + mcuWidth - 1) / mcuWidth) *
+                               ((info.image_height + mcuHeight - 1) / mcuHeight);
+    return mcus <= std::uint64_t(fileSize) * 8;
+}
 
 // Premultiplies count straight RGBA pixels in place, each channel rounded c * a / 255.
 // Art is mostly long runs of opaque or fully clear pixels, which take the two cheap
@@ -106,7 +144,7 @@ bool Image::decodePng(const unsigned char* data, size_t size) {
     spng_set_image_limits(ctx, kMaxDimension, kMaxDimension);
     spng_set_chunk_limits(ctx, 1u << 24, 1u << 26);
     if (spng_set_png_buffer(ctx, data, size) == 0 && spng_get_ihdr(ctx, &ihdr) == 0 &&
-        spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &outSize) == 0 &&
+        pngCanHold(ihdr, size) && spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &outSize) == 0 &&
         outSize == size_t(ihdr.width) * ihdr.height * 4 &&
         spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA8,
                           SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE) == 0) {
@@ -157,7 +195,7 @@ bool Image::decodeJpeg(const unsigned char* data, size_t size) {
     jpeg_mem_src(&info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxDimension ||
-        info.image_height > kMaxDimension) {
+        info.image_height > kMaxDimension || !jpegCanHold(info, size)) {
         jpeg_destroy_decompress(&info);
         return false;
     }

@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/render/GLTestSurface.h"
@@ -209,6 +213,81 @@ TEST(ImageTest, MissingOrDamagedDataFailsCleanly) {
     Image raw;
     EXPECT_FALSE(raw.initWithRawData(nullptr, 2, 2, false));
     EXPECT_FALSE(raw.saveToFile(scratchPath("empty.png")));
+}
+
+// Short files that declare the largest picture allowed (8192 x 8192): a PNG of some
+// two hundred bytes whose data holds a 64 x 64 picture, and a progressive JPEG (whose
+// decoder would hold the whole picture's coefficients) of a few hundred bytes.
+std::vector<std::pair<std::string, std::vector<unsigned char>>> hugeButShortImages() {
+    std::vector<unsigned char> png =
+        readFile(writePng("huge.png", 64, 64, Color4B(1, 2, 3, 255), Color4B(200, 5, 6, 128)));
+    for (int offset : {16, 20}) {  // width, height in the IHDR chunk
+        png[offset] = 0, png[offset + 1] = 0, png[offset + 2] = 0x20, png[offset + 3] = 0;
+    }
+    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17));
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
+
+    std::vector<unsigned char> jpeg =
+        encodeJpeg(64, 64, Color4B(10, 20, 30, 255), Color4B(90, 80, 70, 255), true);
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xff && jpeg[i + 1] == 0xc2) {  // start of a progressive frame
+            jpeg[i + 5] = 0x20, jpeg[i + 6] = 0, jpeg[i + 7] = 0x20, jpeg[i + 8] = 0;
+            break;
+        }
+    }
+    jpeg.resize(std::min<size_t>(jpeg.size(), 2048));
+    return {{"png", png}, {"jpeg", jpeg}};
+}
+
+// The process's peak virtual size in KiB (counts allocations whether touched or not).
+long virtualPeakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmPeak:", 0) == 0) return std::atol(line.c_str() + 7);
+    return -1;
+}
+
+// A file that cannot hold what its header declares is refused before the picture's
+// memory is allocated. Measured in a fresh process (the peak of this one includes
+// whatever other tests allocated): the peak virtual size may not grow by anything near
+// the 256 MiB of such a picture.
+TEST(ImageTest, ShortFilesDeclaringHugePicturesAreRefusedInBoundedMemory) {
+    const auto cases = hugeButShortImages();
+    if (std::getenv("KIRO_IMAGE_PEAK_CHILD")) {
+        for (const auto& [name, bytes] : cases) {
+            const long before = virtualPeakKiB();
+            Image image;
+            const bool decoded = image.initWithData(bytes.data(), bytes.size());
+            std::printf("%s %d %ld\n", name.c_str(), decoded ? 1 : 0, virtualPeakKiB() - before);
+        }
+        return;
+    }
+    for (const auto& [name, bytes] : cases) {
+        Image image;
+        EXPECT_FALSE(image.initWithData(bytes.data(), bytes.size())) << name;
+    }
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command =
+        "KIRO_IMAGE_PEAK_CHILD=1 '" + self +
+        "' --gtest_filter=ImageTest.ShortFilesDeclaringHugePicturesAreRefusedInBoundedMemory";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    std::map<std::string, long> growth;
+    char line[256];
+    while (std::fgets(line, sizeof line, child)) {
+        char name[16];
+        int decoded = 0;
+        long kib = 0;
+        if (std::sscanf(line, "%15s %d %ld", name, &decoded, &kib) == 3 &&
+            (std::strcmp(name, "png") == 0 || std::strcmp(name, "jpeg") == 0)) {
+            EXPECT_EQ(decoded, 0) << name;
+            growth[name] = kib;
+        }
+    }
+    EXPECT_EQ(pclose(child), 0);
+    ASSERT_EQ(growth.size(), 2u) << "the child reported both cases";
+    for (const auto& [name, kib] : growth) EXPECT_LT(kib, 32 * 1024) << name << ": KiB";
 }
 
 // A shot aimed at something that is not a regular file is refused and leaves it as it

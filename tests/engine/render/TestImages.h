@@ -37,7 +37,8 @@ inline std::string writePng(const std::string& name, int w, int h, Color4B a, Co
 }
 
 // Encodes an opaque RGB image as JPEG with libjpeg (quality 95).
-inline std::vector<unsigned char> encodeJpeg(int w, int h, Color4B a, Color4B b) {
+inline std::vector<unsigned char> encodeJpeg(int w, int h, Color4B a, Color4B b,
+                                             bool progressive = false) {
     jpeg_compress_struct info;
     jpeg_error_mgr err;
     info.err = jpeg_std_error(&err);
@@ -51,6 +52,7 @@ inline std::vector<unsigned char> encodeJpeg(int w, int h, Color4B a, Color4B b)
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(size_t(w) * 3);
     while (info.next_scanline < info.image_height) {
