@@ -23,9 +23,11 @@
 
 namespace {
 
+// Never destroyed at exit, on purpose: the host's GL thread may still draw into the
+// surface while exit() runs static destructors; the process ending frees it.
 std::unique_ptr<stage::SdlSurface>& surface() {
-    static std::unique_ptr<stage::SdlSurface> instance;
-    return instance;
+    static auto* instance = new std::unique_ptr<stage::SdlSurface>();
+    return *instance;
 }
 
 using TouchHandler = void (stage::GLView::*)(int, const int[], const float[], const float[]);

@@ -7,8 +7,11 @@
 namespace stage {
 
 AutoreleasePool& AutoreleasePool::current() {
-    static AutoreleasePool pool;
-    return pool;
+    // Lives until the process ends and is never destroyed, on purpose: when the Java
+    // side calls exit(), its threads may still be in native code that uses the pool
+    // while static destructors run.
+    static AutoreleasePool* pool = new AutoreleasePool();
+    return *pool;
 }
 
 void AutoreleasePool::addObject(Ref* object) {

@@ -14,9 +14,11 @@ namespace {
 Texture2D::PixelFormat gDefaultFormat = Texture2D::PixelFormat::RGBA8888;
 
 // Every texture alive, in creation order.
+// Never destroyed, on purpose (as the autorelease pool): textures may still be made or
+// dropped by a Java thread while exit() runs static destructors.
 std::vector<Texture2D*>& registry() {
-    static std::vector<Texture2D*> textures;
-    return textures;
+    static auto* textures = new std::vector<Texture2D*>();
+    return *textures;
 }
 
 // Premultiplied RGBA8888 to 16-bit RGBA4444, rounding each channel.
