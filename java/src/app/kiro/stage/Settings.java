@@ -39,8 +39,9 @@ public final class Settings {
     }
 
     /**
-     * How URLs are opened (kiro.openUrl / KIRO_OPEN_URL): "browser" hands them to the
-     * desktop's browser, "record" only reports them to the trace.
+     * How URLs are opened (kiro.openUrl / KIRO_OPEN_URL): "record" only reports them to
+     * the trace; any other value (the default is "browser") hands them to the desktop's
+     * browser.
      */
     public static boolean recordsUrls() {
         return "record".equals(get("kiro.openUrl", "KIRO_OPEN_URL", "browser"));
