@@ -158,12 +158,12 @@ class HttpClientTest : public ::testing::Test {
                     return sink.write("t", 1);
                 });
         });
-        // Two bytes a second for a minute: never stalled, never done in time. Ends early
-        // once the client hangs up or the test is over.
+        // Two bytes a second for five minutes: never stalled, never done in time. Ends
+        // early once the client hangs up or the test is over.
         server.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider(
                 "text/plain", [this, sent = 0](size_t, httplib::DataSink& sink) mutable {
-                    if (sent == 120) {
+                    if (sent == 600) {
                         sink.done();
                         return true;
                     }
@@ -214,6 +214,7 @@ class HttpClientTest : public ::testing::Test {
         pumpUntil(requests.size());
     }
     void pumpUntil(size_t deliveries) {
+        // Only a guard against a hang: sanitizer builds on a busy machine are slow.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (receiver->deliveries.size() < deliveries &&
                std::chrono::steady_clock::now() < deadline) {
@@ -343,8 +344,8 @@ TEST_F(HttpClientTest, ReadTimeout) {
 }
 
 // The read timeout is a deadline for the whole transfer: a server dripping two bytes a
-// second (under the old stall rule it would hold the worker for its whole minute, past
-// the 20 s the test waits) fails, and the request queued behind it still gets through.
+// second (under a mere stall rule it would hold the worker for its five minutes, past
+// the two the test waits) fails, and the request queued behind it still gets through.
 TEST_F(HttpClientTest, ReadTimeoutBoundsTheWholeTransfer) {
     HttpClient::getInstance()->setTimeoutForRead(1);
     sendAll({makeRequest(HttpRequest::Type::Get, local->url("/drip"), "drip"),
