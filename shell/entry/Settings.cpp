@@ -1,6 +1,8 @@
 #include "shell/entry/Settings.h"
 
 #include <jni.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -65,7 +67,12 @@ std::string dataDirectory() {
     if (!dir.empty()) return dir;
     std::string xdg = fromEnvironment("XDG_DATA_HOME");
     if (!xdg.empty() && xdg[0] == '/') return xdg + "/kiro";
+    // The home folder: $HOME, else the account's own (as the Java layer takes it).
     std::string home = fromEnvironment("HOME");
+    if (home.empty()) {
+        const passwd* account = ::getpwuid(::getuid());
+        if (account && account->pw_dir) home = account->pw_dir;
+    }
     return (home.empty() ? std::string("/tmp") : home) + "/.local/share/kiro";
 }
 

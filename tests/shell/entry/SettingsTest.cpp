@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <map>
 #include <optional>
@@ -88,6 +90,11 @@ TEST(Settings, DataDirectoryFallsBackToXdgThenHome) {
     EXPECT_EQ(settings::dataDirectory(), dir.file("home/.local/share/kiro"));
     env.set("XDG_DATA_HOME", std::nullopt);
     EXPECT_EQ(settings::dataDirectory(), dir.file("home/.local/share/kiro"));
+    // Without $HOME, the account's home folder, as the Java layer's user.home.
+    env.set("HOME", std::nullopt);
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(settings::dataDirectory(), std::string(account->pw_dir) + "/.local/share/kiro");
 }
 
 TEST(Settings, AudioIsSimulatedOnlyWhenAskedFor) {

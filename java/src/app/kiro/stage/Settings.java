@@ -29,7 +29,9 @@ public final class Settings {
         String xdg = System.getenv("XDG_DATA_HOME");
         // The XDG rule: a relative value is ignored.
         if (xdg != null && xdg.startsWith("/")) return new File(xdg, "kiro");
-        String home = System.getProperty("user.home", "/tmp");
+        // The home folder as the native side takes it: $HOME, else the account's own.
+        String home = System.getenv("HOME");
+        if (home == null || home.isEmpty()) home = System.getProperty("user.home", "/tmp");
         return new File(home, ".local/share/kiro");
     }
 
