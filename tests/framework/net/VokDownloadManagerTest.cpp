@@ -120,6 +120,9 @@ class VokDownloadManagerTest : public ::testing::Test {
     }
     void TearDown() override {
         tap.release(kChunks + 1);
+        // Transfers still on their way finish before the server goes: a Java thread left
+        // in the middle of one races the process's exit.
+        EXPECT_TRUE(pumpUntil([] { return javaDownloadsInFlight() == 0; }));
         // Answers still on their way are taken before the next test begins.
         for (int i = 0; i < 50; ++i) frame();
         VokDownloadManager::end();
@@ -135,6 +138,9 @@ class VokDownloadManagerTest : public ::testing::Test {
         return JavaBridgeCall("app/kiro/stage/Host", "runQueuedEvents", "()I",
                               JavaBridgeCall::FullPath{})
             .callInt(0);
+    }
+    static int javaDownloadsInFlight() {
+        return JavaBridgeCall("lib/devicebridge/http/DownloadBridge", "inFlight", "()I").callInt(0);
     }
     // Transfers are real, so waiting for them is bounded by the wall clock.
     template <class Done>
