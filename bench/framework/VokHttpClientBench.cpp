@@ -17,6 +17,7 @@
 #include "framework/net/VokHttpClient.h"
 #include "framework/net/VokHttpRequest.h"
 #include "framework/net/VokHttpResponse.h"
+#include "tests/support/LocalServer.h"
 
 namespace {
 
@@ -73,9 +74,9 @@ int main(int argc, char** argv) {
     server.Get(R"(/body/\d+)", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(body, "application/octet-stream");
     });
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread listener([&] { server.listen_after_bind(); });
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Both clients may keep their connection for the next request, as against a real server.
+    kirotest::LocalServer running(server, kirotest::LocalServer::Connections::KeepAlive);
+    const int port = running.port();
 
     std::string command = "curl --silent --fail";
     for (int i = 0; i < kRequests; ++i)
@@ -95,8 +96,7 @@ int main(int argc, char** argv) {
     }
     VokHttpClient::destroyInstance();
     counter->release();
-    server.stop();
-    listener.join();
+    running.stop();
     if (!ok) {
         std::fprintf(stderr, "a transfer failed\n");
         return 1;

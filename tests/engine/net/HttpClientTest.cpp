@@ -1,18 +1,8 @@
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
-#include <openssl/x509.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -25,6 +15,9 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
+#include "support/FaultServer.h"
+#include "support/LocalServer.h"
+#include "support/SelfSignedCertificate.h"
 #include "support/TempDir.h"
 
 using stage::HttpClient;
@@ -71,28 +64,6 @@ class Receiver : public stage::Ref {
     std::vector<Delivery> deliveries;
 };
 
-// A real HTTP server on 127.0.0.1, on its own thread for the length of a test.
-class LocalServer {
-  public:
-    explicit LocalServer(httplib::Server& server) : server_(server) {
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LocalServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path, const char* scheme = "http") const {
-        return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-  private:
-    httplib::Server& server_;
-    int port_;
-    std::thread thread_;
-};
-
 class HttpClientTest : public ::testing::Test {
   protected:
     static constexpr size_t kCap = 64u << 20;  // what the client keeps of an answer
@@ -112,8 +83,7 @@ class HttpClientTest : public ::testing::Test {
         server.Put("/echo", echo);
         server.Delete("/echo", echo);
         server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock<std::mutex> lock(slowMutex);
-            slowWake.wait_for(lock, std::chrono::seconds(120), [this] { return slowRelease; });
+            local->gate().hold();
             res.set_content("late", "text/plain");
         });
         // Sends more than the client keeps of any answer, in chunks without a length.
@@ -167,28 +137,17 @@ class HttpClientTest : public ::testing::Test {
                         sink.done();
                         return true;
                     }
-                    {
-                        std::unique_lock<std::mutex> lock(slowMutex);
-                        if (slowWake.wait_for(lock, std::chrono::milliseconds(500),
-                                              [this] { return slowRelease; })) {
-                            return false;
-                        }
-                    }
+                    if (!local->gate().closedAfter(std::chrono::milliseconds(500))) return false;
                     ++sent;
                     return sink.write("d", 1);
                 });
         });
-        local = std::make_unique<LocalServer>(server);
+        local = std::make_unique<kirotest::LocalServer>(server);
         receiver = new Receiver();
     }
     void TearDown() override {
         HttpClient::destroyInstance();
-        {
-            std::lock_guard<std::mutex> lock(slowMutex);
-            slowRelease = true;
-        }
-        slowWake.notify_all();
-        local.reset();
+        local.reset();  // lets the held answers go
         EXPECT_EQ(receiver->getReferenceCount(), 1u) << "the client kept the target";
         receiver->release();
         stage::AutoreleasePool::current().drain();
@@ -225,43 +184,8 @@ class HttpClientTest : public ::testing::Test {
     }
 
     httplib::Server server;
-    std::unique_ptr<LocalServer> local;
+    std::unique_ptr<kirotest::LocalServer> local;
     Receiver* receiver = nullptr;
-    std::mutex slowMutex;
-    std::condition_variable slowWake;
-    bool slowRelease = false;
-};
-
-// A listening socket whose accept queue is full: further connection attempts get no
-// answer at all, so a connect can only end by its timeout.
-class SilentListener {
-  public:
-    SilentListener() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(fd_, 0);
-        socklen_t length = sizeof address;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        for (int i = 0; i < 3; ++i) {  // fill the queue; the later ones hang as well
-            int client = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
-            fillers_.push_back(client);
-        }
-    }
-    ~SilentListener() {
-        for (int fd : fillers_) close(fd);
-        close(fd_);
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
-  private:
-    int fd_;
-    int port_;
-    std::vector<int> fillers_;
 };
 
 }  // namespace
@@ -321,7 +245,7 @@ TEST_F(HttpClientTest, NotFoundIsAFailureWithItsStatus) {
 }
 
 TEST_F(HttpClientTest, ConnectTimeout) {
-    SilentListener silent;
+    kirotest::SilentListener silent;
     HttpClient::getInstance()->setTimeoutForConnect(1);
     EXPECT_EQ(HttpClient::getInstance()->getTimeoutForConnect(), 1);
     sendAll({makeRequest(HttpRequest::Type::Get, silent.url())});
@@ -448,40 +372,10 @@ TEST_F(HttpClientTest, DestroyingTheClientDropsPendingWorkWithoutCalls) {
     // TearDown checks that both requests let go of the receiver.
 }
 
-namespace {
-
-// A self-signed certificate for 127.0.0.1, made in memory and written to files for
-// the TLS server. No CA on this machine signed it, so clients must refuse it.
-bool makeSelfSignedCertificate(const std::string& certPath, const std::string& keyPath) {
-    EVP_PKEY* key = EVP_RSA_gen(2048);
-    if (!key) return false;
-    X509* cert = X509_new();
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509_sign(cert, key, EVP_sha256());
-    FILE* certFile = fopen(certPath.c_str(), "w");
-    FILE* keyFile = fopen(keyPath.c_str(), "w");
-    bool ok = certFile && keyFile && PEM_write_X509(certFile, cert) &&
-              PEM_write_PrivateKey(keyFile, key, nullptr, nullptr, 0, nullptr, nullptr);
-    if (certFile) fclose(certFile);
-    if (keyFile) fclose(keyFile);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return ok;
-}
-
-}  // namespace
-
 TEST_F(HttpClientTest, UntrustedCertificateIsRefused) {
     kirotest::TempDir dir("kiro-tls");
     std::string certPath = dir.file("cert.pem"), keyPath = dir.file("key.pem");
-    ASSERT_TRUE(makeSelfSignedCertificate(certPath, keyPath));
+    ASSERT_TRUE(kirotest::makeSelfSignedCertificate(certPath, keyPath));
     bool served = false;
     {
         httplib::SSLServer tls(certPath.c_str(), keyPath.c_str());
@@ -490,7 +384,7 @@ TEST_F(HttpClientTest, UntrustedCertificateIsRefused) {
             served = true;
             res.set_content("secret", "text/plain");
         });
-        LocalServer running(tls);
+        kirotest::LocalServer running(tls);
         sendAll({makeRequest(HttpRequest::Type::Get, running.url("/secret", "https"))});
     }
     const Delivery& d = receiver->deliveries[0];

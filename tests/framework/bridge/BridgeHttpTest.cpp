@@ -18,7 +18,7 @@
 #include "framework/bridge/URLResponse.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "framework/util/VokCommonUtil.h"
-#include "support/LocalHttpServer.h"
+#include "support/LocalServer.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -79,7 +79,7 @@ class BridgeHttp : public ::testing::Test {
     }
 
     VokDeviceBridgeEngine* engine = nullptr;
-    kirotest::LocalHttpServer server;
+    kirotest::LocalServer server;
     Seen seen;
 };
 

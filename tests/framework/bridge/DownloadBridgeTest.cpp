@@ -11,41 +11,27 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/jni/JavaBridgeCall.h"
 #include "engine/jni/JvmEnvironment.h"
+#include "support/LocalServer.h"
 
 namespace fs = std::filesystem;
 using stage::JavaBridgeCall;
 
 namespace {
 
-class LocalServer {
+// The answers the bridge downloads in these tests.
+class BridgeServer : public kirotest::LocalServer {
   public:
-    LocalServer() {
-        server_.Get("/file", [](const httplib::Request&, httplib::Response& res) {
+    BridgeServer() {
+        routes().Get("/file", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(100000, 'k'), "application/octet-stream");
         });
-        server_.Get("/missing",
-                    [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-        server_.Post("/form", [](const httplib::Request& req, httplib::Response& res) {
+        routes().Get("/missing",
+                     [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        routes().Post("/form", [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.body + "|" + req.get_header_value("X-Kiro"), "text/plain");
         });
-        // One request per connection, so stopping does not wait for idle keep-alives.
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        start();
     }
-    ~LocalServer() {
-        server_.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-  private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
 };
 
 std::string readFile(const fs::path& path) {
@@ -79,7 +65,7 @@ float bytes(const char* method, const std::string& id) {
 }  // namespace
 
 TEST(DownloadBridge, DownloadsIntoTheFileWithProgress) {
-    LocalServer server;
+    BridgeServer server;
     const fs::path dir = kirotest::Jvm::makeTempDirectory();
     const fs::path target = dir / "sub" / "file.bin";
     JavaBridgeCall(kBridge, "download",
@@ -94,7 +80,7 @@ TEST(DownloadBridge, DownloadsIntoTheFileWithProgress) {
 }
 
 TEST(DownloadBridge, PostsFormParametersAndHeaders) {
-    LocalServer server;
+    BridgeServer server;
     const fs::path dir = kirotest::Jvm::makeTempDirectory();
     JavaBridgeCall(kBridge, "download",
                    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FLjava/lang/"
@@ -106,7 +92,7 @@ TEST(DownloadBridge, PostsFormParametersAndHeaders) {
 }
 
 TEST(DownloadBridge, FailuresLeaveNoFile) {
-    LocalServer server;
+    BridgeServer server;
     const fs::path dir = kirotest::Jvm::makeTempDirectory();
     struct Case {
         std::string url;

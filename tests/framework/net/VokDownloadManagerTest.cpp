@@ -14,10 +14,12 @@
 #include "engine/director/Director.h"
 #include "engine/jni/JavaBridgeCall.h"
 #include "engine/jni/JvmEnvironment.h"
-#include "framework/net/NetServers.h"
 #include "framework/net/VokAppUpdateChecker.h"
 #include "framework/net/VokDownloadJni.h"
 #include "framework/net/VokDownloadManager.h"
+#include "support/FaultServer.h"
+#include "support/LocalServer.h"
+#include "support/SelfSignedCertificate.h"
 #include "support/TempDir.h"
 
 extern "C" JNIEXPORT void JNICALL
@@ -105,8 +107,7 @@ class VokDownloadManagerTest : public ::testing::Test {
         };
         server.Get("/form", form);
         server.Post("/form", form);
-        server.Get("/count", [this](const httplib::Request&, httplib::Response& res) {
-            ++hits;
+        server.Get("/count", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("n", "text/plain");
         });
         server.Get("/api/market", [this](const httplib::Request& req, httplib::Response& res) {
@@ -166,7 +167,6 @@ class VokDownloadManagerTest : public ::testing::Test {
     std::unique_ptr<LocalServer> local;
     Listener* listener = nullptr;
     Tap tap;
-    std::atomic<int> hits{0};
     std::mutex answerMutex;
     std::string answer;
     int answerStatus = 200;
@@ -260,7 +260,7 @@ TEST_F(VokDownloadManagerTest, WithoutErrorListenerNothingStartsButTheRecordIsKe
     VokDownloadCallbackBean after = bean(other, "/file");
     VokDownloadManager::sharedEngine()->download(after);
     ASSERT_TRUE(pumpUntil([&] { return other->answered(); }));
-    EXPECT_EQ(hits.load(), 0);
+    EXPECT_EQ(local->received("/count"), 0);
     EXPECT_FALSE(listener->answered());
     other->release();
 }

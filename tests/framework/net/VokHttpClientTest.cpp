@@ -12,10 +12,12 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Scheduler.h"
 #include "engine/director/Director.h"
-#include "framework/net/NetServers.h"
 #include "framework/net/VokHttpClient.h"
 #include "framework/net/VokHttpRequest.h"
 #include "framework/net/VokHttpResponse.h"
+#include "support/FaultServer.h"
+#include "support/LocalServer.h"
+#include "support/SelfSignedCertificate.h"
 #include "support/TempDir.h"
 
 using kirotest::LocalServer;
@@ -64,30 +66,6 @@ class Receiver : public stage::Ref {
     std::mutex progressMutex;
     std::set<std::thread::id> progressThreads;
     std::vector<std::pair<double, double>> progress;
-};
-
-// Parks requests to /hold until released, and tells when one has arrived.
-struct Gate {
-    std::mutex mutex;
-    std::condition_variable changed;
-    int arrived = 0;
-    bool open = false;
-
-    void hold() {
-        std::unique_lock<std::mutex> lock(mutex);
-        ++arrived;
-        changed.notify_all();
-        changed.wait_for(lock, std::chrono::seconds(120), [this] { return open; });
-    }
-    bool waitForArrival(int count) {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(120), [&] { return arrived >= count; });
-    }
-    void release() {
-        std::lock_guard<std::mutex> lock(mutex);
-        open = true;
-        changed.notify_all();
-    }
 };
 
 class VokHttpClientTest : public ::testing::Test {
@@ -148,7 +126,7 @@ class VokHttpClientTest : public ::testing::Test {
                 });
         });
         server.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
-            gate.hold();
+            local->gate().hold();
             res.set_content("late", "text/plain");
         });
         local = std::make_unique<LocalServer>(server);
@@ -156,8 +134,7 @@ class VokHttpClientTest : public ::testing::Test {
     }
     void TearDown() override {
         VokHttpClient::destroyInstance();
-        gate.release();
-        local.reset();
+        local.reset();  // lets the held answers go
         stage::AutoreleasePool::current().drain();
         EXPECT_EQ(receiver->getReferenceCount(), 1u) << "a request kept the target";
         receiver->release();
@@ -205,7 +182,6 @@ class VokHttpClientTest : public ::testing::Test {
     httplib::Server server;
     std::unique_ptr<LocalServer> local;
     Receiver* receiver = nullptr;
-    Gate gate;
 };
 
 }  // namespace
@@ -440,7 +416,7 @@ TEST_F(VokHttpClientTest, DestroyDropsQueuedWorkAndAbortsTheTransferWithoutCalls
         VokHttpClient::getInstance()->send(request);
         request->release();
     }
-    ASSERT_TRUE(gate.waitForArrival(1));  // the worker is inside the first transfer
+    ASSERT_TRUE(local->gate().waitForArrivals(1));  // the worker is inside the first transfer
     VokHttpClient::destroyInstance();
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_TRUE(receiver->deliveries.empty());

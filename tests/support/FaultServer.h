@@ -1,21 +1,15 @@
 #pragma once
 
-// Servers on 127.0.0.1 for the network services' tests: a cpp-httplib server on its own
-// thread, a raw socket server that misbehaves in the ways real servers do, a listener that
-// never answers a connection attempt, a port nobody listens on, and a self-signed
-// certificate no client may trust.
+// Peers on 127.0.0.1 that fail the ways real ones do, for the network clients' tests: a
+// port nobody listens on, a listener that never answers a connection attempt, and a raw
+// socket server that misbehaves by the path it is asked for.
 #include <arpa/inet.h>
-#include <httplib.h>
 #include <netinet/in.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -23,31 +17,6 @@
 #include <vector>
 
 namespace kirotest {
-
-// A cpp-httplib server (plain or TLS) listening on a free port while this object lives.
-class LocalServer {
-  public:
-    explicit LocalServer(httplib::Server& server) : server_(server) {
-        // One request per connection, so stopping never waits for an idle keep-alive.
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~LocalServer() {
-        server_.stop();
-        thread_.join();
-    }
-    int port() const { return port_; }
-    std::string url(const std::string& path, const char* scheme = "http") const {
-        return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-  private:
-    httplib::Server& server_;
-    int port_ = 0;
-    std::thread thread_;
-};
 
 inline sockaddr_in loopback(int port) {
     sockaddr_in address{};
@@ -208,31 +177,5 @@ class FaultServer {
     std::mutex mutex_;
     std::vector<std::thread> connections_;
 };
-
-// A self-signed certificate for 127.0.0.1 written to two files; no CA on this machine
-// signed it, so every client must refuse it.
-inline bool makeSelfSignedCertificate(const std::string& certPath, const std::string& keyPath) {
-    EVP_PKEY* key = EVP_RSA_gen(2048);
-    if (!key) return false;
-    X509* cert = X509_new();
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), 0);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-    X509_set_issuer_name(cert, name);
-    X509_sign(cert, key, EVP_sha256());
-    FILE* certFile = fopen(certPath.c_str(), "w");
-    FILE* keyFile = fopen(keyPath.c_str(), "w");
-    bool ok = certFile && keyFile && PEM_write_X509(certFile, cert) &&
-              PEM_write_PrivateKey(keyFile, key, nullptr, nullptr, 0, nullptr, nullptr);
-    if (certFile) fclose(certFile);
-    if (keyFile) fclose(keyFile);
-    X509_free(cert);
-    EVP_PKEY_free(key);
-    return ok;
-}
 
 }  // namespace kirotest
