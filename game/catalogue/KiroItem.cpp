@@ -1,16 +1,12 @@
 #include "game/catalogue/KiroItem.h"
 
-#include "game/catalogue/KiroUtil.h"
-
-namespace {
-const char* const kImageFolder = "Kiro/images/";
-}
+#include "game/core/KiroAssetPaths.h"
 
 KiroItem::KiroItem(int itemCode, const std::string& imgFile, const std::string& imgCompleteFile,
                    int colorType, const std::string& thumbFile, const stage::Point& thumbPos)
     : itemCode_(itemCode),
-      imgFileName_(KiroUtil::getResourcesPathByLocal(kImageFolder, imgFile)),
-      imgCompleteFileName_(KiroUtil::getResourcesPathByLocal(kImageFolder, imgCompleteFile)),
+      imgFileName_(KiroAssetPaths::image(imgFile)),
+      imgCompleteFileName_(KiroAssetPaths::image(imgCompleteFile)),
       colorType_(colorType),
-      thumbFileName_(KiroUtil::getResourcesPathByLocal(kImageFolder, thumbFile)),
+      thumbFileName_(KiroAssetPaths::image(thumbFile)),
       thumbPos_(thumbPos) {}

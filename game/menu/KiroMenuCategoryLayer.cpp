@@ -10,14 +10,14 @@
 #include "engine/action/Sequence.h"
 #include "engine/base/Array.h"
 #include "engine/core/Touch.h"
-#include "engine/director/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TransitionFade.h"
 #include "game/catalogue/KiroItem.h"
 #include "game/catalogue/KiroUtil.h"
+#include "game/core/KiroAssetPaths.h"
+#include "game/core/KiroSceneChange.h"
 #include "game/menu/KiroMenuItem.h"
 #include "game/menu/KiroMenuPageOwner.h"
 #include "game/play/KiroMainLayer.h"
@@ -59,7 +59,7 @@ bool KiroMenuCategoryLayer::initWithCategoryId(int categoryId) {
 
     // An invisible backdrop that spans the page's whole scroll range.
     TextureCache* cache = TextureCache::getInstance();
-    std::string clearPath = KiroUtil::getResourcesPathByLocal("Kiro/images/", "kiro_mn_clear.png");
+    std::string clearPath = KiroAssetPaths::image("kiro_mn_clear.png");
     Texture2D* clearTex = cache->addImage(clearPath);
     Sprite* backdrop = Sprite::createWithTexture(clearTex, Rect(0, 0, 310, 380));
     backdrop->setPosition(center);
@@ -229,8 +229,7 @@ void KiroMenuCategoryLayer::_tapMenuItem(int index) {
     if (menu && !menu->beginLeaving()) return;
     tapLocked_ = true;
 
-    KiroSoundManager::instance()->playEffect(
-        KiroUtil::getResourcesPathByLocal("Kiro/sounds/", "kiro_buttonclick.mp3"));
+    KiroSoundManager::instance()->playEffect(KiroAssetPaths::sound("kiro_buttonclick.mp3"));
     if (menu) menu->stopTheme();
     // Sprites on screen keep their textures; nothing else of the menu is needed again.
     TextureCache::getInstance()->removeAllTextures();
@@ -253,7 +252,5 @@ void KiroMenuCategoryLayer::_tapMenuItemCallback(Node* node) {
     }
     Scene* play =
         KiroMainLayer::sceneWithItemCode(item->getItemCode(), categoryId_, level, fixedLevel);
-    if (!play) return;
-    Scene* transition = TransitionFade::create(1.0f, play);
-    Director::getInstance()->replaceScene(transition ? transition : play);
+    KiroSceneChange::replaceWith(play, 1.0f);
 }

@@ -10,15 +10,15 @@
 #include "engine/action/Place.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/Array.h"
-#include "engine/director/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TransitionFade.h"
 #include "game/catalogue/KiroUtil.h"
+#include "game/core/KiroAssetPaths.h"
+#include "game/core/KiroSceneChange.h"
 #include "game/menu/KiroMenuCategoryLayer.h"
 #include "game/play/KiroSoundManager.h"
 #include "game/title/KiroTitleCreditLayer.h"
@@ -31,14 +31,11 @@ namespace {
 const float kH = 480;
 const float kPageWidth = 320;
 
-std::string imagePath(const char* name) {
-    return KiroUtil::getResourcesPathByLocal("Kiro/images/", name);
-}
 std::string themePath() {
-    return KiroUtil::getResourcesPathByLocal("Kiro/sounds/", "kiro_mn_theme.mp3");
+    return KiroAssetPaths::sound("kiro_mn_theme.mp3");
 }
 std::string clickPath() {
-    return KiroUtil::getResourcesPathByLocal("Kiro/sounds/", "kiro_buttonclick.mp3");
+    return KiroAssetPaths::sound("kiro_buttonclick.mp3");
 }
 
 // The bar and background sheets hold one column of art per title level (categories 1–3,
@@ -67,11 +64,9 @@ MenuItemSprite* barButton(Texture2D* sheet, const Rect& normal, const Rect& pres
 }  // namespace
 
 Scene* KiroMenuLayer::sceneWithLevel(int level, int fixedLevel) {
-    Scene* scene = Scene::create();
     KiroMenuLayer* layer = create();
-    if (!scene || !layer || !layer->initWithLevel(level, fixedLevel)) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    if (!layer || !layer->initWithLevel(level, fixedLevel)) return nullptr;
+    return KiroSceneChange::sceneWith(layer);
 }
 
 KiroMenuLayer* KiroMenuLayer::create() {
@@ -108,8 +103,8 @@ bool KiroMenuLayer::initWithLevel(int level, int fixedLevel) {
     fixedLevel_ = fixedLevel;
 
     TextureCache* cache = TextureCache::getInstance();
-    Texture2D* backgroundTex = cache->addImage(imagePath("kiro_mn_background.png"));
-    Texture2D* barTex = cache->addImage(imagePath("kiro_mn_bar.png"));
+    Texture2D* backgroundTex = cache->addImage(KiroAssetPaths::image("kiro_mn_background.png"));
+    Texture2D* barTex = cache->addImage(KiroAssetPaths::image("kiro_mn_bar.png"));
     const LevelArt art = levelArt(level);
 
     Sprite* background = Sprite::createWithTexture(backgroundTex, Rect(art.x0, 0, kPageWidth, kH));
@@ -262,7 +257,5 @@ void KiroMenuLayer::_changeSceneCallback() {
     unLoadSounds();
     Scene* title = fixedLevel_ == -1 ? KiroTitleCreditLayer::scene()
                                      : KiroTitleCreditLayer::sceneWithLevel(fixedLevel_);
-    if (!title) return;
-    Scene* transition = TransitionFade::create(1.0f, title);
-    Director::getInstance()->replaceScene(transition ? transition : title);
+    KiroSceneChange::replaceWith(title, 1.0f);
 }

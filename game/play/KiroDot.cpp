@@ -1,7 +1,7 @@
 #include "game/play/KiroDot.h"
 
 #include "engine/render/TextureCache.h"
-#include "game/catalogue/KiroUtil.h"
+#include "game/core/KiroAssetPaths.h"
 
 namespace {
 // How far beyond its image a dot still counts as hit, in points: a child's finger
@@ -25,8 +25,8 @@ stage::Rect KiroDot::rectForColorType(int colorType) {
 }
 
 KiroDot* KiroDot::spriteWithColorType(int colorType) {
-    stage::Texture2D* texture = stage::TextureCache::getInstance()->addImage(
-        KiroUtil::getResourcesPathByLocal("Kiro/images/", "kiro_ma_dot.png"));
+    stage::Texture2D* texture =
+        stage::TextureCache::getInstance()->addImage(KiroAssetPaths::image("kiro_ma_dot.png"));
     auto* dot = new KiroDot();
     if (!dot->initWithTexture(texture, rectForColorType(colorType))) {
         delete dot;

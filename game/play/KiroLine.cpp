@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/render/TextureCache.h"
-#include "game/catalogue/KiroUtil.h"
+#include "game/core/KiroAssetPaths.h"
 
 namespace {
 // The line image is this many points wide at scale 1.
@@ -29,8 +29,7 @@ KiroLine* KiroLine::spriteWithColorType(int colorType) {
     std::string file = fileForColorType(colorType);
     stage::Texture2D* texture = nullptr;
     if (!file.empty()) {
-        texture = stage::TextureCache::getInstance()->addImage(
-            KiroUtil::getResourcesPathByLocal("Kiro/images/", file));
+        texture = stage::TextureCache::getInstance()->addImage(KiroAssetPaths::image(file));
     }
     auto* line = new KiroLine();
     if (!line->initWithTexture(texture, stage::Rect(0, 0, kImageLength, 4))) {

@@ -1,6 +1,5 @@
 #include "game/play/KiroMainLayer.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/action/CallFunc.h"
@@ -14,7 +13,6 @@
 #include "engine/base/Array.h"
 #include "engine/base/String.h"
 #include "engine/core/Touch.h"
-#include "engine/director/Director.h"
 #include "engine/platform/BackKey.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -23,12 +21,13 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TransitionFade.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "game/catalogue/KiroItem.h"
 #include "game/catalogue/KiroPartnerPage.h"
 #include "game/catalogue/KiroPosition.h"
 #include "game/catalogue/KiroUtil.h"
+#include "game/core/KiroAssetPaths.h"
+#include "game/core/KiroSceneChange.h"
 #include "game/menu/KiroMenuLayer.h"
 #include "game/play/KiroDot.h"
 #include "game/play/KiroLine.h"
@@ -40,9 +39,6 @@
 using namespace stage;
 
 namespace {
-
-const char* kImages = "Kiro/images/";
-const char* kSounds = "Kiro/sounds/";
 
 // The effects the scene preloads, in the order they are loaded and unloaded.
 const char* const kEffects[] = {
@@ -69,22 +65,8 @@ const Rect kBannerRect(0, 0, 180, 40);
 // Every way out of play fades over this long.
 const float kLeaveFade = 0.5f;
 
-std::string sound(const char* file) {
-    return KiroUtil::getResourcesPathByLocal(kSounds, file);
-}
-std::string image(const char* file) {
-    return KiroUtil::getResourcesPathByLocal(kImages, file);
-}
-
-// The spoken number k, two digits: "kiro_ma_dot01.mp3" to "kiro_ma_dot20.mp3".
-std::string numberVoice(int k) {
-    char file[32];
-    std::snprintf(file, sizeof file, "kiro_ma_dot%02d.mp3", k);
-    return sound(file);
-}
-
 void playClick() {
-    KiroSoundManager::instance()->playEffect(sound("kiro_buttonclick.mp3"));
+    KiroSoundManager::instance()->playEffect(KiroAssetPaths::sound("kiro_buttonclick.mp3"));
 }
 
 MenuItemSprite* button(Texture2D* sheet, const Rect& normal, const Rect& selected, Ref* target,
@@ -96,22 +78,12 @@ MenuItemSprite* button(Texture2D* sheet, const Rect& normal, const Rect& selecte
     return item;
 }
 
-void replaceWithFade(Scene* next) {
-    // A scene that could not be built leaves the player where they are rather than
-    // handing the director nothing.
-    if (!next) return;
-    Director::getInstance()->replaceScene(TransitionFade::create(kLeaveFade, next));
-}
-
 }  // namespace
 
 Scene* KiroMainLayer::sceneWithItemCode(int itemCode, int categoryId, int level, int fixedLevel) {
-    Scene* scene = Scene::create();
     KiroMainLayer* layer = create();
-    if (!scene || !layer || !layer->initWithItemCode(itemCode, categoryId, level, fixedLevel))
-        return nullptr;
-    scene->addChild(layer);
-    return scene;
+    if (!layer || !layer->initWithItemCode(itemCode, categoryId, level, fixedLevel)) return nullptr;
+    return KiroSceneChange::sceneWith(layer);
 }
 
 KiroMainLayer* KiroMainLayer::create() {
@@ -149,11 +121,11 @@ bool KiroMainLayer::initWithItemCode(int itemCode, int categoryId, int level, in
     _preLoadSounds();
 
     TextureCache* cache = TextureCache::getInstance();
-    const std::string buttonsPath = image("kiro_ma_buttons.png");
-    const std::string titleButtonsPath = image("kiro_tc_buttons.png");
+    const std::string buttonsPath = KiroAssetPaths::image("kiro_ma_buttons.png");
+    const std::string titleButtonsPath = KiroAssetPaths::image("kiro_tc_buttons.png");
     const std::string picturePath = item->getImgFileName();
     const std::string completePath = item->getImgCompleteFileName();
-    const std::string dialogPath = image("kiro_ma_dialog_back.png");
+    const std::string dialogPath = KiroAssetPaths::image("kiro_ma_dialog_back.png");
     Texture2D* buttons = cache->addImage(buttonsPath);
     Texture2D* titleButtons = cache->addImage(titleButtonsPath);
     Texture2D* pictureSheet = cache->addImage(picturePath);
@@ -214,9 +186,9 @@ bool KiroMainLayer::initWithItemCode(int itemCode, int categoryId, int level, in
     homeButton_ = button(titleButtons, Rect(312, 0, 50, 50), Rect(362, 0, 50, 50), this,
                          STAGE_MENU(KiroMainLayer::_btnHomeCallback), Point(28, 28));
     homeButton_->setVisible(false);
-    MenuItemSprite* banner =
-        MenuItemImage::create(image("tavi/bnr_clear.png"), image("tavi/bnr_clear_on.png"), this,
-                              STAGE_MENU(KiroMainLayer::_btnTaviCallback));
+    MenuItemSprite* banner = MenuItemImage::create(
+        KiroAssetPaths::image("tavi/bnr_clear.png"), KiroAssetPaths::image("tavi/bnr_clear_on.png"),
+        this, STAGE_MENU(KiroMainLayer::_btnTaviCallback));
     if (!banner) {
         // Without its art the banner is blank but keeps the art's size, so it catches
         // taps only where the banner would be.
@@ -248,15 +220,15 @@ bool KiroMainLayer::initWithItemCode(int itemCode, int categoryId, int level, in
 
 void KiroMainLayer::_preLoadSounds() {
     KiroSoundManager* sounds = KiroSoundManager::instance();
-    sounds->preloadBackgroundMusic(sound("kiro_ma_theme.mp3"));
-    for (const char* effect : kEffects) sounds->preloadEffect(sound(effect));
+    sounds->preloadBackgroundMusic(KiroAssetPaths::sound("kiro_ma_theme.mp3"));
+    for (const char* effect : kEffects) sounds->preloadEffect(KiroAssetPaths::sound(effect));
     if (!numberVoices_) {
         numberVoices_ = Array::create();
         numberVoices_->retain();
     }
     numberVoices_->removeAllObjects();
     for (int k = 1; k <= kNumberVoices; ++k) {
-        const std::string path = numberVoice(k);
+        const std::string path = KiroAssetPaths::numberVoice(k);
         sounds->preloadEffect(path);
         numberVoices_->addObject(String::create(path));
     }
@@ -264,12 +236,12 @@ void KiroMainLayer::_preLoadSounds() {
 
 void KiroMainLayer::_unLoadSounds() {
     KiroSoundManager* sounds = KiroSoundManager::instance();
-    for (const char* effect : kEffects) sounds->unloadEffect(sound(effect));
-    for (int k = 1; k <= kNumberVoices; ++k) sounds->unloadEffect(numberVoice(k));
+    for (const char* effect : kEffects) sounds->unloadEffect(KiroAssetPaths::sound(effect));
+    for (int k = 1; k <= kNumberVoices; ++k) sounds->unloadEffect(KiroAssetPaths::numberVoice(k));
 }
 
 void KiroMainLayer::_playTheme() {
-    KiroSoundManager::instance()->playBackgroundMusic(sound("kiro_ma_theme.mp3"));
+    KiroSoundManager::instance()->playBackgroundMusic(KiroAssetPaths::sound("kiro_ma_theme.mp3"));
     KiroSoundManager::instance()->setBackgroundMusicVolume(0.5f);
 }
 
@@ -309,7 +281,7 @@ void KiroMainLayer::onEnterCallback() {
 }
 
 void KiroMainLayer::onEnterCallback2() {
-    KiroSoundManager::instance()->playEffect(sound("kiro_ma_start.mp3"));
+    KiroSoundManager::instance()->playEffect(KiroAssetPaths::sound("kiro_ma_start.mp3"));
     runAction(Sequence::create(
         {DelayTime::create(0.5f),
          CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::playAvBoundStart)),
@@ -330,7 +302,7 @@ void KiroMainLayer::onEnterCallback3() {
 }
 
 void KiroMainLayer::playAvBoundStart() {
-    KiroSoundManager::instance()->playEffect(sound("kiro_ma_boundstart.mp3"));
+    KiroSoundManager::instance()->playEffect(KiroAssetPaths::sound("kiro_ma_boundstart.mp3"));
 }
 
 // Play rules.
@@ -368,7 +340,7 @@ void KiroMainLayer::_touchWrongDot(int index) {
     if (tapLock_) return;
     KiroDot* dot = dots_->at<KiroDot>(static_cast<std::size_t>(index));
     if (!dot) return;
-    KiroSoundManager::instance()->playEffect(sound("kiro_ma_batsu.mp3"));
+    KiroSoundManager::instance()->playEffect(KiroAssetPaths::sound("kiro_ma_batsu.mp3"));
     dot->setOpacity(255);
     const float scale = dot->getScale();
     dot->runAction(Sequence::create({ScaleTo::create(0.1f, 1.2f), DelayTime::create(0.05f),
@@ -385,7 +357,7 @@ void KiroMainLayer::_zoomLine() {
 }
 
 void KiroMainLayer::_zoomLineCallback() {
-    KiroSoundManager::instance()->playEffect(sound("kiro_ma_zoomline.mp3"));
+    KiroSoundManager::instance()->playEffect(KiroAssetPaths::sound("kiro_ma_zoomline.mp3"));
 }
 
 void KiroMainLayer::_zoomDot() {
@@ -409,7 +381,7 @@ void KiroMainLayer::_zoomDot() {
 }
 
 void KiroMainLayer::_zoomDotCallback() {
-    KiroSoundManager::instance()->playEffect(sound("kiro_ma_zoomdot.mp3"));
+    KiroSoundManager::instance()->playEffect(KiroAssetPaths::sound("kiro_ma_zoomdot.mp3"));
 }
 
 void KiroMainLayer::_zoomDotCallback2() {
@@ -432,7 +404,7 @@ void KiroMainLayer::_zoomDotCallback2() {
             first->setVisible(true);
             first->setScale(1.0f);
         }
-        KiroSoundManager::instance()->playEffect(sound("kiro_ma_showimage.mp3"));
+        KiroSoundManager::instance()->playEffect(KiroAssetPaths::sound("kiro_ma_showimage.mp3"));
         runAction(
             Sequence::create({DelayTime::create(3.0f),
                               CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_doFinish))}));
@@ -444,7 +416,7 @@ void KiroMainLayer::_zoomDotCallback2() {
 
 void KiroMainLayer::_doFinish() {
     _stopTheme();
-    KiroSoundManager::instance()->playEffect(sound("kiro_ma_fallfinishlabel.mp3"));
+    KiroSoundManager::instance()->playEffect(KiroAssetPaths::sound("kiro_ma_fallfinishlabel.mp3"));
     finishLabel_->setVisible(true);
     finishLabel_->runAction(
         Sequence::create({DelayTime::create(1.2f), JumpTo::create(0.3f, Point(185, 190), 40, 1)}));
@@ -456,15 +428,15 @@ void KiroMainLayer::_doFinish() {
 }
 
 void KiroMainLayer::_doFinish2() {
-    KiroSoundManager::instance()->playEffect(sound("kiro_ma_boundfinishlabel.mp3"));
+    KiroSoundManager::instance()->playEffect(KiroAssetPaths::sound("kiro_ma_boundfinishlabel.mp3"));
 }
 
 void KiroMainLayer::_doFinish3() {
-    KiroSoundManager::instance()->playEffect(sound("kiro_ma_yokudekimashita.mp3"));
+    KiroSoundManager::instance()->playEffect(KiroAssetPaths::sound("kiro_ma_yokudekimashita.mp3"));
 }
 
 void KiroMainLayer::_doFinish4() {
-    const std::string whitePath = image("kiro_ma_white.png");
+    const std::string whitePath = KiroAssetPaths::image("kiro_ma_white.png");
     Texture2D* white = TextureCache::getInstance()->addImage(whitePath);
     // A half-transparent white veil over picture, dots and lines.
     Sprite* veil = Sprite::createWithTexture(white, Rect(0, 0, 320, 480));
@@ -514,7 +486,7 @@ void KiroMainLayer::dismissPauseWithReturn() {
 
 void KiroMainLayer::_dismissPauseWithReturnLater() {
     _unLoadSounds();
-    replaceWithFade(KiroMenuLayer::sceneWithLevel(level_, fixedLevel_));
+    KiroSceneChange::replaceWith(KiroMenuLayer::sceneWithLevel(level_, fixedLevel_), kLeaveFade);
 }
 
 void KiroMainLayer::_btnRetryCallback(Ref*) {
@@ -529,7 +501,8 @@ void KiroMainLayer::_btnRetryCallback(Ref*) {
 
 void KiroMainLayer::_btnRetryCallback2() {
     _unLoadSounds();
-    replaceWithFade(sceneWithItemCode(itemCode_, categoryId_, level_, fixedLevel_));
+    KiroSceneChange::replaceWith(sceneWithItemCode(itemCode_, categoryId_, level_, fixedLevel_),
+                                 kLeaveFade);
 }
 
 void KiroMainLayer::_btnGoTitleCallback(Ref*) {
@@ -545,8 +518,10 @@ void KiroMainLayer::_btnGoTitleCallback(Ref*) {
 
 void KiroMainLayer::_btnGoTitleCallback2() {
     _unLoadSounds();
-    replaceWithFade(fixedLevel_ == -1 ? KiroTitleCreditLayer::scene()
-                                      : KiroTitleCreditLayer::sceneWithLevel(fixedLevel_));
+    KiroSceneChange::replaceWith(fixedLevel_ == -1
+                                     ? KiroTitleCreditLayer::scene()
+                                     : KiroTitleCreditLayer::sceneWithLevel(fixedLevel_),
+                                 kLeaveFade);
 }
 
 void KiroMainLayer::_btnHomeCallback(Ref*) {
@@ -570,7 +545,7 @@ void KiroMainLayer::_btnTaviCallback(Ref*) {
     if (buttonLock_) return;
     buttonLock_ = true;
     // Straight to the audio engine: the click must not disturb the sound manager.
-    AudioEngine::getInstance()->playEffect(sound("kiro_buttonclick.mp3"), false);
+    AudioEngine::getInstance()->playEffect(KiroAssetPaths::sound("kiro_buttonclick.mp3"), false);
     runAction(Sequence::create(
         {DelayTime::create(0.5f),
          CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_btnTaviCallback2))}));

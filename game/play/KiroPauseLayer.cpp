@@ -9,7 +9,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
-#include "game/catalogue/KiroUtil.h"
+#include "game/core/KiroAssetPaths.h"
 #include "game/play/KiroPauseDelegate.h"
 
 KiroPauseLayer* KiroPauseLayer::create() {
@@ -38,7 +38,7 @@ bool KiroPauseLayer::init() {
     const float h = design.height;
 
     stage::Texture2D* sheet = stage::TextureCache::getInstance()->addImage(
-        KiroUtil::getResourcesPathByLocal("Kiro/images/", "kiro_ma_dialog_back.png"));
+        KiroAssetPaths::image("kiro_ma_dialog_back.png"));
 
     stage::ColorLayer* dim = stage::ColorLayer::create(stage::Color4B(0, 0, 0, 127), w, h);
     stage::Sprite* back = stage::Sprite::createWithTexture(sheet, stage::Rect(0, 0, 260, 230));

@@ -17,7 +17,6 @@
 #include "engine/action/ScaleTo.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/Array.h"
-#include "engine/director/Director.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Animation.h"
@@ -26,11 +25,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
-#include "engine/scene/TransitionFade.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "game/catalogue/KiroItem.h"
 #include "game/catalogue/KiroPartnerPage.h"
 #include "game/catalogue/KiroUtil.h"
+#include "game/core/KiroAssetPaths.h"
+#include "game/core/KiroSceneChange.h"
 #include "game/menu/KiroMenuLayer.h"
 #include "game/play/KiroMainLayer.h"
 #include "game/play/KiroSoundManager.h"
@@ -39,16 +39,6 @@
 using namespace stage;
 
 namespace {
-
-const char* const kImageFolder = "Kiro/images/";
-const char* const kSoundFolder = "Kiro/sounds/";
-
-std::string imagePath(const char* name) {
-    return KiroUtil::getResourcesPathByLocal(kImageFolder, name);
-}
-std::string soundPath(const char* name) {
-    return KiroUtil::getResourcesPathByLocal(kSoundFolder, name);
-}
 
 const char* const kClickSound = "kiro_buttonclick.mp3";
 const char* const kJingleSound = "kiro_tc_jingle.mp3";
@@ -95,29 +85,18 @@ std::string partnerTrackingURL() {
     return KiroPartnerPage::urlForPlace(1);
 }
 
-void replaceWith(float fade, Scene* next) {
-    // A scene that failed to build leaves the player where they are.
-    if (!next) return;
-    Scene* transition = TransitionFade::create(fade, next);
-    Director::getInstance()->replaceScene(transition ? transition : next);
-}
-
 }  // namespace
 
 Scene* KiroTitleCreditLayer::scene() {
-    Scene* scene = Scene::create();
     KiroTitleCreditLayer* layer = create();
-    if (!scene || !layer || !layer->initLayer()) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    if (!layer || !layer->initLayer()) return nullptr;
+    return KiroSceneChange::sceneWith(layer);
 }
 
 Scene* KiroTitleCreditLayer::sceneWithLevel(int level) {
-    Scene* scene = Scene::create();
     KiroTitleCreditLayer* layer = create();
-    if (!scene || !layer || !layer->initWithLevel(level)) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    if (!layer || !layer->initWithLevel(level)) return nullptr;
+    return KiroSceneChange::sceneWith(layer);
 }
 
 Scene* KiroTitleCreditLayer::sceneWithLevelSkipTitle(int level) {
@@ -160,15 +139,15 @@ bool KiroTitleCreditLayer::initCommon() {
     level_ = 0;
 
     KiroSoundManager* sound = KiroSoundManager::instance();
-    sound->preloadEffect(soundPath(kClickSound));
-    sound->preloadEffect(soundPath(kJingleSound));
-    sound->preloadEffect(soundPath(kTitleCallSound));
+    sound->preloadEffect(KiroAssetPaths::sound(kClickSound));
+    sound->preloadEffect(KiroAssetPaths::sound(kJingleSound));
+    sound->preloadEffect(KiroAssetPaths::sound(kTitleCallSound));
 
-    Texture2D* backgroundTex = loadTexture(imagePath("kiro_tc_background.png"));
-    Texture2D* helpPageTex = loadTexture(imagePath("kiro_ouchi.png"));
-    Texture2D* helpBackTex = loadTexture(imagePath("kiro_ouchi_btn.png"));
-    Texture2D* buttonTex = loadTexture(imagePath("kiro_tc_buttons.png"));
-    Texture2D* titleTex = loadTexture(imagePath("kiro_tc_title.png"));
+    Texture2D* backgroundTex = loadTexture(KiroAssetPaths::image("kiro_tc_background.png"));
+    Texture2D* helpPageTex = loadTexture(KiroAssetPaths::image("kiro_ouchi.png"));
+    Texture2D* helpBackTex = loadTexture(KiroAssetPaths::image("kiro_ouchi_btn.png"));
+    Texture2D* buttonTex = loadTexture(KiroAssetPaths::image("kiro_tc_buttons.png"));
+    Texture2D* titleTex = loadTexture(KiroAssetPaths::image("kiro_tc_title.png"));
 
     Sprite* background = Sprite::createWithTexture(backgroundTex, kScreenRect);
     background->setPosition(160, 240);
@@ -209,19 +188,19 @@ bool KiroTitleCreditLayer::initCommon() {
     homeButton_->setPosition(28, 28);
     homeButton_->setVisible(false);
 
-    Sprite* creditLine = Sprite::create("Kiro/images/tavi/tavi_cr.png");
+    Sprite* creditLine = Sprite::create(KiroAssetPaths::image("tavi/tavi_cr.png"));
     if (creditLine) {
         creditLine->setPosition(160, 8);
         addChild(creditLine, 2);
     }
-    Sprite* partnerLogo = Sprite::create("Kiro/images/tavi/tavi_rogo.png");
+    Sprite* partnerLogo = Sprite::create(KiroAssetPaths::image("tavi/tavi_rogo.png"));
     if (partnerLogo) {
         partnerLogo->setPosition(279, 35);
         addChild(partnerLogo, 2);
     }
 
-    Sprite* bannerNormal = Sprite::create("Kiro/images/tavi/bnr_top.png");
-    Sprite* bannerPressed = Sprite::create("Kiro/images/tavi/bnr_top_on.png");
+    Sprite* bannerNormal = Sprite::create(KiroAssetPaths::image("tavi/bnr_top.png"));
+    Sprite* bannerPressed = Sprite::create(KiroAssetPaths::image("tavi/bnr_top_on.png"));
     if (!bannerNormal) bannerNormal = Sprite::create();
     bannerButton_ = MenuItemSprite::create(bannerNormal, bannerPressed, this,
                                            STAGE_MENU(KiroTitleCreditLayer::tapBannerButton));
@@ -243,7 +222,7 @@ bool KiroTitleCreditLayer::initCommon() {
 }
 
 bool KiroTitleCreditLayer::initLayer() {
-    Texture2D* buttonTex = loadTexture(imagePath("kiro_tc_buttons.png"));
+    Texture2D* buttonTex = loadTexture(KiroAssetPaths::image("kiro_tc_buttons.png"));
     const SEL_MenuHandler handlers[3] = {STAGE_MENU(KiroTitleCreditLayer::tapLv1Button),
                                          STAGE_MENU(KiroTitleCreditLayer::tapLv2Button),
                                          STAGE_MENU(KiroTitleCreditLayer::tapLv3Button)};
@@ -274,7 +253,7 @@ bool KiroTitleCreditLayer::initLayer() {
 bool KiroTitleCreditLayer::initWithLevel(int level) {
     fixedLevel_ = level;
     level_ = level;
-    Texture2D* startTex = loadTexture(imagePath("kiro_tc_startbutton.png"));
+    Texture2D* startTex = loadTexture(KiroAssetPaths::image("kiro_tc_startbutton.png"));
     faButton_ = sheetButton(startTex, kFANormal, kFAPressed, this,
                             STAGE_MENU(KiroTitleCreditLayer::tapFAButton));
     faButton_->setPosition(160, 98);
@@ -291,7 +270,7 @@ bool KiroTitleCreditLayer::initWithLevel(int level) {
 void KiroTitleCreditLayer::onEnter() {
     Layer::onEnter();
 
-    KiroSoundManager::instance()->playEffect(soundPath(kJingleSound));
+    KiroSoundManager::instance()->playEffect(KiroAssetPaths::sound(kJingleSound));
     titleLogo_->runAction(Sequence::create(
         {DelayTime::create(0.5f), EaseElasticOut::create(MoveTo::create(1.0f, Point(160, 363)))}));
     character_->runAction(Sequence::create(
@@ -309,7 +288,7 @@ void KiroTitleCreditLayer::onExit() {
 }
 
 void KiroTitleCreditLayer::_playTitleCall() {
-    KiroSoundManager::instance()->playEffect(soundPath(kTitleCallSound));
+    KiroSoundManager::instance()->playEffect(KiroAssetPaths::sound(kTitleCallSound));
 
     // The character alternates between its two frames for as long as the screen is up
     // (a blank character, whose sheet failed to load, has nothing to animate).
@@ -351,7 +330,7 @@ bool KiroTitleCreditLayer::_checkBusy() {
 }
 
 void KiroTitleCreditLayer::_playClick() {
-    KiroSoundManager::instance()->playEffect(soundPath(kClickSound));
+    KiroSoundManager::instance()->playEffect(KiroAssetPaths::sound(kClickSound));
 }
 
 void KiroTitleCreditLayer::tapLv1Button(Ref*) {
@@ -388,7 +367,7 @@ void KiroTitleCreditLayer::_startAction() {
 
 void KiroTitleCreditLayer::_changeSceneCallback() {
     _unLoadSounds();
-    replaceWith(0.5f, KiroMenuLayer::sceneWithLevel(level_, fixedLevel_));
+    KiroSceneChange::replaceWith(KiroMenuLayer::sceneWithLevel(level_, fixedLevel_), 0.5f);
 }
 
 void KiroTitleCreditLayer::tapHelpButton(Ref*) {
@@ -441,7 +420,7 @@ void KiroTitleCreditLayer::_homeCallback() {
 
 void KiroTitleCreditLayer::_unLoadSounds() {
     KiroSoundManager* sound = KiroSoundManager::instance();
-    sound->unloadEffect(soundPath(kClickSound));
-    sound->unloadEffect(soundPath(kJingleSound));
-    sound->unloadEffect(soundPath(kTitleCallSound));
+    sound->unloadEffect(KiroAssetPaths::sound(kClickSound));
+    sound->unloadEffect(KiroAssetPaths::sound(kJingleSound));
+    sound->unloadEffect(KiroAssetPaths::sound(kTitleCallSound));
 }
