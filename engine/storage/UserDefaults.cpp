@@ -1,17 +1,12 @@
 #include "engine/storage/UserDefaults.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
+#include "engine/platform/AtomicFileWrite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/xml/SAXDelegator.h"
 #include "engine/xml/SAXParser.h"
@@ -25,24 +20,6 @@ UserDefaults* s_instance = nullptr;
 const char kFileName[] = "UserDefault.xml";
 const char kRootElement[] = "userDefaults";
 const char kEntryElement[] = "entry";
-// What flush() appends to the file's name for its temporary (mkstemp's pattern).
-const char kTemporarySuffix[] = ".XXXXXX";
-
-// True for names flush() gives its temporaries: the file's name, a dot and mkstemp's
-// six letters and digits.
-bool isTemporaryOf(const std::string& name, const std::string& fileName) {
-    const size_t letters = sizeof kTemporarySuffix - 2;
-    if (name.size() != fileName.size() + 1 + letters) return false;
-    if (name.compare(0, fileName.size(), fileName) != 0 || name[fileName.size()] != '.')
-        return false;
-    for (size_t i = fileName.size() + 1; i < name.size(); ++i) {
-        char c = name[i];
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
-}
-
 // True when text can be written as XML character data: valid UTF-8 without control
 // characters other than tab, line feed and carriage return (escaped on writing).
 bool isPlainText(const std::string& text) {
@@ -215,26 +192,6 @@ class SettingsReader : public SAXDelegator {
     bool failed_ = false;
 };
 
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 UserDefaults* UserDefaults::getInstance() {
@@ -261,7 +218,9 @@ void UserDefaults::load() {
     values_.clear();
     dirty_ = false;
     unreadable_ = false;
-    removeStaleTemporaries();
+    // A process killed during flush() leaves its temporary behind; settings have one
+    // writer, so any temporary of ours found on loading is such a leftover.
+    removeStaleAtomicWriteTemporaries(filePath_);
     std::FILE* file = std::fopen(filePath_.c_str(), "rb");
     if (!file) {
         // A file that is there but cannot be read may hold values: the next flush must
@@ -294,28 +253,6 @@ void UserDefaults::load() {
         std::fprintf(stderr, "UserDefaults: ignoring unreadable %s\n", filePath_.c_str());
     }
 #endif
-}
-
-void UserDefaults::removeStaleTemporaries() {
-    // A process killed during flush() leaves its temporary behind; settings have one
-    // writer, so any temporary of ours found on loading is such a leftover.
-    const std::string directory = directoryOf(filePath_);
-    const size_t slash = filePath_.rfind('/');
-    const std::string fileName =
-        slash == std::string::npos ? filePath_ : filePath_.substr(slash + 1);
-    if (fileName.empty()) return;
-    DIR* dir = ::opendir(directory.c_str());
-    if (!dir) return;
-    std::vector<std::string> stale;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (isTemporaryOf(entry->d_name, fileName)) stale.push_back(entry->d_name);
-    }
-    ::closedir(dir);
-    for (const std::string& name : stale) {
-        const std::string path = directory + "/" + name;
-        struct stat info;
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
-    }
 }
 
 void UserDefaults::set(const std::string& key, std::string value) {
@@ -409,30 +346,13 @@ bool UserDefaults::flush() {
 #endif
         return false;
     }
-    // Write a sibling temporary file and rename it over the old one, so that a crash or
-    // a full disk leaves either the old file or the new one, never a mixture.
-    std::string temporary = filePath_ + kTemporarySuffix;
-    int fd = ::mkstemp(&temporary[0]);
-    if (fd < 0) return false;
-    // The new file keeps the old one's permissions; a first file stays private (0600).
-    struct stat old;
-    bool ok = true;
-    if (::stat(filePath_.c_str(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && writeAll(fd, xml) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temporary.c_str(), filePath_.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
+    // The file is replaced as a whole, so a crash or a full disk leaves either the old
+    // file or the new one, never a mixture.
+    if (!writeFileAtomically(filePath_, xml)) {
 #ifndef NDEBUG
         std::fprintf(stderr, "UserDefaults: cannot write %s\n", filePath_.c_str());
 #endif
         return false;
-    }
-    // Make the rename itself durable.
-    int dir = ::open(directoryOf(filePath_).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     dirty_ = false;
     return true;

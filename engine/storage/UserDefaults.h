@@ -50,7 +50,6 @@ class UserDefaults {
 
   private:
     void load();
-    void removeStaleTemporaries();
     void set(const std::string& key, std::string value);
 
     std::string filePath_;

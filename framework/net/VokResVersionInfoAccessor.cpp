@@ -1,10 +1,9 @@
 #include "framework/net/VokResVersionInfoAccessor.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
+
+#include "engine/platform/AtomicFileWrite.h"
 
 namespace VokLib {
 
@@ -81,14 +80,6 @@ std::string escaped(const std::string& value) {
     return out;
 }
 
-// Makes the written file durable before it replaces the old one.
-bool syncFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
-}
-
 }  // namespace
 
 bool VokResVersionInfoAccessor::writeToFile(const std::string& path, const VersionMap& versions) {
@@ -97,20 +88,15 @@ bool VokResVersionInfoAccessor::writeToFile(const std::string& path, const Versi
         if (!isWritable(entry.second.getAppCode()) || !isWritable(entry.second.getClientVersion()))
             return false;
 
-    const std::string temporary = path + ".tmp";
-    bool ok = _writeRecord(temporary, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", false) &&
-              _writeRecord(temporary, "<root>", true);
-    for (auto it = versions.begin(); ok && it != versions.end(); ++it) {
-        ok = _writeRecord(
-            temporary,
-            "<version" + _createAttributeString("app_code", it->second.getAppCode()) +
-                _createAttributeString("client_version", it->second.getClientVersion()) + " />",
-            true);
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";
+    for (const auto& entry : versions) {
+        text += "<version" + _createAttributeString("app_code", entry.second.getAppCode()) +
+                _createAttributeString("client_version", entry.second.getClientVersion()) + " />\n";
     }
-    ok = ok && _writeRecord(temporary, "</root>", true) && syncFile(temporary) &&
-         std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temporary.c_str());
-    return ok;
+    text += "</root>\n";
+    // A save killed part-way left its temporary beside the file; versions have one writer.
+    stage::removeStaleAtomicWriteTemporaries(path);
+    return stage::writeFileAtomically(path, text);
 }
 
 bool VokResVersionInfoAccessor::_writeRecord(const std::string& path, const std::string& text,

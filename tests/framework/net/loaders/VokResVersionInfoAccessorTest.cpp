@@ -6,17 +6,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "framework/net/VokResVersionInfoAccessor.h"
 #include "framework/net/loaders/VersionMaps.h"
 #include "support/TempDir.h"
 
-namespace fs = std::filesystem;
 using VokLib::VokResVersionBean;
 using VokLib::VokResVersionInfoAccessor;
 using VersionMap = VokResVersionInfoAccessor::VersionMap;
@@ -173,11 +173,16 @@ TEST_F(VersionFile, AFailedSaveIsReportedAndKeepsTheOldFile) {
         EXPECT_FALSE(accessor->writeToFile(path, mapOf({{bad, "1"}})));
         EXPECT_EQ(readAll(path), old);
     }
-    // The temporary file cannot be made.
-    fs::create_directory(path + ".tmp");
-    EXPECT_FALSE(accessor->writeToFile(path, mapOf({{"a", "2"}})));
+    // The temporary file cannot be made (no file descriptor is left to open it with).
+    rlimit files{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+    rlimit noFiles = files;
+    noFiles.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &noFiles), 0);
+    const bool savedWithoutFiles = accessor->writeToFile(path, mapOf({{"a", "2"}}));
+    setrlimit(RLIMIT_NOFILE, &files);
+    EXPECT_FALSE(savedWithoutFiles);
     EXPECT_EQ(readAll(path), old);
-    fs::remove(path + ".tmp");
     // A write that fails half way (the file size limit, as a full disk would).
     VersionMap large;
     for (int i = 0; i < 2000; ++i)
@@ -198,7 +203,10 @@ TEST_F(VersionFile, AFailedSaveIsReportedAndKeepsTheOldFile) {
     EXPECT_FALSE(saved);
     EXPECT_FALSE(record);
     EXPECT_EQ(readAll(path), old);
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    // No temporary is left beside the file.
+    std::vector<std::string> left = dir.entries();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"r.txt", "v.xml"}));
     EXPECT_FALSE(accessor->_writeRecord(dir.file("no/such/folder"), "x", true));
     EXPECT_TRUE(accessor->_writeRecord(dir.file("r.txt"), "line", false));
     EXPECT_TRUE(accessor->_writeRecord(dir.file("r.txt"), "two", true));
@@ -260,4 +268,7 @@ TEST_F(VersionFile, KilledWhileSavingLeavesTheOldOrTheNewMap) {
         (isOld ? oldSeen : newSeen)++;
     }
     EXPECT_GT(oldSeen + newSeen, 0);
+    // The temporaries the kills left behind go with the next save.
+    ASSERT_TRUE(accessor->writeToFile(path, maps[0]));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"dlversionv2.xml"});
 }
