@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-namespace kirofuzz {
+namespace kirotest {
 
 inline const std::string& scratch() {
     static const std::string path = [] {
@@ -37,4 +37,4 @@ inline std::string writeInput(const std::string& name, const uint8_t* data, size
     return path;
 }
 
-}  // namespace kirofuzz
+}  // namespace kirotest

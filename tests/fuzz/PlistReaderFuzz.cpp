@@ -24,7 +24,7 @@ size_t touch(const VokPValue& value) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = kirofuzz::writeInput("in.plist", data, size);
+    const std::string path = kirotest::writeInput("in.plist", data, size);
     auto* loader = new VokPValuePlistLoader();
     VokPValue::Map map = loader->initdictionaryWithContentsOfFile(path);
     loader->release();
@@ -34,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     volatile size_t sink = touch(VokPValue(map)) + touch(VokPValue(vector));
     (void)sink;
-    if (!map.empty()) VokPValuePlistLoader::writeToFile(map, kirofuzz::scratch() + "/out.plist");
+    if (!map.empty()) VokPValuePlistLoader::writeToFile(map, kirotest::scratch() + "/out.plist");
     return 0;
 }

@@ -26,9 +26,9 @@ VokResVersionInfoAccessor::VersionMap read(const std::string& path, Target* targ
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Target* target = new Target();
-    const auto versions = read(kirofuzz::writeInput("in.xml", data, size), target);
+    const auto versions = read(kirotest::writeInput("in.xml", data, size), target);
     if (versions.empty()) return 0;
-    const std::string out = kirofuzz::scratch() + "/dlversionv2.xml";
+    const std::string out = kirotest::scratch() + "/dlversionv2.xml";
     auto* writer = new VokResVersionInfoAccessor();
     const bool saved = writer->writeToFile(out, versions);
     writer->release();

@@ -26,10 +26,10 @@ std::set<std::string> names(const std::string& folder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string& root = kirofuzz::scratch();
+    const std::string& root = kirotest::scratch();
     const std::string destination = root + "/a/b/dest";
     fs::create_directories(destination);
-    const std::string zip = kirofuzz::writeInput("in.zip", data, size);
+    const std::string zip = kirotest::writeInput("in.zip", data, size);
 
     auto* loader = new VokLib::VokZipLoader(nullptr);
     loader->zipload(zip, destination);

@@ -29,11 +29,11 @@
 #include "engine/scene/SpriteFrame.h"
 
 using namespace stage;
-using stagetest::frameReaching;
+using kirotest::frameReaching;
 
 namespace {
 
-class ActionEffectTest : public stagetest::DirectorTest {
+class ActionEffectTest : public kirotest::DirectorTest {
   protected:
     void SetUp() override {
         DirectorTest::SetUp();

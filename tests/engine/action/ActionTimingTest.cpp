@@ -17,7 +17,7 @@
 #include "engine/scene/Scene.h"
 
 using namespace stage;
-using stagetest::frameReaching;
+using kirotest::frameReaching;
 
 namespace {
 
@@ -48,7 +48,7 @@ class Recorder : public Ref {
     const int* frame_;
 };
 
-class ActionTimingTest : public stagetest::DirectorTest {
+class ActionTimingTest : public kirotest::DirectorTest {
   public:
     void SetUp() override {
         DirectorTest::SetUp();

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "support/Files.h"
 #include "support/TempDir.h"
 
-namespace audio_test {
+namespace kirotest {
 
 inline std::string fixture(const std::string& name) {
     return std::string(KIRO_SOURCE_DIR) + "/tests/engine/audio/fixtures/" + name;
@@ -16,8 +17,6 @@ inline std::string fixture(const std::string& name) {
 // tone.mp3 and tone-cbr.mp3 were encoded by lame from 5512 samples at 22050 Hz.
 constexpr int kToneSamples = 5512;
 constexpr int kToneRate = 22050;
-
-using kirotest::TempDir;
 
 inline void put16(std::string& out, uint16_t v) {
     out += static_cast<char>(v & 0xff);
@@ -68,8 +67,4 @@ inline std::string wavBytes(const WavOptions& o) {
     return file + body;
 }
 
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-}  // namespace audio_test
+}  // namespace kirotest

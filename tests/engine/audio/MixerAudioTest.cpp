@@ -15,7 +15,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/OutputLimiter.h"
 
-using namespace audio_test;
+using namespace kirotest;
 using stage::AudioEngine;
 
 // SDL2_mixer on SDL's dummy audio driver (set for every test process): the device

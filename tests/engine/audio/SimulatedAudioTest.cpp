@@ -9,7 +9,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/simulated/SoundLength.h"
 
-using namespace audio_test;
+using namespace kirotest;
 using stage::AudioEngine;
 using stage::AudioEvent;
 

@@ -6,7 +6,7 @@
 #include "AudioFixtures.h"
 #include "engine/audio/simulated/SoundLength.h"
 
-using namespace audio_test;
+using namespace kirotest;
 using stage::SoundLength;
 
 TEST(SoundLength, WavLayouts) {

@@ -15,7 +15,7 @@
 #include "engine/scene/Scene.h"
 
 using namespace stage;
-using stagetest::frameReaching;
+using kirotest::frameReaching;
 
 namespace {
 
@@ -40,7 +40,7 @@ class Counter : public Node {
     float lastDelta = 0;
 };
 
-class SchedulerTest : public stagetest::DirectorTest {
+class SchedulerTest : public kirotest::DirectorTest {
   protected:
     Scheduler* scheduler() { return director()->getScheduler(); }
 };

@@ -11,7 +11,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 
-namespace stagetest {
+namespace kirotest {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -40,4 +40,4 @@ class DirectorTest : public ::testing::Test {
     int frame_ = 0;
 };
 
-}  // namespace stagetest
+}  // namespace kirotest

@@ -15,7 +15,7 @@
 #include "engine/scene/TransitionFade.h"
 
 using namespace stage;
-using stagetest::frameReaching;
+using kirotest::frameReaching;
 
 namespace {
 
@@ -57,7 +57,7 @@ class LogLayer : public Layer {
     std::string name_;
 };
 
-class DirectorTest : public stagetest::DirectorTest {
+class DirectorTest : public kirotest::DirectorTest {
   protected:
     Scene* sceneWith(const std::string& name, LogLayer** layer = nullptr) {
         Scene* scene = Scene::create();

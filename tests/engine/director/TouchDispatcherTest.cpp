@@ -47,7 +47,7 @@ class RecordingLayer : public Layer {
     }
 };
 
-class TouchDispatcherTest : public stagetest::DirectorTest {
+class TouchDispatcherTest : public kirotest::DirectorTest {
   protected:
     void SetUp() override {
         DirectorTest::SetUp();

@@ -3,7 +3,8 @@
 #include "engine/core/Touch.h"
 #include "engine/platform/GLView.h"
 
-namespace stage::test {
+using namespace stage;
+
 namespace {
 
 void expectPoint(const Point& actual, const Point& expected, const char* what) {
@@ -152,4 +153,3 @@ TEST(GLViewTest, TouchesBeginningInTheLetterboxGoToNobody) {
 }
 
 }  // namespace
-}  // namespace stage::test

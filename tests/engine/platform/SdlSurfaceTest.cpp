@@ -8,7 +8,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/platform/sdl/SdlSurface.h"
 
-namespace stage::test {
+using namespace stage;
+
 namespace {
 
 // Clears the surface to a colour and reads one pixel back.
@@ -159,4 +160,3 @@ TEST(SdlSurfaceTest, KeysGiveBackAndQuitAndMToggleTheMute) {
 }
 
 }  // namespace
-}  // namespace stage::test

@@ -11,7 +11,8 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
-namespace stage::test {
+using namespace stage;
+
 namespace {
 
 class RecordingLayer : public Layer {
@@ -146,4 +147,3 @@ TEST(ApplicationTest, RunLaunchesTheOneInstance) {
 }
 
 }  // namespace
-}  // namespace stage::test

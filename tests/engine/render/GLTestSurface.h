@@ -8,7 +8,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
-namespace stage::test {
+namespace kirotest {
 
 // A real GLES 2 context on an offscreen surface (Mesa through EGL), shared by the
 // tests of one executable. The view is set to a frame of the surface's size with a
@@ -18,9 +18,9 @@ class GLTest : public ::testing::Test {
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 64;
 
-    static SdlSurface& surface() {
-        static SdlSurface* s = [] {
-            auto* created = new SdlSurface();
+    static stage::SdlSurface& surface() {
+        static stage::SdlSurface* s = [] {
+            auto* created = new stage::SdlSurface();
             created->create(kWidth, kHeight, true);
             return created;
         }();
@@ -30,24 +30,25 @@ class GLTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(surface().isCreated()) << surface().getError();
         ASSERT_TRUE(surface().makeCurrent());
-        GLView::getInstance()->setFrameSize(kWidth, kHeight);
-        GLView::getInstance()->setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::ShowAll);
+        stage::GLView::getInstance()->setFrameSize(kWidth, kHeight);
+        stage::GLView::getInstance()->setDesignResolutionSize(kWidth, kHeight,
+                                                              stage::ResolutionPolicy::ShowAll);
     }
 
-    void TearDown() override { AutoreleasePool::current().drain(); }
+    void TearDown() override { stage::AutoreleasePool::current().drain(); }
 
     // The frame as an image (top row first).
-    static Image* frame() { return Renderer::getInstance()->readFramePixels(); }
+    static stage::Image* frame() { return stage::Renderer::getInstance()->readFramePixels(); }
 
     // Pixel of the frame at design point (x, y), origin bottom left.
-    static Color4B framePixel(Image* image, int x, int y) {
+    static stage::Color4B framePixel(stage::Image* image, int x, int y) {
         return image->getPixel(x, image->getHeight() - 1 - y);
     }
 };
 
 // Colour channels within a tolerance (blending and 8-bit rounding).
-inline ::testing::AssertionResult colorNear(const Color4B& actual, const Color4B& expected,
-                                            int tolerance = 2) {
+inline ::testing::AssertionResult colorNear(const stage::Color4B& actual,
+                                            const stage::Color4B& expected, int tolerance = 2) {
     auto off = [&](int a, int b) { return a - b > tolerance || b - a > tolerance; };
     if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b) ||
         off(actual.a, expected.a))
@@ -60,9 +61,10 @@ inline ::testing::AssertionResult colorNear(const Color4B& actual, const Color4B
 
 // A quad covering the rectangle (x, y, w, h) in design points with one colour and
 // the whole texture.
-inline Quad rectQuad(float x, float y, float w, float h, Color4B c = Color4B(255, 255, 255, 255)) {
-    Quad q;
-    auto set = [&](QuadVertex& v, float px, float py, float u, float tv) {
+inline stage::Quad rectQuad(float x, float y, float w, float h,
+                            stage::Color4B c = stage::Color4B(255, 255, 255, 255)) {
+    stage::Quad q;
+    auto set = [&](stage::QuadVertex& v, float px, float py, float u, float tv) {
         v.x = px, v.y = py, v.u = u, v.v = tv;
         v.r = c.r, v.g = c.g, v.b = c.b, v.a = c.a;
     };
@@ -73,4 +75,4 @@ inline Quad rectQuad(float x, float y, float w, float h, Color4B c = Color4B(255
     return q;
 }
 
-}  // namespace stage::test
+}  // namespace kirotest

@@ -22,7 +22,9 @@
 #include "engine/render/TestImages.h"
 #include "support/TempDir.h"
 
-namespace stage::test {
+using namespace stage;
+using namespace kirotest;
+
 namespace {
 
 // Encodes pixels (3 or 4 channels) as PNG with libspng, optionally interlaced or with a
@@ -165,12 +167,12 @@ TEST(ImageTest, JpegDecodesAsOpaqueRgb) {
     EXPECT_TRUE(colorNear(image.getPixel(13, 4), Color4B(20, 20, 250, 255), 8));
     // Files go the same way as bytes.
     Image fromFile;
-    EXPECT_TRUE(fromFile.initWithFile(writeFile("banner.jpg", jpeg)));
+    EXPECT_TRUE(fromFile.initWithFile(writeScratchFile("banner.jpg", jpeg)));
 }
 
 TEST(ImageTest, MissingOrDamagedDataFailsCleanly) {
     std::vector<unsigned char> png =
-        readFile(writePng("good.png", 8, 8, Color4B(1, 2, 3, 255), Color4B(4, 5, 6, 255)));
+        readBytes(writePng("good.png", 8, 8, Color4B(1, 2, 3, 255), Color4B(4, 5, 6, 255)));
     std::vector<unsigned char> jpeg = encodeJpeg(8, 8, Color4B(), Color4B());
     ASSERT_GT(png.size(), 40u);
     ASSERT_GT(jpeg.size(), 40u);
@@ -206,7 +208,7 @@ TEST(ImageTest, MissingOrDamagedDataFailsCleanly) {
         EXPECT_EQ(image.getData(), nullptr) << c.name;
         EXPECT_EQ(image.getWidth(), 0) << c.name;
         Image fromFile;
-        EXPECT_FALSE(fromFile.initWithFile(writeFile("bad.bin", c.bytes))) << c.name;
+        EXPECT_FALSE(fromFile.initWithFile(writeScratchFile("bad.bin", c.bytes))) << c.name;
     }
     Image missing;
     EXPECT_FALSE(missing.initWithFile(scratchPath("does-not-exist.png")));
@@ -220,7 +222,7 @@ TEST(ImageTest, MissingOrDamagedDataFailsCleanly) {
 // decoder would hold the whole picture's coefficients) of a few hundred bytes.
 std::vector<std::pair<std::string, std::vector<unsigned char>>> hugeButShortImages() {
     std::vector<unsigned char> png =
-        readFile(writePng("huge.png", 64, 64, Color4B(1, 2, 3, 255), Color4B(200, 5, 6, 128)));
+        readBytes(writePng("huge.png", 64, 64, Color4B(1, 2, 3, 255), Color4B(200, 5, 6, 128)));
     for (int offset : {16, 20}) {  // width, height in the IHDR chunk
         png[offset] = 0, png[offset + 1] = 0, png[offset + 2] = 0x20, png[offset + 3] = 0;
     }
@@ -311,7 +313,7 @@ TEST(ImageTest, SavingRefusesTargetsThatAreNotRegularFiles) {
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(after.st_ino, before.st_ino);
     }
-    std::filesystem::copy_file(writeFile("old.png", {'o', 'l', 'd'}), dir.file("old.png"));
+    std::filesystem::copy_file(writeScratchFile("old.png", {'o', 'l', 'd'}), dir.file("old.png"));
     EXPECT_TRUE(picture.saveToFile(dir.file("old.png")));
     Image back;
     ASSERT_TRUE(back.initWithFile(dir.file("old.png")));
@@ -354,4 +356,3 @@ TEST(ImageTest, ConcurrentSavesOfOneTargetEachSucceed) {
 }
 
 }  // namespace
-}  // namespace stage::test

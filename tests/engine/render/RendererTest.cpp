@@ -9,7 +9,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
-namespace stage::test {
+using namespace stage;
+using namespace kirotest;
+
 namespace {
 
 // A texture of w x h pixels, all one straight-alpha colour.
@@ -149,4 +151,3 @@ TEST_F(RendererTest, RgbaFourFourFourFourTexturesLoadAndDraw) {
 }
 
 }  // namespace
-}  // namespace stage::test

@@ -14,7 +14,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
-namespace stage::test {
+using namespace stage;
+using namespace kirotest;
+
 namespace {
 
 class SceneDrawTest : public GLTest {
@@ -312,4 +314,3 @@ TEST_F(SceneDrawTest, LabelAtContentScaleTwoHasTwiceThePixels) {
 }
 
 }  // namespace
-}  // namespace stage::test

@@ -8,7 +8,7 @@
 
 #include "engine/render/Image.h"
 
-namespace stage::test {
+namespace kirotest {
 
 // Where tests write their scratch files.
 inline std::string scratchPath(const std::string& name) {
@@ -16,20 +16,22 @@ inline std::string scratchPath(const std::string& name) {
 }
 
 // Straight-alpha pixels of a w x h image: left half colour a, right half colour b.
-inline std::vector<unsigned char> twoColourPixels(int w, int h, Color4B a, Color4B b) {
+inline std::vector<unsigned char> twoColourPixels(int w, int h, stage::Color4B a,
+                                                  stage::Color4B b) {
     std::vector<unsigned char> px;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            Color4B c = x < w / 2 ? a : b;
+            stage::Color4B c = x < w / 2 ? a : b;
             px.insert(px.end(), {c.r, c.g, c.b, c.a});
         }
     return px;
 }
 
-// Writes a PNG of the pixels through Image; returns its path.
-inline std::string writePng(const std::string& name, int w, int h, Color4B a, Color4B b) {
+// Writes a PNG of the pixels through stage::Image; returns its path.
+inline std::string writePng(const std::string& name, int w, int h, stage::Color4B a,
+                            stage::Color4B b) {
     std::vector<unsigned char> px = twoColourPixels(w, h, a, b);
-    Image image;
+    stage::Image image;
     image.initWithRawData(px.data(), w, h, false);
     std::string path = scratchPath(name);
     image.saveToFile(path);
@@ -37,7 +39,7 @@ inline std::string writePng(const std::string& name, int w, int h, Color4B a, Co
 }
 
 // Encodes an opaque RGB image as JPEG with libjpeg (quality 95).
-inline std::vector<unsigned char> encodeJpeg(int w, int h, Color4B a, Color4B b,
+inline std::vector<unsigned char> encodeJpeg(int w, int h, stage::Color4B a, stage::Color4B b,
                                              bool progressive = false) {
     jpeg_compress_struct info;
     jpeg_error_mgr err;
@@ -57,7 +59,7 @@ inline std::vector<unsigned char> encodeJpeg(int w, int h, Color4B a, Color4B b,
     std::vector<unsigned char> row(size_t(w) * 3);
     while (info.next_scanline < info.image_height) {
         for (int x = 0; x < w; ++x) {
-            Color4B c = x < w / 2 ? a : b;
+            stage::Color4B c = x < w / 2 ? a : b;
             row[x * 3] = c.r, row[x * 3 + 1] = c.g, row[x * 3 + 2] = c.b;
         }
         JSAMPROW rows[1] = {row.data()};
@@ -70,7 +72,8 @@ inline std::vector<unsigned char> encodeJpeg(int w, int h, Color4B a, Color4B b,
     return bytes;
 }
 
-inline std::string writeFile(const std::string& name, const std::vector<unsigned char>& bytes) {
+inline std::string writeScratchFile(const std::string& name,
+                                    const std::vector<unsigned char>& bytes) {
     std::string path = scratchPath(name);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
@@ -80,7 +83,7 @@ inline std::string writeFile(const std::string& name, const std::vector<unsigned
     return path;
 }
 
-inline std::vector<unsigned char> readFile(const std::string& path) {
+inline std::vector<unsigned char> readBytes(const std::string& path) {
     std::vector<unsigned char> bytes;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return bytes;
@@ -90,4 +93,4 @@ inline std::vector<unsigned char> readFile(const std::string& path) {
     return bytes;
 }
 
-}  // namespace stage::test
+}  // namespace kirotest

@@ -9,7 +9,9 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
-namespace stage::test {
+using namespace stage;
+using namespace kirotest;
+
 namespace {
 
 class TextureTest : public GLTest {
@@ -143,13 +145,13 @@ TEST_F(TextureTest, RemovedTextureIsTakenBackWhileHeldAndDecodedAgainOnceGone) {
 
 TEST_F(TextureTest, MissingOrCorruptFilesGiveNullTextures) {
     TextureCache* cache = TextureCache::getInstance();
-    std::vector<unsigned char> png = readFile(redBlue_);
+    std::vector<unsigned char> png = readBytes(redBlue_);
     png.resize(png.size() / 2);
     const std::string cases[] = {
         scratchPath("nowhere.png"),
-        writeFile("half.png", png),
-        writeFile("empty.png", {}),
-        writeFile("text.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'}),
+        writeScratchFile("half.png", png),
+        writeScratchFile("empty.png", {}),
+        writeScratchFile("text.jpg", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'}),
         KIRO_BINARY_DIR,  // a directory
         "",
     };
@@ -231,4 +233,3 @@ TEST_F(TextureTest, ContentSizeIsPixelsOverContentScale) {
 }
 
 }  // namespace
-}  // namespace stage::test

@@ -26,7 +26,7 @@ Sprite* blank(float w, float h) {
     return s;
 }
 
-class MenuItemTest : public stagetest::DirectorTest {};
+class MenuItemTest : public kirotest::DirectorTest {};
 
 }  // namespace
 

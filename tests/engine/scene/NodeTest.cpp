@@ -51,7 +51,7 @@ class LogNode : public Node {
     std::string name_;
 };
 
-class NodeTest : public stagetest::DirectorTest {
+class NodeTest : public kirotest::DirectorTest {
   protected:
     void visit(Node* root) {
         log.clear();

@@ -11,13 +11,13 @@
 #include "engine/scene/TransitionFade.h"
 
 using namespace stage;
-using stage::test::colorNear;
+using kirotest::colorNear;
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class SceneFrameTest : public stage::test::GLTest {
+class SceneFrameTest : public kirotest::GLTest {
   protected:
     void SetUp() override {
         GLTest::SetUp();

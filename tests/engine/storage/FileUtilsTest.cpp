@@ -2,11 +2,12 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include "StorageFixtures.h"
 #include "engine/platform/FileUtils.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 using stage::FileUtils;
-using namespace storage_test;
+using namespace kirotest;
 
 namespace {
 

@@ -12,12 +12,13 @@
 #include <limits>
 #include <random>
 
-#include "StorageFixtures.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/storage/UserDefaults.h"
+#include "support/Files.h"
+#include "support/TempDir.h"
 
 using stage::UserDefaults;
-using namespace storage_test;
+using namespace kirotest;
 
 namespace {
 

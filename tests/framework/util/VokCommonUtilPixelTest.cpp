@@ -23,12 +23,12 @@
 #include "framework/util/VokCommonUtil.h"
 #include "framework/util/VokLabelUtils.h"
 
+using kirotest::colorNear;
 using stage::Color4B;
-using stage::test::colorNear;
 
 namespace {
 
-class Pixels : public stage::test::GLTest {
+class Pixels : public kirotest::GLTest {
   protected:
     void TearDown() override {
         stage::Director::getInstance()->setContentScaleFactor(1);

@@ -20,7 +20,7 @@ class Counter : public stage::Ref {
     int hits = 0;
 };
 
-class SceneHelpers : public stagetest::DirectorTest {};
+class SceneHelpers : public kirotest::DirectorTest {};
 
 stage::Animation* animationOf(int frames) {
     stage::Animation* animation = stage::Animation::create();
@@ -65,7 +65,7 @@ TEST_F(SceneHelpers, SelectorRunsAfterTheDelay) {
     counter->release();  // the RefPtr's reference is the one left
     VokCommonUtil::performSelectorAfterDelay(node, counter.get(), STAGE_CALLFUNC(Counter::hit),
                                              0.5f);
-    step(stagetest::frameReaching(0.5) - 1);
+    step(kirotest::frameReaching(0.5) - 1);
     EXPECT_EQ(counter->hits, 0);
     step();
     EXPECT_EQ(counter->hits, 1);

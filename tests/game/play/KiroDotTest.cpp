@@ -7,7 +7,7 @@
 
 namespace {
 
-class KiroDotTest : public kiro::test::PlayWorldTest {};
+class KiroDotTest : public kirotest::PlayWorldTest {};
 
 struct HitCase {
     int colorType;

@@ -7,7 +7,7 @@
 
 namespace {
 
-class KiroLineTest : public kiro::test::PlayWorldTest {};
+class KiroLineTest : public kirotest::PlayWorldTest {};
 
 struct LineCase {
     stage::Point from, to;

@@ -29,7 +29,7 @@
 #include "shell/entry/LibraryEntry.h"
 #include "support/TempDir.h"
 
-using kiro::test::PlayDriver;
+using kirotest::PlayDriver;
 
 namespace {
 
@@ -45,7 +45,7 @@ const stage::Point kYesButton(160, 260);
 const stage::Point kNoButton(160, 190);
 const stage::Point kCloseButton(275, 340);
 
-class PlayFlowTest : public kiro::test::DrivenPlayWorldTest {
+class PlayFlowTest : public kirotest::DrivenPlayWorldTest {
   protected:
     // Opens a picture as the first scene; it enters the stage in the next frame.
     KiroMainLayer* open(int itemCode, int categoryId = 1, int level = 0, int fixedLevel = -1) {
@@ -566,7 +566,7 @@ TEST_F(PlayFlowTest, TitleButtonOpensTheTitleOfTheFixedLevel) {
     for (int fixedLevel : {-1, 4}) {
         SCOPED_TRACE(fixedLevel);
         stage::Director::getInstance()->purge();
-        kiro::test::PlayWorldTest::SetUp();
+        kirotest::PlayWorldTest::SetUp();
         KiroMainLayer* layer = open(3, 1, 0, fixedLevel);
         driver->runFor(5.5);
         connectAll(layer);

@@ -21,11 +21,11 @@ class SoundManagerTest : public testing::Test {
         KiroSoundManager::purgeInstance();
         AudioEngine::end();
         AudioEngine::setObserver([this](const AudioEvent& e) { events.push_back(describe(e)); });
-        theme = kiro::test::writeSilentWav("theme.wav", 1.0);
-        other = kiro::test::writeSilentWav("other.wav", 1.0);
-        a = kiro::test::writeSilentWav("a.wav", 2.0);
-        b = kiro::test::writeSilentWav("b.wav", 2.0);
-        c = kiro::test::writeSilentWav("c.wav", 2.0);
+        theme = kirotest::writeSilentWav("theme.wav", 1.0);
+        other = kirotest::writeSilentWav("other.wav", 1.0);
+        a = kirotest::writeSilentWav("a.wav", 2.0);
+        b = kirotest::writeSilentWav("b.wav", 2.0);
+        c = kirotest::writeSilentWav("c.wav", 2.0);
     }
     void TearDown() override {
         KiroSoundManager::purgeInstance();

@@ -11,7 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 
-namespace kiro::test {
+namespace kirotest {
 
 // Drives the real director with the fixed 1/60 s step, taps through the view in
 // frame pixels like the host does, and writes down every sound with the time it
@@ -116,4 +116,4 @@ class PlayDriver {
     std::vector<Sound> sounds_;
 };
 
-}  // namespace kiro::test
+}  // namespace kirotest

@@ -13,7 +13,7 @@
 #include "game/play/PlayDriver.h"
 #include "support/GameStage.h"
 
-namespace kiro::test {
+namespace kirotest {
 
 // The play scene's world: a real GLES 2 context on an offscreen 640 x 960 surface,
 // the 320 x 480 design space at content scale 2, the game's resources and the
@@ -52,4 +52,4 @@ class DrivenPlayWorldTest : public PlayWorldTest {
     std::unique_ptr<PlayDriver> driver;
 };
 
-}  // namespace kiro::test
+}  // namespace kirotest

@@ -9,7 +9,7 @@
 
 #include "support/TempDir.h"
 
-namespace kiro::test {
+namespace kirotest {
 
 // Writes a silent 8 kHz mono 16-bit WAV file of the given length and returns its path.
 // The simulated audio device plays a file for its real length, so tests get sounds
@@ -51,4 +51,4 @@ inline std::string writeSilentWav(const std::string& name, double seconds) {
     return path;
 }
 
-}  // namespace kiro::test
+}  // namespace kirotest

@@ -116,7 +116,7 @@ TEST_F(AppBridgeJvmTest, MissingJavaClassStillAppliesTheDesignSize) {
 
 TEST_F(AppBridgeJvmTest, FrameworkSoundManagerReportsRealLengths) {
     stage::AudioEngine::setDeviceKind(stage::AudioEngine::DeviceKind::Simulated);
-    const std::string sound = kiro::test::writeSilentWav("length.wav", 1.5);
+    const std::string sound = kirotest::writeSilentWav("length.wav", 1.5);
     EXPECT_NEAR(VokSoundManager::instance()->playEffectReturnLength(sound), 1.5f, 0.01f);
     EXPECT_NEAR(VokSoundManager::instance()->playEffectOne(sound), 1.5f, 0.01f);
     // The game's manager never asks: its lengths are always 0.

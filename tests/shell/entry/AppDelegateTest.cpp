@@ -13,7 +13,7 @@
 #include "shell/core/XobResumeManager.h"
 #include "shell/entry/AppDelegate.h"
 
-using kiro::test::PlayDriver;
+using kirotest::PlayDriver;
 
 namespace {
 
@@ -37,7 +37,7 @@ class LifecycleProbe : public stage::Ref {
     }
 };
 
-class AppDelegateTest : public kiro::test::DrivenPlayWorldTest {
+class AppDelegateTest : public kirotest::DrivenPlayWorldTest {
   protected:
     std::vector<std::string> musicSince(size_t from) const {
         std::vector<std::string> out;

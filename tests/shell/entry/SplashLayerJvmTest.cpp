@@ -69,7 +69,7 @@ TEST_F(SplashLayerJvmTest, EmptiesTheTemporaryDirectoryWhenBuilt) {
 }
 
 TEST_F(SplashLayerJvmTest, HandsOverToTheTitleAfter4_7Seconds) {
-    kiro::test::PlayDriver driver;
+    kirotest::PlayDriver driver;
     stage::Scene* scene = SplashLayer::scene();
     ASSERT_NE(scene, nullptr);
     stage::Director::getInstance()->runWithScene(scene);
@@ -101,7 +101,7 @@ TEST_F(SplashLayerJvmTest, HandsOverToTheTitleAfter4_7Seconds) {
 }
 
 TEST_F(SplashLayerJvmTest, BackgroundHoldsTheSplashAndItsRemainingTimeRunsOnAfterwards) {
-    kiro::test::PlayDriver driver;
+    kirotest::PlayDriver driver;
     stage::Scene* scene = SplashLayer::scene();
     ASSERT_NE(scene, nullptr);
     stage::Director::getInstance()->runWithScene(scene);
