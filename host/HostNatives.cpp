@@ -15,6 +15,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/sdl/SdlSurface.h"
+#include "engine/render/GpuResourceRegistry.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "host/RunnerTrace.h"
@@ -94,7 +95,8 @@ JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeBack(JNIEnv*, jclass) {
 
 JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Surface_nativeRecreateContext(JNIEnv*, jclass) {
     if (!surface()) return JNI_FALSE;
-    stage::Renderer::getInstance()->contextLost();
+    // The old context is still current: render textures read their pixels back now.
+    stage::GpuResourceRegistry::getInstance().contextAboutToBeLost();
     return surface()->recreateContext() ? JNI_TRUE : JNI_FALSE;
 }
 
@@ -128,7 +130,7 @@ JNIEXPORT jint JNICALL Java_app_kiro_stage_Surface_nativeHeight(JNIEnv*, jclass)
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Surface_nativeDestroy(JNIEnv*, jclass) {
-    if (surface()) stage::Renderer::getInstance()->contextLost();
+    if (surface()) stage::GpuResourceRegistry::getInstance().contextLost();
     surface().reset();
 }
 

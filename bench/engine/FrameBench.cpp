@@ -19,6 +19,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/sdl/SdlSurface.h"
+#include "engine/render/GpuResourceRegistry.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -93,7 +94,7 @@ EngineResult runEngine(int warmupFrames, int frames, const char* shotPath) {
     result.ok = true;
     director->purge();
     TextureCache::getInstance()->removeAllTextures();
-    Renderer::getInstance()->contextLost();  // the surface and its context go now
+    GpuResourceRegistry::getInstance().contextLost();  // the surface and its context go now
     surface.destroy();
     return result;
 }

@@ -8,14 +8,15 @@
 namespace stage {
 
 Framebuffer::~Framebuffer() {
-    // An object of a lost context is not ours to delete any more.
-    if (name_ && contextGeneration_ == Renderer::getInstance()->getContextGeneration()) destroy();
+    destroy();
 }
 
 void Framebuffer::destroy() {
+    // A name of a lost context was forgotten before (forgetGpu), so this one is ours.
     GLuint fbo = name_;
     if (fbo) glDeleteFramebuffers(1, &fbo);
     name_ = 0;
+    attachedTexture_ = 0;
 }
 
 bool Framebuffer::create() {
@@ -37,23 +38,16 @@ bool Framebuffer::create() {
     }
     name_ = fbo;
     attachedTexture_ = texture_->getName();
-    contextGeneration_ = renderer->getContextGeneration();
     return true;
 }
 
 void Framebuffer::push(int pixelsWide, int pixelsHigh, float pointsWide, float pointsHigh) {
-    Renderer* renderer = Renderer::getInstance();
-    if (contextGeneration_ != renderer->getContextGeneration()) {
-        // The context was lost: the object went with it.
-        name_ = 0;
-        if (!texture_->getName()) texture_->reload();
-        create();
-    } else if (texture_->getName() != attachedTexture_) {
-        // The texture was re-made in this context: attach the new one.
+    if (texture_ && texture_->getName() != attachedTexture_) {
+        // The texture was re-made (or the last rebuild failed): attach the new one.
         destroy();
         create();
     }
-    renderer->pushTarget(name_, pixelsWide, pixelsHigh, pointsWide, pointsHigh);
+    Renderer::getInstance()->pushTarget(name_, pixelsWide, pixelsHigh, pointsWide, pointsHigh);
 }
 
 bool Framebuffer::readPixels(int pixelsWide, int pixelsHigh, std::vector<unsigned char>& out) {
@@ -62,6 +56,44 @@ bool Framebuffer::readPixels(int pixelsWide, int pixelsHigh, std::vector<unsigne
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, pixelsWide, pixelsHigh, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
     return glGetError() == GL_NO_ERROR;
+}
+
+void Framebuffer::keepGpuContents() {
+    if (!name_ || !texture_ || texture_->getName() != attachedTexture_) return;
+    const int w = texture_->getPixelsWide(), h = texture_->getPixelsHigh();
+    Renderer::getInstance()->flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, name_);
+    std::vector<unsigned char> pixels;
+    bool ok = readPixels(w, h, pixels);
+    // The renderer binds its own target again before it draws.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) return;
+    keptPixels_ = std::move(pixels);
+    keptWide_ = w;
+    keptHigh_ = h;
+}
+
+void Framebuffer::forgetGpu() {
+    name_ = 0;
+    attachedTexture_ = 0;
+}
+
+bool Framebuffer::rebuildGpu() {
+    std::vector<unsigned char> kept = std::move(keptPixels_);
+    keptPixels_.clear();
+    if (!texture_ || !texture_->getName()) return false;
+    if (!kept.empty() && keptWide_ == texture_->getPixelsWide() &&
+        keptHigh_ == texture_->getPixelsHigh() &&
+        texture_->getPixelFormat() == Texture2D::PixelFormat::RGBA8888) {
+        // Rows bottom first on both sides: GL reads and writes textures that way up.
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture_->getName());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, keptWide_, keptHigh_, GL_RGBA, GL_UNSIGNED_BYTE,
+                        kept.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    return create();
 }
 
 }  // namespace stage

@@ -158,34 +158,13 @@ void Renderer::invalidateStateCache() {
     programKnown_ = false;
 }
 
-void Renderer::contextLost() {
+void Renderer::forgetGpu() {
     // The names died with the context; never pass them to the new one.
     glReady_ = false;
     program_ = vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
     vertices_.clear();
     targets_.clear();
     invalidateStateCache();
-    ++contextGeneration_;
-}
-
-void Renderer::reloadShaders() {
-    vertices_.clear();
-    // Only the renderer makes programs, so a program name that the current context
-    // does not know means our objects died with an old context: forget them rather
-    // than delete names that the new context may have handed to someone else.
-    if (glReady_ && program_ && glIsProgram(program_)) {
-        glDeleteProgram(program_);
-        GLuint buffers[2] = {vertexBuffer_, indexBuffer_};
-        glDeleteBuffers(2, buffers);
-        GLuint texture = whiteTexture_;
-        glDeleteTextures(1, &texture);
-        glReady_ = false;
-        program_ = vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
-        invalidateStateCache();
-    } else if (glReady_) {
-        contextLost();
-    }
-    ensureGL();
 }
 
 void Renderer::beginFrame() {

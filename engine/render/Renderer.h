@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/render/GpuResource.h"
 
 namespace stage {
 
@@ -25,9 +26,10 @@ struct Quad {
 };
 
 // The GLES 2 renderer: premultiplied alpha, quads batched into one draw call for
-// as long as texture and blend function stay the same. GL thread only; every call
-// needs a current GL context.
-class Renderer {
+// as long as texture and blend function stay the same. Its shader program, buffers
+// and white texture are a GpuResource. GL thread only; every call needs a current GL
+// context.
+class Renderer : public GpuResource {
   public:
     static Renderer* getInstance();
 
@@ -62,9 +64,6 @@ class Renderer {
     // Clears the current target (flushes first).
     void clear(float r, float g, float b, float a);
 
-    // Rebuilds the shader program, buffers and the renderer's own texture. Objects of
-    // a lost context are forgotten, never deleted (see contextLost()).
-    void reloadShaders();
     // Whether the calling thread has a current GL context to draw into.
     static bool hasCurrentContext();
     // Blending, depth and clear state the renderer expects; does nothing without a
@@ -72,26 +71,24 @@ class Renderer {
     void setDefaultState();
     // Forgets every cached GL binding so the next draw sets them again.
     void invalidateStateCache();
-    // The GL context went away: forget GL object names without deleting them. Called
-    // by reloadShaders() when it finds its program gone.
-    void contextLost();
+    // The GL context went away: forget the program, buffers, texture and targets
+    // without deleting them.
+    void forgetGpu() override;
+    // Makes the program, buffers and white texture in the current context.
+    bool rebuildGpu() override { return ensureGL(); }
 
     // Reads the whole frame back (top row first, straight alpha); autoreleased,
     // null without a context. Call after endFrame() and before swapping.
     Image* readFramePixels();
     bool saveScreenshot(const std::string& pngPath);
 
-    // Makes the renderer's GL objects in the current context if it has none yet.
-    // Textures call it before they upload, so that the renderer's program marks the
-    // context they live in and reloadShaders() can tell a new context from it.
+    // Makes the renderer's GL objects in the current context if it has none yet
+    // (textures call it before they upload).
     bool prepare() { return ensureGL(); }
-
-    // Counts context losses; objects that keep GL names of their own (render
-    // textures) compare it to know when to rebuild them.
-    unsigned getContextGeneration() const { return contextGeneration_; }
 
   private:
     Renderer();
+    ~Renderer() override = default;
     bool ensureGL();
     void applyTarget();
     void queue(unsigned textureName, const Quad& quad, const BlendFunc& blend);
@@ -126,7 +123,6 @@ class Renderer {
     Target frameTarget_;
     int frameWidth_ = 0, frameHeight_ = 0;
     unsigned drawCalls_ = 0, quadCount_ = 0;
-    unsigned contextGeneration_ = 0;
 };
 
 }  // namespace stage

@@ -2,8 +2,7 @@
 
 #include <GLES2/gl2.h>
 
-#include <algorithm>
-
+#include "engine/render/GpuResourceRegistry.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
@@ -12,14 +11,6 @@ namespace stage {
 namespace {
 
 Texture2D::PixelFormat gDefaultFormat = Texture2D::PixelFormat::RGBA8888;
-
-// Every texture alive, in creation order.
-// Never destroyed, on purpose (as the autorelease pool): textures may still be made or
-// dropped by a Java thread while exit() runs static destructors.
-std::vector<Texture2D*>& registry() {
-    static auto* textures = new std::vector<Texture2D*>();
-    return *textures;
-}
 
 // Premultiplied RGBA8888 to 16-bit RGBA4444, rounding each channel.
 std::vector<unsigned short> toRgba4444(const unsigned char* rgba, size_t pixels) {
@@ -61,19 +52,14 @@ Texture2D* Texture2D::create() {
     return texture;
 }
 
-Texture2D::Texture2D() {
-    registry().push_back(this);
-}
+Texture2D::Texture2D() = default;
 
 Texture2D::~Texture2D() {
-    auto& textures = registry();
-    textures.erase(std::remove(textures.begin(), textures.end(), this), textures.end());
     releaseGLObject();
 }
 
 void Texture2D::releaseGLObject() {
-    // A name from a lost context may now belong to another object: only forget it.
-    if (name_ && generation_ == Renderer::getInstance()->getContextGeneration()) {
+    if (name_) {
         GLuint name = name_;
         glDeleteTextures(1, &name);
     }
@@ -148,7 +134,6 @@ bool Texture2D::upload(const unsigned char* rgba, int width, int height, PixelFo
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
     name_ = name;
-    generation_ = Renderer::getInstance()->getContextGeneration();
     pixelsWide_ = width;
     pixelsHigh_ = height;
     format_ = format;
@@ -189,9 +174,7 @@ Size Texture2D::getContentSize() const {
     return Size(pixelsWide_ / scale, pixelsHigh_ / scale);
 }
 
-bool Texture2D::reload() {
-    // A name of a lost context must not be drawn with, even if rebuilding fails.
-    if (generation_ != Renderer::getInstance()->getContextGeneration()) name_ = 0;
+bool Texture2D::rebuildGpu() {
     PixelFormat format = format_;
     if (!path_.empty()) {
         Image image;
@@ -207,18 +190,10 @@ bool Texture2D::reload() {
 }
 
 std::vector<Texture2D*> Texture2D::liveTextures() {
-    return registry();
-}
-
-void Texture2D::forgetAllGLObjects() {
-    for (Texture2D* texture : registry()) texture->forgetGLObject();
-}
-
-int Texture2D::reloadAll() {
-    int reloaded = 0;
-    for (Texture2D* texture : registry())
-        if (texture->reload()) ++reloaded;
-    return reloaded;
+    std::vector<Texture2D*> textures;
+    for (GpuResource* resource : GpuResourceRegistry::getInstance().resources())
+        if (auto* texture = dynamic_cast<Texture2D*>(resource)) textures.push_back(texture);
+    return textures;
 }
 
 }  // namespace stage

@@ -6,15 +6,15 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
+#include "engine/render/GpuResource.h"
 
 namespace stage {
 
 class Image;
 
 // A GL texture with premultiplied alpha. It keeps its source (file path or image)
-// so that reload() can rebuild the GL object after the context was lost. Every
-// live texture is in a registry that reloadAll() walks. GL thread only.
-class Texture2D : public Ref {
+// so that it can rebuild its GL object in a new context (see GpuResource). GL thread only.
+class Texture2D : public Ref, public GpuResource {
   public:
     enum class PixelFormat { RGBA8888, RGBA4444 };
 
@@ -54,27 +54,22 @@ class Texture2D : public Ref {
     void setAliasTexParameters();
     void setAntiAliasTexParameters();
 
-    // Rebuilds the GL object from the source; a blank texture comes back blank. The
-    // old object is deleted if it belongs to the current context, else forgotten.
-    bool reload();
-    // The context died: forget the GL name without deleting it.
-    void forgetGLObject() { name_ = 0; }
+    // Forgets the GL name without deleting it: the context that made it is gone.
+    void forgetGpu() override { name_ = 0; }
+    // Makes the GL object again from the source (the file is read again); a blank
+    // texture comes back blank.
+    bool rebuildGpu() override;
 
-    // Every texture alive now (for reloading after a context loss).
+    // Every texture alive now, in the order they were made.
     static std::vector<Texture2D*> liveTextures();
-    // forgetGLObject() on every live texture.
-    static void forgetAllGLObjects();
-    // reload() on every live texture; returns how many succeeded.
-    static int reloadAll();
 
   private:
     bool upload(const unsigned char* premultipliedRgba, int width, int height, PixelFormat format);
-    // Deletes the GL object if it belongs to the current context; forgets it anyway.
+    // Deletes the GL object (a name of a lost context was forgotten before).
     void releaseGLObject();
     void applyFilter();
 
     unsigned name_ = 0;
-    unsigned generation_ = 0;  // the renderer's context generation when name_ was made
     int pixelsWide_ = 0, pixelsHigh_ = 0;
     PixelFormat format_ = PixelFormat::RGBA8888;
     std::string path_;

@@ -1,8 +1,8 @@
 #include "engine/render/TextureCache.h"
 
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GpuResourceRegistry.h"
 #include "engine/render/Image.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
 namespace stage {
@@ -110,10 +110,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::reloadAllTextures() {
-    // The renderer first: it finds out whether the context is new and, if so, counts a
-    // new context generation, so that textures forget (never delete) their old names.
-    Renderer::getInstance()->reloadShaders();
-    Texture2D::reloadAll();
+    GpuResourceRegistry::getInstance().contextRecreated();
 }
 
 }  // namespace stage

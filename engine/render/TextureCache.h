@@ -31,7 +31,8 @@ class TextureCache {
     void removeAllTextures();
     // Removes cached textures nobody else holds.
     void removeUnusedTextures();
-    // After a context loss: rebuilds the shaders and every live texture, cached or not.
+    // In a new context, the old one gone: rebuilds every GPU resource (the shaders and
+    // every live texture, cached or not) through GpuResourceRegistry::contextRecreated().
     void reloadAllTextures();
     size_t getTextureCount() const { return textures_.size(); }
 

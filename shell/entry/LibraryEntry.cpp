@@ -7,8 +7,7 @@
 #include "engine/jni/JniHelper.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/GpuResourceRegistry.h"
 #include "framework/news/OrvelCommon.h"
 #include "shell/entry/AppDelegate.h"
 #include "shell/entry/Settings.h"
@@ -41,11 +40,10 @@ void setApplicationFactory(ApplicationFactory factory) {
 void rendererInit(int width, int height) {
     stage::Director* director = stage::Director::getInstance();
     if (director->getOpenGLView()) {
-        // A new GL context: every GL object is gone, the scenes are not.
-        stage::Renderer* renderer = stage::Renderer::getInstance();
-        renderer->invalidateStateCache();
-        renderer->reloadShaders();
-        stage::TextureCache::getInstance()->reloadAllTextures();
+        // A new GL context: every GL object is gone, the scenes are not. The registry
+        // drops the renderer's cached state and rebuilds its shaders, every texture and
+        // every render target.
+        stage::GpuResourceRegistry::getInstance().contextRecreated();
         stage::NotificationCenter::getInstance()->postNotification("event_come_to_foreground");
         director->setGLDefaultValues();
         return;

@@ -31,7 +31,7 @@ class SdlSurface {
     // Sets the window's icon from width x height straight-alpha RGBA pixels.
     bool setIcon(const unsigned char* rgba, int width, int height);
     // Destroys the GL context and creates a new one (every GL object is lost; then
-    // call TextureCache::getInstance()->reloadAllTextures() to rebuild them).
+    // GpuResourceRegistry::contextRecreated() rebuilds them).
     bool recreateContext();
     // Destroys the context only; recreateContext() makes a new one.
     void destroyContext();

@@ -6,6 +6,7 @@
 
 #include "engine/director/Director.h"
 #include "engine/render/GLTestSurface.h"
+#include "engine/render/GpuResourceRegistry.h"
 #include "engine/render/TestImages.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -181,13 +182,21 @@ TEST_F(SceneDrawTest, RenderTextureWorksAgainAfterContextLoss) {
     Texture2D* texture = sprite->getTexture();
     drawInto(rt, sprite, 0, 0, 0, 1);
 
-    // After a real loss, and after a reload in a living context (new texture names).
-    for (bool lose : {true, false}) {
-        SCOPED_TRACE(lose ? "context lost" : "context kept");
-        if (lose) {
+    // After a loss the host announced, after one it did not, and after the render
+    // texture's own texture was re-made in the living context (a new texture name).
+    enum class Change { AnnouncedLoss, SilentLoss, TextureRemade };
+    GpuResourceRegistry& registry = GpuResourceRegistry::getInstance();
+    for (Change change : {Change::AnnouncedLoss, Change::SilentLoss, Change::TextureRemade}) {
+        SCOPED_TRACE(change == Change::AnnouncedLoss ? "announced loss"
+                     : change == Change::SilentLoss  ? "silent loss"
+                                                     : "texture re-made");
+        if (change == Change::TextureRemade) {
+            ASSERT_TRUE(rt->getSprite()->getTexture()->initWithSize(16, 16));
+        } else {
+            if (change == Change::AnnouncedLoss) registry.contextAboutToBeLost();
             ASSERT_TRUE(surface().recreateContext()) << surface().getError();
+            registry.contextRecreated();
         }
-        TextureCache::getInstance()->reloadAllTextures();
         EXPECT_NE(texture->getName(), 0u);
         Image* image = drawInto(rt, sprite, 1, 0, 0, 1);
         ASSERT_NE(image, nullptr);

@@ -5,6 +5,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLTestSurface.h"
+#include "engine/render/GpuResourceRegistry.h"
 #include "engine/render/TestImages.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -194,21 +195,22 @@ TEST_F(TextureTest, PixelsComeBackAfterContextLossAndReload) {
     ASSERT_TRUE(loose->initWithImage(image, Texture2D::PixelFormat::RGBA4444));
 
     Renderer* r = Renderer::getInstance();
-    // The ways a host recovers: the texture reload alone, or first the renderer's
-    // state and shaders and then the textures (the app's surface-created entry).
+    GpuResourceRegistry& registry = GpuResourceRegistry::getInstance();
+    // The ways a host recovers: it announces the loss while the old context is still
+    // current, or it only finds out in the new context (the texture reload alone).
     struct Recovery {
         const char* name;
-        bool shadersFirst;
+        bool announced;
     };
     for (const Recovery& recovery :
-         {Recovery{"textures only", false}, Recovery{"state, shaders, then textures", true}}) {
+         {Recovery{"loss announced", true}, Recovery{"found out in the new context", false}}) {
         SCOPED_TRACE(recovery.name);
+        if (recovery.announced) registry.contextAboutToBeLost();
         ASSERT_TRUE(surface().recreateContext()) << surface().getError();
-        if (recovery.shadersFirst) {
-            r->invalidateStateCache();
-            r->reloadShaders();
-        }
-        cache->reloadAllTextures();
+        if (recovery.announced)
+            registry.contextRecreated();
+        else
+            cache->reloadAllTextures();
 
         Image* f = drawFullFrame(cached);
         EXPECT_TRUE(colorNear(framePixel(f, 3, 32), Color4B(255, 0, 0, 255)));
