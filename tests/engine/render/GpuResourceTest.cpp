@@ -20,7 +20,9 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 
-namespace stage::test {
+using namespace stage;
+using namespace kirotest;
+
 namespace {
 
 class GpuResourceTest : public GLTest {
@@ -196,4 +198,3 @@ TEST_F(GpuResourceTest, TextureProgramAndRenderTextureWorkAfterALoss) {
 }
 
 }  // namespace
-}  // namespace stage::test
