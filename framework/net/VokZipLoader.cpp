@@ -329,7 +329,9 @@ bool VokZipLoader::innerzipload() {
             const bool hidden =
                 slash != std::string::npos && slash + 1 < entry.size() && entry[slash + 1] == '.';
             if (!hidden) {
-                if (linkOnTheWay(destination, entry, false)) return fail();
+                // Archives often list "a/b.png" without an "a/" entry: its folders are
+                // made here, once no link is found on the way.
+                if (linkOnTheWay(destination, entry, false) || !mkdirs(target)) return fail();
                 if (!extractEntry(archive, info, target)) return fail();
             }
         }

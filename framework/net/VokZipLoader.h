@@ -13,7 +13,8 @@ namespace VokLib {
 
 // Extracts a whole zip archive into a directory, keeping only files whose extension is
 // on a fixed list (png, jpg, xml, plist, mp3, ... 29 in all) and skipping hidden files
-// inside folders. Entries that would land outside the destination (absolute names, "..",
+// inside folders. Folders are made as needed, also those the archive lists no entry for.
+// Entries that would land outside the destination (absolute names, "..",
 // backslashes, drive letters, NUL, symbolic links on the way) make the whole archive
 // fail before anything is written; an entry that inflates to more or less than its
 // header declares, or whose data does not match its checksum, fails and leaves no file.

@@ -271,13 +271,34 @@ TEST_F(ZipLoader, MkdirsMakesWhatIsMissing) {
     EXPECT_FALSE(loader->mkdirs(dir.file("plain/sub/")));
 }
 
-TEST_F(ZipLoader, FileInAFolderTheArchiveDidNotListFails) {
-    RawZip zip;
-    zip.add("unlisted/a.png", "A");
-    zip.save(dir.file("a.zip"));
+// Archives often list "a/b/c.txt" without "a/" or "a/b/" entries.
+TEST_F(ZipLoader, FoldersTheArchiveDoesNotListAreMade) {
+    const char* make = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('a/b/c.txt', b'deep')
+    z.writestr('a/top.png', b'top')
+    z.writestr('hidden/._a.png', b'skipped')
+    z.writestr('other/notes.doc', b'skipped')
+)";
+    ASSERT_TRUE(python(make, {dir.file("loose.zip")}, dir.path()));
     const std::string out = folder("out");
-    EXPECT_FALSE(extract(dir.file("a.zip"), out));
-    EXPECT_TRUE(tree(out).empty());
+    ASSERT_TRUE(extract(dir.file("loose.zip"), out));
+    // Skipped entries leave no folder behind.
+    EXPECT_EQ(tree(out), (std::set<std::string>{"a/", "a/b/", "a/b/c.txt", "a/top.png"}));
+    EXPECT_EQ(readAll(out + "/a/b/c.txt"), "deep");
+
+    // A file standing where a folder is needed fails the archive.
+    const char* blocked = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], 'w') as z:
+    z.writestr('plain.txt', b'file')
+    z.writestr('plain.txt/inner.txt', b'x')
+)";
+    ASSERT_TRUE(python(blocked, {dir.file("blocked.zip")}, dir.path()));
+    const std::string second = folder("second");
+    EXPECT_FALSE(extract(dir.file("blocked.zip"), second));
+    EXPECT_EQ(tree(second), (std::set<std::string>{"plain.txt"}));
 }
 
 // Entries that would land outside the destination: the archive fails and nothing at all
@@ -319,7 +340,7 @@ TEST_F(ZipLoader, SymbolicLinksOnTheWayFailTheEntry) {
     const std::string destination = folder("dest");
     fs::create_directory_symlink(outside, destination + "/link");
     fs::create_symlink(outside + "/target.png", destination + "/file.png");
-    const char* names[] = {"link/x.png", "link/", "link/sub/", "file.png"};
+    const char* names[] = {"link/x.png", "link/", "link/sub/", "link/new/x.png", "file.png"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         RawZip zip;
