@@ -1,14 +1,9 @@
 #include "framework/net/VokXMLLoader.h"
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <system_error>
-#include <thread>
-
 #include "engine/core/Scheduler.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "framework/net/VokWorkerQueue.h"
 
 namespace VokLib {
 
@@ -16,75 +11,8 @@ namespace {
 
 // The one worker shared by every asynchronous load. It is stopped and joined when the
 // library is unloaded or the process exits, so nothing of it outlives the program.
-class XMLWorker {
-  public:
-    ~XMLWorker() { stop(); }
-
-    // Starts the thread once; false when it cannot be started.
-    bool start() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (thread_.joinable()) return true;
-        quit_ = false;
-        try {
-            thread_ = std::thread([this] { run(); });
-        } catch (const std::system_error&) {
-            return false;
-        }
-        return true;
-    }
-
-    // Takes a reference to the loader until the worker is done with it.
-    void enqueue(VokXMLLoader* loader) {
-        loader->retain();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(loader);
-            ++queued_;
-        }
-        wake_.notify_one();
-    }
-
-  private:
-    void run() {
-        for (;;) {
-            VokXMLLoader* loader = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [this] { return quit_ || !queue_.empty(); });
-                if (quit_) return;
-                loader = queue_.front();
-                queue_.pop_front();
-            }
-            // Handlers run here, with no lock held.
-            loader->innerxmlload();
-            loader->mainCallbackReady();
-            loader->release();
-        }
-    }
-
-    void stop() {
-        std::deque<VokXMLLoader*> dropped;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            quit_ = true;
-            dropped.swap(queue_);
-            queued_ -= dropped.size();
-        }
-        wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
-        for (VokXMLLoader* loader : dropped) loader->release();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<VokXMLLoader*> queue_;
-    std::thread thread_;
-    bool quit_ = false;
-    size_t queued_ = 0;
-};
-
-XMLWorker& worker() {
-    static XMLWorker shared;
+VokWorkerQueue& worker() {
+    static VokWorkerQueue shared;
     return shared;
 }
 
@@ -120,7 +48,15 @@ void VokXMLLoader::xmlloadAsync(const std::string& path) {
         scheduler_->resumeTarget(this);
         return;
     }
-    worker().enqueue(this);
+    // Retained meanwhile; the element handlers run on the worker, with no lock held.
+    worker().enqueue(this, [this] {
+        innerxmlload();
+        mainCallbackReady();
+    });
+}
+
+size_t VokXMLLoader::pendingCount() {
+    return worker().pendingCount();
 }
 
 void VokXMLLoader::mainCallbackReady() {

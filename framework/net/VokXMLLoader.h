@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ class VokXMLLoader : public stage::Node, public stage::SAXDelegator {
     // Queues the file for the shared worker. GL thread. The loader is kept alive until
     // its listener has run, so the caller may release it at once.
     void xmlloadAsync(const std::string& path);
+    // Asynchronous loads queued or being parsed on the shared worker; 0 once every one
+    // queued so far has been parsed (its listener then runs on the next frame). Any thread.
+    static size_t pendingCount();
 
     // Resolves the path and, with a target, parses it (sets the result).
     void innerxmlload();

@@ -9,16 +9,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "engine/core/Scheduler.h"
 #include "engine/director/Director.h"
+#include "framework/net/VokWorkerQueue.h"
 #include "framework/util/VokCommonUtil.h"
 
 namespace VokLib {
@@ -194,71 +190,8 @@ bool currentEntry(unzFile archive, unz_file_info& info, std::vector<char>& name)
 
 // The one worker shared by every asynchronous extraction; stopped and joined when the
 // library is unloaded or the process exits.
-class ZipWorker {
-  public:
-    ~ZipWorker() { stop(); }
-
-    bool start() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (thread_.joinable()) return true;
-        quit_ = false;
-        try {
-            thread_ = std::thread([this] { run(); });
-        } catch (const std::system_error&) {
-            return false;
-        }
-        return true;
-    }
-
-    void enqueue(VokZipLoader* loader) {
-        loader->retain();  // in case the scheduler lets go of it meanwhile
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            queue_.push_back(loader);
-        }
-        wake_.notify_one();
-    }
-
-  private:
-    void run() {
-        for (;;) {
-            VokZipLoader* loader = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [this] { return quit_ || !queue_.empty(); });
-                if (quit_) return;
-                loader = queue_.front();
-            }
-            loader->innerziploadAsync();
-            loader->mainCallbackReady();
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                queue_.pop_front();
-            }
-            loader->release();
-        }
-    }
-
-    void stop() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            quit_ = true;
-        }
-        wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
-        for (VokZipLoader* loader : queue_) loader->release();
-        queue_.clear();
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<VokZipLoader*> queue_;
-    std::thread thread_;
-    bool quit_ = false;
-};
-
-ZipWorker& worker() {
-    static ZipWorker shared;
+VokWorkerQueue& worker() {
+    static VokWorkerQueue shared;
     return shared;
 }
 
@@ -283,7 +216,11 @@ int VokZipLoader::ziploadAsync(const std::string& zipPath, const std::string& de
     zipPath_ = zipPath;
     destination_ = destination;
     if (!worker().start()) return -1;
-    worker().enqueue(this);
+    // Retained meanwhile, in case the scheduler lets go of this loader.
+    worker().enqueue(this, [this] {
+        innerziploadAsync();
+        mainCallbackReady();
+    });
     return 0;
 }
 
@@ -339,6 +276,10 @@ bool VokZipLoader::innerzipload() {
     }
     unzClose(archive);
     return true;
+}
+
+size_t VokZipLoader::pendingCount() {
+    return worker().pendingCount();
 }
 
 void VokZipLoader::innerziploadAsync() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -42,6 +43,9 @@ class VokZipLoader : public stage::Node {
     // Queues the extraction for the shared worker; 0 when queued, negative when the worker
     // cannot be started. GL thread.
     int ziploadAsync(const std::string& zipPath, const std::string& destination);
+    // Asynchronous extractions queued or running on the shared worker; 0 once every one
+    // queued so far has finished (its listener then runs on the next frame). Any thread.
+    static size_t pendingCount();
 
     bool innerzipload();
     void innerziploadAsync();

@@ -238,6 +238,23 @@ TEST_F(XMLLoader, AsyncLoadsParseInOrderOnTheWorkerAndListenLaterOnTheGLThread) 
     EXPECT_GE(recorder->listens[0].frame, startFrame);
 }
 
+// Once the worker reports itself idle, every load has been handed back: the next frame
+// runs all their listeners (the runner's network wait relies on this).
+TEST_F(XMLLoader, OnceTheWorkerIsIdleTheNextFrameRunsEveryListener) {
+    write(dir.file("a.xml"), "<a/>");
+    for (int i = 0; i < 3; ++i) {
+        VokXMLLoader* loader = new VokXMLLoader();
+        recorder->attach(loader);
+        loader->xmlloadAsync(dir.file(i == 1 ? "missing.xml" : "a.xml"));
+        loader->release();
+    }
+    while (VokXMLLoader::pendingCount() > 0) std::this_thread::yield();
+    EXPECT_TRUE(recorder->listens.empty());
+    stage::Director::getInstance()->mainLoop(1.0f / 60);
+    ASSERT_EQ(recorder->listens.size(), 3u);
+    EXPECT_EQ(recorder->listens[1].what, "error");
+}
+
 TEST_F(XMLLoader, AListenerMayStartTheNextAsyncLoad) {
     write(dir.file("a.xml"), "<a/>");
     write(dir.file("b.xml"), "<b/>");

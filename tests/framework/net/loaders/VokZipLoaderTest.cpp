@@ -511,3 +511,21 @@ TEST_F(ZipLoader, AsyncLoadsRunOneAtATimeInOrderAndListenOnTheGLThread) {
     }
     EXPECT_EQ(tree(destination), (std::set<std::string>{"f0.png", "f1.png", "f3.png"}));
 }
+
+// Once the worker reports itself idle, every extraction has been handed back: the next
+// frame runs all their listeners (the runner's network wait relies on this).
+TEST_F(ZipLoader, OnceTheWorkerIsIdleTheNextFrameRunsEveryListener) {
+    RawZip zip;
+    zip.add("a.png", randomBytes(100000, 1));
+    zip.save(dir.file("a.zip"));
+    const std::string destination = folder("dest");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(
+            makeLoader()->ziploadAsync(dir.file(i == 1 ? "missing.zip" : "a.zip"), destination), 0);
+    while (VokZipLoader::pendingCount() > 0) std::this_thread::yield();
+    EXPECT_TRUE(listener->heard.empty());
+    stage::Director::getInstance()->mainLoop(1.0f / 60);
+    ASSERT_EQ(listener->heard.size(), 3u);
+    EXPECT_FALSE(listener->heard[1].complete);
+    EXPECT_TRUE(listener->heard[2].complete);
+}
