@@ -18,6 +18,9 @@
 #include "engine/render/GpuResourceRegistry.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "framework/net/VokHttpClient.h"
+#include "framework/net/VokXMLLoader.h"
+#include "framework/net/VokZipLoader.h"
 #include "host/RunnerTrace.h"
 #include "host/SceneDump.h"
 #include "shell/entry/LibraryEntry.h"
@@ -198,12 +201,18 @@ JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeSelectApp(JNIEnv* env, jcl
     kiro::selectApp(stage::JniHelper::jstring2string(env, name));
 }
 
-JNIEXPORT jint JNICALL Java_app_kiro_stage_Host_nativeDeliverHttpResponses(JNIEnv*, jclass) {
-    // Hands the engine HTTP client's finished responses to their targets now, while the
-    // runner holds its clock; their call-backs may send more requests, which count.
+JNIEXPORT jint JNICALL Java_app_kiro_stage_Host_nativeDeliverNetworkResults(JNIEnv*, jclass) {
+    // Hands the HTTP clients' finished responses to their targets now, while the runner
+    // holds its clock; their call-backs may send more requests, which count. The loaders'
+    // workers count until their jobs are handed back: those listeners run on the next frame.
     if (stage::HttpClient::getPendingCountOfInstance() > 0)
         stage::HttpClient::getInstance()->dispatchResponses();
-    return stage::HttpClient::getPendingCountOfInstance();
+    if (VokHttpClient::pendingCountOfInstance() > 0)
+        VokHttpClient::getInstance()->dispatchResponseCallbacks(0);
+    const size_t loaders =
+        VokLib::VokXMLLoader::pendingCount() + VokLib::VokZipLoader::pendingCount();
+    return stage::HttpClient::getPendingCountOfInstance() +
+           VokHttpClient::pendingCountOfInstance() + static_cast<jint>(loaders);
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeStartTrace(JNIEnv*, jclass) {

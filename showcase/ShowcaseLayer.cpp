@@ -226,9 +226,6 @@ void ShowcaseLayer::btnZipCallback(Ref*) {
     std::error_code ignored;
     fs::remove_all(base, ignored);
     fs::create_directories(base + "files", ignored);
-    // The loader makes folders only for the archive's folder entries; these entries
-    // have none, so their folder is made here.
-    fs::create_directories(base + "unpacked", ignored);
     const char* const files[][2] = {
         {"hello.xml", "<hello>from the showcase</hello>"},
         {"notes.plist", "<plist version=\"1.0\"><string>notes</string></plist>"},

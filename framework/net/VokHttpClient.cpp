@@ -45,6 +45,10 @@ VokHttpClient* VokHttpClient::getInstance() {
     return sharedClient;
 }
 
+int VokHttpClient::pendingCountOfInstance() {
+    return sharedClient ? sharedClient->pendingCount() : 0;
+}
+
 void VokHttpClient::destroyInstance() {
     VokHttpClient* client = sharedClient;
     if (!client) return;

@@ -41,6 +41,12 @@ class VokHttpClient : public stage::Ref {
     // while answers are awaited).
     void dispatchResponseCallbacks(float delta);
 
+    // Requests sent whose responses have not been delivered yet: queued, in transfer, or
+    // finished and waiting for the GL thread. Any thread.
+    int pendingCount() const { return pendingCount_.load(); }
+    // pendingCount of the client, 0 when none exists (this does not create one). GL thread.
+    static int pendingCountOfInstance();
+
     // Seconds allowed to connect (default 30) and for the whole transfer (default 60);
     // a change applies to transfers that start afterwards.
     void setTimeoutForConnect(int seconds) { connectTimeout_ = seconds; }
@@ -70,8 +76,8 @@ class VokHttpClient : public stage::Ref {
     std::condition_variable sleepCondition_;
     std::thread worker_;
     std::atomic<bool> quit_{false};
-    // Requests sent and not yet delivered; GL thread only.
-    int pendingCount_ = 0;
+    // Requests sent and not yet delivered; changed on the GL thread only.
+    std::atomic<int> pendingCount_{0};
     // libcurl's text of the current transfer; the worker's only.
     char errorBuffer_[CURL_ERROR_SIZE] = {};
 };

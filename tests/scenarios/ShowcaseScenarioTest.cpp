@@ -83,7 +83,7 @@ std::string status(const picojson::value& tree) {
 }
 
 TEST(ShowcaseScenario, AZipIsPackedAndUnpackedOnTheLoadersWorker) {
-    kirotest::RunResult run = runShowcase("showcase_zip.txt", 7.5);
+    kirotest::RunResult run = runShowcase("showcase_zip.txt", 4.5);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(status(run.json("showcase_zip.json")), "Unpacked: hello.xml notes.plist");
 }

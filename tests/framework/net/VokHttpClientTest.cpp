@@ -228,6 +228,25 @@ TEST_F(VokHttpClientTest, OneAnswerPerFrameInSendingOrderThenTheScheduleRests) {
     EXPECT_TRUE(dispatchPaused());
 }
 
+// A request counts from send until its answer is delivered: queued, in transfer and
+// finished alike (the runner's network wait relies on this).
+TEST_F(VokHttpClientTest, PendingCountCoversEveryRequestUntilItsAnswerIsDelivered) {
+    EXPECT_EQ(VokHttpClient::pendingCountOfInstance(), 0);  // none created, none made here
+    for (const char* path : {"/hold", "/hello"}) {
+        VokHttpRequest* request = makeRequest(VokHttpRequest::kHttpGet, local->url(path));
+        VokHttpClient::getInstance()->send(request);
+        request->release();
+    }
+    VokHttpClient::getInstance()->send(nullptr);  // ignored, not counted
+    ASSERT_TRUE(gate.waitForArrival(1));
+    EXPECT_EQ(VokHttpClient::getInstance()->pendingCount(), 2);
+    gate.release();
+    pumpUntil(1);
+    EXPECT_EQ(VokHttpClient::pendingCountOfInstance(), 1);  // one answer a frame
+    pumpUntil(2);
+    EXPECT_EQ(VokHttpClient::pendingCountOfInstance(), 0);
+}
+
 TEST_F(VokHttpClientTest, RequestWithoutTargetIsPerformedAndReleased) {
     int hits = 0;
     server.Get("/count", [&](const httplib::Request&, httplib::Response& res) {

@@ -169,18 +169,20 @@ public final class Host {
 
     /**
      * Holds the runner's clock until no transfer is in flight: the Java layer's downloads
-     * (DownloadBridge) and HTTP transfers (BridgeTransfer), and the engine HTTP client's
-     * requests; each answer is handed to the app on this (the GL) thread as it arrives, and
-     * what its call-backs start is waited for too. False when the real-time guard ran out.
+     * (DownloadBridge) and HTTP transfers (BridgeTransfer), the native HTTP clients'
+     * requests, and the XML and zip loaders' queued work; each answer is handed to the app
+     * on this (the GL) thread as it arrives, and what its call-backs start is waited for
+     * too (a loader's listener runs on the next frame, after the wait). False when the
+     * real-time guard ran out.
      */
     private static boolean waitForNetwork() {
         long giveUp = System.nanoTime() + NETWORK_WAIT_NANOS;
         for (;;) {
             // A download counts until its answer has run here, so nothing slips between.
             runQueuedEvents();
-            int engine = nativeDeliverHttpResponses();
+            int nativeJobs = nativeDeliverNetworkResults();
             int java = DownloadBridge.inFlight() + BridgeTransfer.inFlight();
-            if (engine == 0 && java == 0 && queue.isEmpty()) return true;
+            if (nativeJobs == 0 && java == 0 && queue.isEmpty()) return true;
             if (System.nanoTime() - giveUp > 0) return false;
             try {
                 Thread.sleep(2);
@@ -322,10 +324,11 @@ public final class Host {
     static native boolean nativeSaveScreenshot(String path);
     static native boolean nativeDumpScene(String path);
     /**
-     * Hands the engine HTTP client's finished responses to the app now; the requests still
-     * awaiting delivery.
+     * Hands both native HTTP clients' finished responses to the app now; returns the native
+     * jobs still pending: requests awaiting delivery, and loads queued or running on the XML
+     * and zip loaders' workers (whose listeners run on the next frame).
      */
-    static native int nativeDeliverHttpResponses();
+    static native int nativeDeliverNetworkResults();
     /** Makes the library report scenes and sounds to {@link Trace}. */
     static native void nativeStartTrace();
     /** Chooses the app the renderer entry starts ("showcase"; anything else: the game). */
