@@ -458,8 +458,9 @@ TEST_F(NewsOverlayTest, ALaterOverlayOfTheSameRunSendsNothing) {
     OrvelLayer* second = show("kiro_app", 1, 0.5f);
     ASSERT_NE(second, nullptr);
     step(120);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    step(5);
+    // Nothing is in flight: any request it sent would count until its answer was
+    // delivered, and a delivered one would have reached the server.
+    EXPECT_EQ(stage::HttpClient::getPendingCountOfInstance(), 0);
     EXPECT_EQ(news().listRequests.load(), 1);
     EXPECT_EQ(second->getState(), 0);
     EXPECT_EQ(second->getChildrenCount(), 0u);
@@ -481,8 +482,7 @@ TEST_F(NewsOverlayTest, LeavingBeforeTheDelayCancelsTheRequestButTheRunStillCoun
     EXPECT_EQ(first->getState(), 6);
     ASSERT_NE(show("kiro_app", 1, 0.1f), nullptr);
     step(60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    step(5);
+    EXPECT_EQ(stage::HttpClient::getPendingCountOfInstance(), 0);  // nothing in flight either
     EXPECT_EQ(news().listRequests.load(), 0);
 }
 
