@@ -238,9 +238,9 @@ TEST_F(VokHttpClientTest, PendingCountCoversEveryRequestUntilItsAnswerIsDelivere
         request->release();
     }
     VokHttpClient::getInstance()->send(nullptr);  // ignored, not counted
-    ASSERT_TRUE(gate.waitForArrival(1));
+    ASSERT_TRUE(local->gate().waitForArrivals(1));
     EXPECT_EQ(VokHttpClient::getInstance()->pendingCount(), 2);
-    gate.release();
+    local->gate().open();
     pumpUntil(1);
     EXPECT_EQ(VokHttpClient::pendingCountOfInstance(), 1);  // one answer a frame
     pumpUntil(2);
