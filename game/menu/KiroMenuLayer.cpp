@@ -255,7 +255,5 @@ bool KiroMenuLayer::beginLeaving() {
 void KiroMenuLayer::_changeSceneCallback() {
     TextureCache::getInstance()->removeAllTextures();
     unLoadSounds();
-    Scene* title = fixedLevel_ == -1 ? KiroTitleCreditLayer::scene()
-                                     : KiroTitleCreditLayer::sceneWithLevel(fixedLevel_);
-    KiroSceneChange::replaceWith(title, 1.0f);
+    KiroSceneChange::replaceWith(KiroTitleCreditLayer::sceneReturningTo(fixedLevel_), 1.0f);
 }

@@ -518,10 +518,7 @@ void KiroMainLayer::_btnGoTitleCallback(Ref*) {
 
 void KiroMainLayer::_btnGoTitleCallback2() {
     _unLoadSounds();
-    KiroSceneChange::replaceWith(fixedLevel_ == -1
-                                     ? KiroTitleCreditLayer::scene()
-                                     : KiroTitleCreditLayer::sceneWithLevel(fixedLevel_),
-                                 kLeaveFade);
+    KiroSceneChange::replaceWith(KiroTitleCreditLayer::sceneReturningTo(fixedLevel_), kLeaveFade);
 }
 
 void KiroMainLayer::_btnHomeCallback(Ref*) {

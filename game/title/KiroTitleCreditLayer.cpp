@@ -99,6 +99,10 @@ Scene* KiroTitleCreditLayer::sceneWithLevel(int level) {
     return KiroSceneChange::sceneWith(layer);
 }
 
+Scene* KiroTitleCreditLayer::sceneReturningTo(int fixedLevel) {
+    return fixedLevel == -1 ? scene() : sceneWithLevel(fixedLevel);
+}
+
 Scene* KiroTitleCreditLayer::sceneWithLevelSkipTitle(int level) {
     std::vector<int> categories = KiroUtil::getCategoryList(level);
     // A level without categories has no picture to start; the normal title is the way in.

@@ -23,6 +23,9 @@ class KiroTitleCreditLayer : public stage::Layer {
     // Straight into play: the first picture of a random category of `level`. A level
     // without categories gives the normal title.
     static stage::Scene* sceneWithLevelSkipTitle(int level);
+    // The title the menu and play screens go back to: the normal one when no level is
+    // fixed (-1), else the fixed-level title of fixedLevel.
+    static stage::Scene* sceneReturningTo(int fixedLevel);
 
     // The common part of the screen (no start buttons yet); null on failure.
     static KiroTitleCreditLayer* create();
