@@ -18,7 +18,7 @@ PACKAGES="
   xvfb xauth clang-format
 "
 if [ "${KIRO_WITH_TOOLS:-0}" = 1 ]; then
-  PACKAGES="$PACKAGES libcairo2-dev espeak-ng sox libsox-fmt-mp3 lame"
+  PACKAGES="$PACKAGES libcairo2-dev pngquant espeak-ng sox libsox-fmt-mp3 lame"
 fi
 
 missing=""

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Mp3Info.h"
 #include "PngImage.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/render/Image.h"
 #include "game/catalogue/KiroItem.h"
 #include "game/catalogue/KiroUtil.h"
 
@@ -165,6 +170,41 @@ TEST(AssetFilesTest, WholeImagesExistAndDecode) {
         PngImage whole = image;
         EXPECT_GT(coverage(whole, {0, 0, image.width / 2.0, image.height / 2.0}), 0.05) << file;
     }
+}
+
+// The art is stored as palette PNGs where that looks the same, truecolour elsewhere, at
+// whatever bit depth the palette needs: the game's decoder must give every committed picture
+// the pixels a plain decoder reads, premultiplied.
+TEST(AssetFilesTest, TheGameDecodesEveryCommittedImageToItsExactPixels) {
+    int images = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             std::string(KIRO_SOURCE_DIR) + "/Resources")) {
+        if (entry.path().extension() != ".png") continue;
+        const std::string path = entry.path().string();
+        SCOPED_TRACE(path);
+        ++images;
+        PngImage plain;
+        ASSERT_TRUE(plain.load(path));
+        std::ifstream in(path, std::ios::binary);
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        stage::Image image;
+        ASSERT_TRUE(image.initWithData(bytes.data(), bytes.size()));
+        ASSERT_EQ(image.getWidth(), plain.width);
+        ASSERT_EQ(image.getHeight(), plain.height);
+        long wrong = 0;
+        for (int y = 0; y < plain.height; ++y) {
+            for (int x = 0; x < plain.width; ++x) {
+                const std::uint8_t* s = plain.at(x, y);
+                auto premultiplied = [a = s[3]](unsigned v) { return (v * a + 127) / 255; };
+                stage::Color4B p = image.getPixel(x, y);
+                wrong += p.r != premultiplied(s[0]) || p.g != premultiplied(s[1]) ||
+                         p.b != premultiplied(s[2]) || p.a != s[3];
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_GT(images, 100);
 }
 
 struct Sound {

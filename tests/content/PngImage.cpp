@@ -40,7 +40,9 @@ bool PngImage::load(const std::string& path) {
     std::size_t size = 0;
     if (spng_decoded_image_size(d.ctx, SPNG_FMT_RGBA8, &size) != 0) return false;
     rgba.assign(size, 0);
-    if (spng_decode_image(d.ctx, rgba.data(), size, SPNG_FMT_RGBA8, 0) != 0) return false;
+    // With the transparency chunk applied: palette art keeps its alpha there.
+    if (spng_decode_image(d.ctx, rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) != 0)
+        return false;
     width = static_cast<int>(ihdr.width);
     height = static_cast<int>(ihdr.height);
     return true;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/art/PaletteConverter.h"
+
 Rgb hex(std::uint32_t rgb) {
     return Rgb{((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0};
 }
@@ -35,7 +37,7 @@ int Painter::pixelHeight() const {
     return cairo_image_surface_get_height(surface_);
 }
 
-bool Painter::writePng(const std::string& path) const {
+bool Painter::writePng(const std::string& path, Storage storage) const {
     cairo_surface_flush(surface_);
     const int w = pixelWidth(), h = pixelHeight();
     const int stride = cairo_image_surface_get_stride(surface_);
@@ -97,7 +99,18 @@ bool Painter::writePng(const std::string& path) const {
         if (f) ok = std::fclose(f) == 0 && ok;
     }
     std::free(png);
-    return ok;
+    if (!ok || storage == Storage::Truecolour) return ok;
+
+    std::vector<unsigned char> rgba;
+    if (channels == 4) {
+        rgba.swap(rows);
+    } else {
+        rgba.reserve(std::size_t(w) * h * 4);
+        for (std::size_t i = 0; i < rows.size(); i += 3)
+            rgba.insert(rgba.end(), {rows[i], rows[i + 1], rows[i + 2], 255});
+    }
+    PaletteConverter::Outcome outcome;
+    return PaletteConverter::convert(path, rgba, w, h, outcome);
 }
 
 void Painter::pushDesignSpace(double x, double y, double h) {

@@ -34,8 +34,11 @@ class Painter {
     cairo_surface_t* surface() const { return surface_; }
     int pixelWidth() const;
     int pixelHeight() const;
+    // How writePng stores the pixels: as they are (RGB, or RGBA where any pixel is not
+    // opaque), or as a palette PNG where that looks the same (see PaletteConverter).
+    enum class Storage { Truecolour, PaletteWhereFaithful };
     // Writes the surface as PNG; false on failure.
-    bool writePng(const std::string& path) const;
+    bool writePng(const std::string& path, Storage storage) const;
 
     // Puts the origin at the bottom left of a box of height h (points) at (x, y) from the
     // top left, y upwards: the game's design space. Undo with cairo_restore.

@@ -67,7 +67,7 @@ void gem(Painter& p, double cx, double cy, double r, const Rgb& colour, const Rg
 }
 
 bool save(Painter& p, const std::string& path) {
-    return p.writePng(path);
+    return p.writePng(path, Painter::Storage::PaletteWhereFaithful);
 }
 
 // ---- the title's character, in a 320 x 235 frame ----

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "game/catalogue/KiroCatalogueTable.h"
+#include "tools/art/PaletteConverter.h"
 #include "tools/art/PictureArt.h"
 #include "tools/art/Sheets.h"
 
@@ -42,7 +43,8 @@ bool writePictures(const std::string& imageDir) {
             }
             cairo_restore(painter.cr());
             std::snprintf(name, sizeof name, "/kiro_%02d_%d.png", code + 1, kind);
-            if (!painter.writePng(imageDir + name)) return false;
+            if (!painter.writePng(imageDir + name, Painter::Storage::PaletteWhereFaithful))
+                return false;
         }
     }
     return true;
@@ -73,7 +75,7 @@ bool writeContactSheet(const std::string& out) {
             cairo_restore(painter.cr());
         }
     }
-    return painter.writePng(out);
+    return painter.writePng(out, Painter::Storage::Truecolour);
 }
 
 int usage() {
@@ -101,6 +103,7 @@ int main(int argc, char** argv) {
     bool ok = writePictures(images) && writeThumbnailSheets(images) && writeTitleSheets(images) &&
               writeMenuSheets(images) && writePlaySheets(images) && writePartnerImages(partner) &&
               writeSplashImages(where) && writeNewsImages(news);
+    if (ok) PaletteConverter::printSummary();
     if (!ok) std::fprintf(stderr, "kiro_art: could not write every image\n");
     return ok ? 0 : 1;
 }
