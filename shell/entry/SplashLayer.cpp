@@ -27,6 +27,10 @@ Sprite* imageOrBlank(const char* file) {
 
 const char* const kPartnerFile = "DefaultCollabo3rd.png";
 
+// The temporary directory is emptied a few frames in, not before the first frame: the
+// first call into the Java layer's file walk costs the first frame some 15 ms.
+const float kEmptyTemporaryDirectoryDelay = 0.1f;
+
 }  // namespace
 
 Scene* SplashLayer::scene() {
@@ -52,7 +56,6 @@ SplashLayer::~SplashLayer() = default;
 bool SplashLayer::init() {
     if (!Layer::init()) return false;
     const Size visible = Director::getInstance()->getVisibleSize();
-    VokLib::VokDeviceBridgeEngine::sharedEngine()->cleanTemporaryDirectory();
 
     makerImage_ = imageOrBlank("DefaultLum3rd.png");
     makerImage_->setPosition(visible.width / 2, visible.height / 2);
@@ -68,6 +71,8 @@ bool SplashLayer::init() {
 
 void SplashLayer::onEnter() {
     Layer::onEnter();
+    scheduleOnce(STAGE_SCHEDULE(SplashLayer::emptyTemporaryDirectory),
+                 kEmptyTemporaryDirectoryDelay);
     makerImage_->runAction(
         Sequence::create({DelayTime::create(1.6f), FadeOut::create(0.5f),
                           CallFunc::create(this, STAGE_CALLFUNC(SplashLayer::onEnterCallback))}));
@@ -75,6 +80,10 @@ void SplashLayer::onEnter() {
 
 void SplashLayer::onExit() {
     Layer::onExit();
+}
+
+void SplashLayer::emptyTemporaryDirectory(float /*dt*/) {
+    VokLib::VokDeviceBridgeEngine::sharedEngine()->cleanTemporaryDirectory();
 }
 
 void SplashLayer::onEnterCallback() {

@@ -8,7 +8,7 @@ class Sprite;
 }  // namespace stage
 
 // The first scene: the maker's splash image, then the partner image, each faded;
-// empties the temporary directory and hands over to the title after 4.7 s.
+// empties the temporary directory 0.1 s in and hands over to the title after 4.7 s.
 class SplashLayer : public stage::Layer {
   public:
     static stage::Scene* scene();
@@ -22,6 +22,8 @@ class SplashLayer : public stage::Layer {
 
     void onEnterCallback();
     void onEnterCallback2();
+    // Empties the device bridge's temporary directory (left from the last run).
+    void emptyTemporaryDirectory(float dt);
 
     stage::Sprite* getMakerImage() const { return makerImage_; }
     stage::Sprite* getPartnerImage() const { return partnerImage_; }

@@ -51,21 +51,28 @@ class SplashLayerJvmTest : public testing::Test {
 
 }  // namespace
 
-TEST_F(SplashLayerJvmTest, EmptiesTheTemporaryDirectoryWhenBuilt) {
+TEST_F(SplashLayerJvmTest, EmptiesTheTemporaryDirectoryAfterItsFirstFrame) {
     const std::string tmp =
         VokLib::VokDeviceBridgeEngine::sharedEngine()->getTemporaryDirectoryPath();
     const std::string leftover = tmp + "/left-from-last-run.tmp";
     if (FILE* f = std::fopen(leftover.c_str(), "w")) std::fclose(f);
     ASSERT_TRUE(exists(leftover));
-    SplashLayer* splash = SplashLayer::create();
+    kiro::test::PlayDriver driver;
+    stage::Scene* scene = SplashLayer::scene();
+    ASSERT_NE(scene, nullptr);
+    stage::Director::getInstance()->runWithScene(scene);
+    auto* splash = dynamic_cast<SplashLayer*>(scene->getChildren().front());
     ASSERT_NE(splash, nullptr);
-    EXPECT_FALSE(exists(leftover));
-    EXPECT_TRUE(exists(tmp));  // there again, empty
     // Both images centred in the visible area; the partner image waits invisible.
     EXPECT_EQ(splash->getMakerImage()->getPosition(), stage::Point(160, 284));
     EXPECT_EQ(splash->getPartnerImage()->getPosition(), stage::Point(160, 284));
     EXPECT_EQ(splash->getMakerImage()->getOpacity(), 255);
     EXPECT_EQ(splash->getPartnerImage()->getOpacity(), 0);
+    driver.step();
+    EXPECT_TRUE(exists(leftover));  // the first frame does not wait for the file walk
+    driver.runUntil(0.2);
+    EXPECT_FALSE(exists(leftover));
+    EXPECT_TRUE(exists(tmp));  // there again, empty
 }
 
 TEST_F(SplashLayerJvmTest, HandsOverToTheTitleAfter4_7Seconds) {

@@ -36,7 +36,10 @@ public final class Trace {
     public static synchronized void setMillis(long millis) { now = millis; }
 
     public static synchronized String time() {
-        return String.format("%d.%03d", now / 1000, now % 1000);
+        // By hand rather than String.format: the first format loads the formatter and the
+        // locale data, which cost the first frame tens of milliseconds.
+        long millis = now % 1000;
+        return (now / 1000) + (millis < 10 ? ".00" : millis < 100 ? ".0" : ".") + millis;
     }
 
     /**
