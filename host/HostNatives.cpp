@@ -63,6 +63,9 @@ namespace {
 // The game's icon for the desktop window; a missing or broken file leaves SDL's default.
 constexpr const char* kWindowIcon = "Kiro/images/kiro_icon.png";
 
+// The icon is decoded after the window's first frame is out: the frame does not show it.
+bool gIconPending = false;
+
 void setWindowIcon() {
     stage::Image* icon = stage::Image::create();
     std::string path = stage::FileUtils::getInstance()->fullPathForFilename(kWindowIcon);
@@ -88,7 +91,7 @@ JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Surface_nativeCreate(JNIEnv* env,
     surface() = std::make_unique<stage::SdlSurface>();
     if (!surface()->create(width, height, headless == JNI_TRUE, toString(env, title)))
         return JNI_FALSE;
-    if (headless != JNI_TRUE) setWindowIcon();
+    gIconPending = headless != JNI_TRUE;
     return JNI_TRUE;
 }
 
@@ -104,7 +107,12 @@ JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Surface_nativeRecreateContext(JNI
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Surface_nativeSwap(JNIEnv*, jclass) {
-    if (surface()) surface()->swap();
+    if (!surface()) return;
+    surface()->swap();
+    if (gIconPending) {
+        gIconPending = false;
+        setWindowIcon();
+    }
 }
 
 JNIEXPORT jfloatArray JNICALL Java_app_kiro_stage_Surface_nativePollEvents(JNIEnv* env, jclass) {
