@@ -223,6 +223,10 @@ JNIEXPORT jint JNICALL Java_app_kiro_stage_Host_nativeDeliverNetworkResults(JNIE
            VokHttpClient::pendingCountOfInstance() + static_cast<jint>(loaders);
 }
 
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativePrepareFirstFrame(JNIEnv*, jclass) {
+    kiro::prepareFirstFrame();
+}
+
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeStartTrace(JNIEnv*, jclass) {
     kiro::RunnerTrace::start();
 }

@@ -11,6 +11,7 @@
 #include "framework/news/OrvelCommon.h"
 #include "shell/entry/AppDelegate.h"
 #include "shell/entry/Settings.h"
+#include "shell/entry/SplashLayer.h"
 #include "showcase/ShowcaseAppDelegate.h"
 
 namespace kiro {
@@ -35,6 +36,12 @@ void selectApp(const std::string& name) {
 
 void setApplicationFactory(ApplicationFactory factory) {
     applicationFactory() = std::move(factory);
+}
+
+void prepareFirstFrame() {
+    // The game opens on the splash; another app has its own first scene.
+    if (applicationFactory() || selectedApp() == "showcase") return;
+    SplashLayer::prefetchFirstImage();
 }
 
 void rendererInit(int width, int height) {

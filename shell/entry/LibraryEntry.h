@@ -27,4 +27,9 @@ void selectApp(const std::string& name);
 // the GL state, shaders and textures and post "event_come_to_foreground". GL thread.
 void rendererInit(int width, int height);
 
+// Starts on a worker what the selected app's first frame needs besides the surface (the
+// game's splash image), so that it overlaps the surface's creation. GL thread, before
+// rendererInit.
+void prepareFirstFrame();
+
 }  // namespace kiro

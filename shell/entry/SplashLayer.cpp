@@ -14,6 +14,7 @@
 #include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "game/title/KiroTitleCreditLayer.h"
 #include "shell/core/AppDataStore.h"
+#include "shell/entry/FirstImagePrefetch.h"
 
 using namespace stage;
 
@@ -25,6 +26,7 @@ Sprite* imageOrBlank(const char* file) {
     return sprite ? sprite : Sprite::create();
 }
 
+const char* const kMakerFile = "DefaultLum3rd.png";
 const char* const kPartnerFile = "DefaultCollabo3rd.png";
 
 // The temporary directory is emptied a few frames in, not before the first frame: the
@@ -39,6 +41,10 @@ Scene* SplashLayer::scene() {
     if (!scene || !layer) return nullptr;
     scene->addChild(layer);
     return scene;
+}
+
+void SplashLayer::prefetchFirstImage() {
+    kiro::FirstImagePrefetch::start(kMakerFile);
 }
 
 SplashLayer* SplashLayer::create() {
@@ -57,7 +63,8 @@ bool SplashLayer::init() {
     if (!Layer::init()) return false;
     const Size visible = Director::getInstance()->getVisibleSize();
 
-    makerImage_ = imageOrBlank("DefaultLum3rd.png");
+    kiro::FirstImagePrefetch::moveIntoTextureCache(kMakerFile);
+    makerImage_ = imageOrBlank(kMakerFile);
     makerImage_->setPosition(visible.width / 2, visible.height / 2);
     // Blank until its fade-in begins: the first frames show only the maker's image, so the
     // partner image is decoded then (onEnterCallback), not before the first frame.

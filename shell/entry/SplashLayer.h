@@ -12,6 +12,9 @@ class Sprite;
 class SplashLayer : public stage::Layer {
   public:
     static stage::Scene* scene();
+    // Starts decoding the image of the first frames on a worker thread (see
+    // FirstImagePrefetch), before the surface exists. Any thread.
+    static void prefetchFirstImage();
     // A new layer, autoreleased; null on failure.
     static SplashLayer* create();
     ~SplashLayer() override;

@@ -94,6 +94,7 @@ public final class Host {
         NativeLibrary.load();
         if (options.app != null) nativeSelectApp(options.app);
         nativeStartTrace();
+        nativePrepareFirstFrame();
         Surface.create(options.width, options.height, options.headless, "Kiro");
         Trace.lifecycle("surface");
         Renderer.nativeInit(Surface.getWidth(), Surface.getHeight());
@@ -331,6 +332,8 @@ public final class Host {
     static native int nativeDeliverNetworkResults();
     /** Makes the library report scenes and sounds to {@link Trace}. */
     static native void nativeStartTrace();
+    /** Starts decoding what the app's first frame shows while the surface is being created. */
+    static native void nativePrepareFirstFrame();
     /** Chooses the app the renderer entry starts ("showcase"; anything else: the game). */
     static native void nativeSelectApp(String name);
 }

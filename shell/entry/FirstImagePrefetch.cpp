@@ -1,0 +1,70 @@
+#include "shell/entry/FirstImagePrefetch.h"
+
+#include <future>
+#include <memory>
+#include <mutex>
+
+#include "engine/base/RefPtr.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+
+namespace kiro::FirstImagePrefetch {
+
+namespace {
+
+struct Pending {
+    std::string file;
+    std::string key;
+    std::future<stage::RefPtr<stage::Image>> image;
+};
+
+std::mutex& pendingMutex() {
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+
+// Never destroyed at exit, on purpose: a decode still running while exit() runs static
+// destructors would otherwise hold the process up or touch a destroyed future.
+std::unique_ptr<Pending>& pending() {
+    static auto* instance = new std::unique_ptr<Pending>();
+    return *instance;
+}
+
+}  // namespace
+
+void start(const std::string& file) {
+    std::lock_guard<std::mutex> lock(pendingMutex());
+    if (pending() || file.empty()) return;
+    auto next = std::make_unique<Pending>();
+    next->file = file;
+    next->key = stage::FileUtils::getInstance()->fullPathForFilename(file);
+    next->image = std::async(std::launch::async, [key = next->key] {
+        stage::RefPtr<stage::Image> image(new stage::Image());
+        image->release();  // the RefPtr holds the only reference
+        if (!image->initWithFile(key)) image = nullptr;
+        return image;
+    });
+    pending() = std::move(next);
+}
+
+void moveIntoTextureCache(const std::string& file) {
+    std::unique_ptr<Pending> taken;
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex());
+        if (!pending() || pending()->file != file) return;
+        taken = std::move(pending());
+    }
+    stage::RefPtr<stage::Image> image = taken->image.get();
+    // A new resource root since the start names another file.
+    if (!image || stage::FileUtils::getInstance()->fullPathForFilename(file) != taken->key) return;
+    stage::TextureCache* cache = stage::TextureCache::getInstance();
+    if (cache->textureForKey(taken->key)) return;
+    // Named after its file, as a texture loaded from it: a reload after a context loss
+    // and the scene dump see the same as without the head start.
+    if (stage::Texture2D* texture = cache->addImage(image.get(), taken->key))
+        texture->setPath(taken->key);
+}
+
+}  // namespace kiro::FirstImagePrefetch
