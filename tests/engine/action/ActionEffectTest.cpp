@@ -22,14 +22,14 @@
 #include "engine/action/ScaleTo.h"
 #include "engine/action/Sequence.h"
 #include "engine/action/Show.h"
-#include "engine/core/StageTestSupport.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "support/DirectorTest.h"
 
 using namespace stage;
-using kirotest::frameReaching;
+using kirotest::framesReaching;
 
 namespace {
 
@@ -41,7 +41,7 @@ class ActionEffectTest : public kirotest::DirectorTest {
         sprite = Sprite::create();
         scene->addChild(sprite);
         director()->runWithScene(scene);
-        step();
+        driver->step();
     }
     Sprite* sprite = nullptr;
 };
@@ -74,9 +74,9 @@ TEST_F(ActionEffectTest, EasesStartAtZeroAndEndAtOne) {
 
         sprite->setPosition(Point(0, 0));
         sprite->runAction(ease);
-        step(frameReaching(0.8) - 1);
+        driver->step(framesReaching(0.8) - 1);
         EXPECT_NE(sprite->getPosition().x, 100.0f) << "not there a frame early";
-        step();
+        driver->step();
         EXPECT_EQ(sprite->getPosition(), Point(100, 0));
         EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
     }
@@ -96,8 +96,8 @@ TEST_F(ActionEffectTest, BlinkHidesOncePerBlinkAndRestoresVisibility) {
         sprite->runAction(Blink::create(c.duration, c.times));
         int departures = 0;
         bool last = c.visibleAtStart;
-        for (int i = 0; i < frameReaching(c.duration); ++i) {
-            step();
+        for (int i = 0; i < framesReaching(c.duration); ++i) {
+            driver->step();
             if (sprite->isVisible() != last && last == c.visibleAtStart) ++departures;
             last = sprite->isVisible();
         }
@@ -108,7 +108,7 @@ TEST_F(ActionEffectTest, BlinkHidesOncePerBlinkAndRestoresVisibility) {
     // Stopped half-way through a hidden phase, the node shows again.
     sprite->setVisible(true);
     sprite->runAction(Blink::create(1.0f, 2));
-    step(3);
+    driver->step(3);
     ASSERT_FALSE(sprite->isVisible());
     sprite->stopAllActions();
     EXPECT_TRUE(sprite->isVisible());
@@ -135,7 +135,7 @@ TEST_F(ActionEffectTest, MovesAndJumpsEndExactlyOnTarget) {
         sprite->setPosition(c.start);
         ActionInterval* action = c.make();
         sprite->runAction(action);
-        step(frameReaching(action->getDuration()));
+        driver->step(framesReaching(action->getDuration()));
         EXPECT_EQ(sprite->getPosition(), c.target);
         EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
     }
@@ -146,7 +146,7 @@ TEST_F(ActionEffectTest, JumpRisesByItsHeightInEachHop) {
     sprite->runAction(JumpTo::create(1.0f, Point(60, 0), 40, 2));
     float highestFirstHop = 0, lowestBetween = 1000;
     for (int i = 1; i <= 60; ++i) {
-        step();
+        driver->step();
         float y = sprite->getPosition().y;
         if (i <= 30) highestFirstHop = std::max(highestFirstHop, y);
         if (i >= 29 && i <= 31) lowestBetween = std::min(lowestBetween, y);
@@ -167,14 +167,14 @@ TEST_F(ActionEffectTest, AnimateShowsEachFrameInTurnThenRestoresOrKeeps) {
         sprite->runAction(Animate::create(animation));
 
         std::vector<float> shownX;
-        for (int i = 0; i < frameReaching(0.4) - 1; ++i) {
-            step();
+        for (int i = 0; i < framesReaching(0.4) - 1; ++i) {
+            driver->step();
             if (shownX.empty() || shownX.back() != sprite->getTextureRect().origin.x)
                 shownX.push_back(sprite->getTextureRect().origin.x);
         }
         EXPECT_EQ(shownX, (std::vector<float>{0, 10, 20, 30}));
         EXPECT_EQ(sprite->getContentSize(), Size(10, 12));
-        step();
+        driver->step();
         EXPECT_EQ(sprite->numberOfRunningActions(), 0u);
         EXPECT_TRUE(
             sprite->getTextureRect().equals(restore ? Rect(0, 0, 5, 5) : Rect(30, 0, 10, 12)));
@@ -223,7 +223,7 @@ TEST_F(ActionEffectTest, PropertyActionsReachTheirValues) {
         SCOPED_TRACE(c.name);
         c.prepare();
         sprite->runAction(c.make());
-        step(60);
+        driver->step(60);
         c.check();
     }
 }

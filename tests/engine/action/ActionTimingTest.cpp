@@ -12,12 +12,12 @@
 #include "engine/action/Sequence.h"
 #include "engine/action/Spawn.h"
 #include "engine/base/RefPtr.h"
-#include "engine/core/StageTestSupport.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "support/DirectorTest.h"
 
 using namespace stage;
-using kirotest::frameReaching;
+using kirotest::framesReaching;
 
 namespace {
 
@@ -56,15 +56,15 @@ class ActionTimingTest : public kirotest::DirectorTest {
         node = Node::create();
         scene->addChild(node);
         director()->runWithScene(scene);
-        step();  // the scene enters
+        driver->step();  // the scene enters
         recorder = RefPtr<Recorder>(new Recorder(&currentFrame));
         recorder->release();  // RefPtr holds the only reference
-        recorder->base = frame();
+        recorder->base = driver->frames();
     }
     void stepFrames(int n) {
         for (int i = 0; i < n; ++i) {
-            currentFrame = frame() + 1;
-            step();
+            currentFrame = driver->frames() + 1;
+            driver->step();
         }
     }
     CallFunc* mark() { return CallFunc::create(recorder.get(), STAGE_CALLFUNC(Recorder::mark)); }
@@ -171,12 +171,12 @@ TEST_F(ActionTimingTest, EventsFireInTheFrameTheClockReachesTheirTime) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         recorder->marks.clear();
-        recorder->base = frame();
+        recorder->base = driver->frames();
         node->runAction(c.build(*this));
         stepFrames(c.framesToRun);
         std::vector<int> expected;
         // An event at 0 s comes with the first frame the action runs in.
-        for (double t : c.eventTimes) expected.push_back(std::max(1, frameReaching(t)));
+        for (double t : c.eventTimes) expected.push_back(std::max(1, framesReaching(t)));
         EXPECT_EQ(recorder->marks, expected);
         node->stopAllActions();
     }
@@ -233,6 +233,6 @@ TEST_F(ActionTimingTest, CallBackThatStopsItsSequenceEndsIt) {
                           CallFuncN::create(recorder.get(), STAGE_CALLFUNCN(Recorder::stopNode)),
                           mark(), DelayTime::create(0.1f), mark()}));
     stepFrames(30);
-    EXPECT_EQ(recorder->marks, std::vector<int>{frameReaching(0.1)});
+    EXPECT_EQ(recorder->marks, std::vector<int>{framesReaching(0.1)});
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }

@@ -10,12 +10,12 @@
 #include "engine/action/ScaleTo.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/StageTestSupport.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "support/DirectorTest.h"
 
 using namespace stage;
-using kirotest::frameReaching;
+using kirotest::framesReaching;
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST_F(SchedulerTest, IntervalsRepeatsAndDelays) {
         {"every tick", 0, Scheduler::kRepeatForever, 0, 30, 30},
         {"every 0.1 s for 1 s", 0.1f, Scheduler::kRepeatForever, 0, 60, 10},
         {"every 0.25 s, three repeats", 0.25f, 3, 0, 120, 4},
-        {"once after 0.5 s, not yet", 0, 0, 0.5f, frameReaching(0.5) - 1, 0},
+        {"once after 0.5 s, not yet", 0, 0, 0.5f, framesReaching(0.5) - 1, 0},
         {"once after 0.5 s", 0, 0, 0.5f, 120, 1},
         {"after 1 s then every 0.5 s", 0.5f, Scheduler::kRepeatForever, 1.0f, 120, 3},
     };
@@ -69,7 +69,7 @@ TEST_F(SchedulerTest, IntervalsRepeatsAndDelays) {
         RefPtr<Counter> counter(Counter::create());
         scheduler()->scheduleSelector(STAGE_SCHEDULE(Counter::tickA), counter.get(), c.interval,
                                       c.repeat, c.delay, false);
-        step(c.frames);
+        driver->step(c.frames);
         EXPECT_EQ(counter->a, c.expectedCalls);
         scheduler()->unscheduleAllForTarget(counter.get());
     }
@@ -78,7 +78,7 @@ TEST_F(SchedulerTest, IntervalsRepeatsAndDelays) {
 TEST_F(SchedulerTest, IntervalCallsGetTheTimeSinceTheLastCall) {
     RefPtr<Counter> counter(Counter::create());
     scheduler()->scheduleSelector(STAGE_SCHEDULE(Counter::tickA), counter.get(), 0.5f, false);
-    step(30);
+    driver->step(30);
     ASSERT_EQ(counter->a, 1);
     EXPECT_NEAR(counter->lastDelta, 0.5f, 1e-4);
 }
@@ -111,9 +111,9 @@ TEST_F(SchedulerTest, TargetThatUnschedulesItselfInItsCallBackSurvivesTheCall) {
     scheduler()->scheduleSelector(STAGE_SCHEDULE(Counter::tickB), mortal, 0, false);
     mortal->release();
     EXPECT_EQ(deaths, 0);
-    step();
+    driver->step();
     EXPECT_EQ(deaths, 1) << "released once its schedules are gone";
-    step(2);
+    driver->step(2);
 }
 
 TEST_F(SchedulerTest, PausingANodeHoldsOnlyWhatItHasThen) {
@@ -121,7 +121,7 @@ TEST_F(SchedulerTest, PausingANodeHoldsOnlyWhatItHasThen) {
     Counter* node = Counter::create();
     scene->addChild(node);
     director()->runWithScene(scene);
-    step();
+    driver->step();
 
     node->schedule(STAGE_SCHEDULE(Counter::tickA));
     node->runAction(MoveBy::create(10, Point(600, 0)));
@@ -131,7 +131,7 @@ TEST_F(SchedulerTest, PausingANodeHoldsOnlyWhatItHasThen) {
     Node* child = Node::create();
     node->addChild(child);
     node->runAction(ScaleTo::create(10, 11));
-    step(6);
+    driver->step(6);
     EXPECT_EQ(node->a, 0);
     EXPECT_EQ(node->b, 6);
     EXPECT_EQ(node->getPosition().x, 0) << "held action did not move the node";
@@ -139,7 +139,7 @@ TEST_F(SchedulerTest, PausingANodeHoldsOnlyWhatItHasThen) {
     EXPECT_TRUE(scheduler()->isTargetPaused(node));
 
     node->resumeSchedulerAndActions();
-    step(6);
+    driver->step(6);
     EXPECT_EQ(node->a, 6);
     EXPECT_EQ(node->b, 12);
     EXPECT_NEAR(node->getPosition().x, 6, 1e-3);
@@ -149,7 +149,7 @@ TEST_F(SchedulerTest, PausingANodeHoldsOnlyWhatItHasThen) {
 TEST_F(SchedulerTest, ResumeAndPerformFromAnotherThreadApplyAtTheNextTick) {
     RefPtr<Counter> counter(Counter::create());
     scheduler()->scheduleSelector(STAGE_SCHEDULE(Counter::tickA), counter.get(), 0, true);
-    step(5);
+    driver->step(5);
     ASSERT_EQ(counter->a, 0);
 
     // A worker resumes the target and queues work while the GL thread keeps ticking.
@@ -161,10 +161,10 @@ TEST_F(SchedulerTest, ResumeAndPerformFromAnotherThreadApplyAtTheNextTick) {
         scheduler()->resumeTarget(counter.get());
         done = true;
     });
-    while (!done) step();
+    while (!done) driver->step();
     worker.join();
     int callsWhenDone = counter->a;
-    step();
+    driver->step();
     EXPECT_EQ(performed, 100);
     EXPECT_EQ(counter->a, callsWhenDone + 1) << "runs every tick once resumed";
     EXPECT_FALSE(scheduler()->isTargetPaused(counter.get()));
@@ -175,7 +175,7 @@ TEST_F(SchedulerTest, ResumeFromAnotherThreadWaitsForTheTick) {
     scheduler()->scheduleSelector(STAGE_SCHEDULE(Counter::tickA), counter.get(), 0, true);
     std::thread([&] { scheduler()->resumeTarget(counter.get()); }).join();
     EXPECT_TRUE(scheduler()->isTargetPaused(counter.get())) << "not applied off the tick";
-    step();
+    driver->step();
     EXPECT_FALSE(scheduler()->isTargetPaused(counter.get()));
     EXPECT_EQ(counter->a, 1) << "applied at the start of the tick, so it already ran";
 }

@@ -1,13 +1,14 @@
 // Scene changes, pause and stopped animation, the fade transition and the
 // scene-enter observer.
 
+#include "support/DirectorTest.h"
+
 #include <string>
 #include <vector>
 
 #include "engine/action/MoveBy.h"
 #include "engine/base/RefPtr.h"
 #include "engine/core/Scheduler.h"
-#include "engine/core/StageTestSupport.h"
 #include "engine/core/Touch.h"
 #include "engine/director/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
@@ -15,7 +16,7 @@
 #include "engine/scene/TransitionFade.h"
 
 using namespace stage;
-using kirotest::frameReaching;
+using kirotest::framesReaching;
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(DirectorTest, ReplacementTakesEffectAtTheStartOfTheNextFrame) {
     Scene* first = sceneWith("a");
     director()->runWithScene(first);
     EXPECT_EQ(director()->getRunningScene(), nullptr);
-    step();
+    driver->step();
     EXPECT_EQ(director()->getRunningScene(), first);
     EXPECT_EQ(log, (std::vector<std::string>{"a enter", "a did finish"}));
 
@@ -93,7 +94,7 @@ TEST_F(DirectorTest, ReplacementTakesEffectAtTheStartOfTheNextFrame) {
     director()->replaceScene(second);
     EXPECT_EQ(director()->getRunningScene(), first) << "still the old scene this frame";
     EXPECT_TRUE(log.empty());
-    step();
+    driver->step();
     EXPECT_EQ(director()->getRunningScene(), second);
     EXPECT_EQ(log, (std::vector<std::string>{"a exit start", "a exit", "b enter", "b did finish"}));
     EXPECT_EQ(entered, (std::vector<std::string>{"LogLayer", "LogLayer"}));
@@ -102,7 +103,7 @@ TEST_F(DirectorTest, ReplacementTakesEffectAtTheStartOfTheNextFrame) {
 TEST_F(DirectorTest, PauseAndStoppedAnimation) {
     LogLayer* layer = nullptr;
     director()->runWithScene(sceneWith("a", &layer));
-    step();
+    driver->step();
     layer->schedule(STAGE_SCHEDULE(LogLayer::tick));
     layer->runAction(MoveBy::create(10, Point(600, 0)));  // a point a frame
     struct Case {
@@ -124,7 +125,7 @@ TEST_F(DirectorTest, PauseAndStoppedAnimation) {
         int ticks = layer->ticks;
         unsigned frames = director()->getTotalFrames();
         float x = layer->getPosition().x;
-        step(10);
+        driver->step(10);
         EXPECT_EQ(layer->ticks - ticks, c.ticks);
         EXPECT_EQ(static_cast<int>(director()->getTotalFrames() - frames), c.frames);
         EXPECT_NEAR(layer->getPosition().x - x, c.moved, 1e-3);
@@ -135,14 +136,14 @@ TEST_F(DirectorTest, PauseAndStoppedAnimation) {
 
 TEST_F(DirectorTest, StoppedAnimationHoldsAPendingReplacement) {
     director()->runWithScene(sceneWith("a"));
-    step();
+    driver->step();
     Scene* second = sceneWith("b");
     director()->replaceScene(second);
     director()->stopAnimation();
-    step(5);
+    driver->step(5);
     EXPECT_NE(director()->getRunningScene(), second);
     director()->startAnimation();
-    step();
+    driver->step();
     EXPECT_EQ(director()->getRunningScene(), second);
 }
 
@@ -150,7 +151,7 @@ TEST_F(DirectorTest, FadeEntersAtTheStartFinishesAtTheEndAndBlocksTouches) {
     std::vector<Scene*> entered;
     director()->setSceneEnterObserver([&](Scene* scene) { entered.push_back(scene); });
     director()->runWithScene(sceneWith("a"));
-    step();
+    driver->step();
     tap();
     ASSERT_EQ(log.back(), "a touch");
 
@@ -159,21 +160,21 @@ TEST_F(DirectorTest, FadeEntersAtTheStartFinishesAtTheEndAndBlocksTouches) {
     Scene* incoming = sceneWith("b", &incomingLayer);
     incomingLayer->runAction(MoveBy::create(10, Point(60, 0)));
     director()->replaceScene(TransitionFade::create(1.0f, incoming));
-    step();
+    driver->step();
     EXPECT_TRUE(director()->isInTransition());
     EXPECT_EQ(log, (std::vector<std::string>{"a exit start", "b enter"}));
     EXPECT_EQ(entered.back(), incoming) << "the observer sees the incoming scene";
     EXPECT_GT(incomingLayer->getPosition().x, 0) << "its actions run during the fade";
 
     log.clear();
-    for (int i = 2; i < frameReaching(1.0); ++i) {
+    for (int i = 2; i < framesReaching(1.0); ++i) {
         tap();
-        step();
+        driver->step();
     }
     EXPECT_TRUE(log.empty()) << "no touches and no lifecycle calls half-way";
     EXPECT_TRUE(director()->isInTransition());
 
-    step();
+    driver->step();
     EXPECT_EQ(director()->getRunningScene(), incoming);
     EXPECT_EQ(log, (std::vector<std::string>{"a exit", "b did finish"}));
     tap();
@@ -182,15 +183,15 @@ TEST_F(DirectorTest, FadeEntersAtTheStartFinishesAtTheEndAndBlocksTouches) {
 
 TEST_F(DirectorTest, FadeReplacedHalfWayTakesBothScenesOffTheStage) {
     director()->runWithScene(sceneWith("a"));
-    step();
+    driver->step();
     director()->replaceScene(TransitionFade::create(1.0f, sceneWith("b")));
-    step(10);
+    driver->step(10);
     log.clear();
     Scene* third = sceneWith("c");
     director()->replaceScene(third);
-    step();
+    driver->step();
     EXPECT_EQ(director()->getRunningScene(), third);
     EXPECT_EQ(log, (std::vector<std::string>{"a exit", "b exit", "c enter", "c did finish"}));
-    step(60);
+    driver->step(60);
     EXPECT_EQ(director()->getRunningScene(), third) << "the old fade does not come back";
 }

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
-#include "engine/core/StageTestSupport.h"
 #include "engine/core/Touch.h"
 #include "engine/director/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
+#include "support/DirectorTest.h"
 
 using namespace stage;
 
@@ -57,7 +57,7 @@ class TouchDispatcherTest : public kirotest::DirectorTest {
         layer = RecordingLayer::create();
         scene->addChild(layer);
         director()->runWithScene(scene);
-        step();
+        driver->step();
     }
     // An item of 40 x 40 points centred on (x, y), tagged.
     MenuItem* item(int tag, float x, float y) {
@@ -220,7 +220,7 @@ TEST_F(TouchDispatcherTest, HandlerThatRemovesItsMenuIsSafe) {
     i->setPosition(Point(100, 100));
     remover->menu = Menu::create({i});
     scene->addChild(remover->menu);
-    step();  // drain the pool: only the scene holds the menu now
+    driver->step();  // drain the pool: only the scene holds the menu now
     tap(100, 100);
     tap(100, 100);
     EXPECT_EQ(remover->calls, 1);

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/base/RefPtr.h"
-#include "engine/core/StageTestSupport.h"
 #include "engine/scene/MenuItemLabel.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/MenuItemToggle.h"
 #include "engine/scene/Sprite.h"
+#include "support/DirectorTest.h"
 
 using namespace stage;
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "engine/action/MoveBy.h"
-#include "engine/core/StageTestSupport.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "support/DirectorTest.h"
 
 using namespace stage;
 
@@ -223,7 +223,7 @@ TEST_F(NodeTest, OpacityCascadesOnlyThroughCascadingNodes) {
 TEST_F(NodeTest, ChildrenJoinAndLeaveTheStageWithTheirParent) {
     Scene* scene = Scene::create();
     director()->runWithScene(scene);
-    step();
+    driver->step();
     LogNode* parent = logNode("parent");
     parent->addChild(logNode("child"));
     log.clear();
@@ -240,10 +240,10 @@ TEST_F(NodeTest, ChildrenJoinAndLeaveTheStageWithTheirParent) {
     log.clear();
     parent->removeFromParentAndCleanup(false);
     EXPECT_EQ(log, (std::vector<std::string>{"child exit", "parent exit"}));
-    step(5);
+    driver->step(5);
     EXPECT_EQ(parent->getPosition().x, 0) << "held off the stage";
     scene->addChild(parent);
-    step(5);
+    driver->step(5);
     EXPECT_NEAR(parent->getPosition().x, 5, 1e-3);
     parent->removeFromParentAndCleanup(true);
     EXPECT_EQ(parent->numberOfRunningActions(), 0u);
@@ -253,12 +253,12 @@ TEST_F(NodeTest, ChildrenJoinAndLeaveTheStageWithTheirParent) {
 TEST_F(NodeTest, ActionsOfANodeOffTheStageWaitUntilItEnters) {
     Node* node = Node::create();
     node->runAction(MoveBy::create(1, Point(60, 0)));
-    step(5);
+    driver->step(5);
     EXPECT_EQ(node->getPosition().x, 0);
     Scene* scene = Scene::create();
     scene->addChild(node);
     director()->runWithScene(scene);
-    step(5);  // the scene enters in the first of these frames, which already ticks
+    driver->step(5);  // the scene enters in the first of these frames, which already ticks
     EXPECT_NEAR(node->getPosition().x, 5, 1e-3);
 }
 

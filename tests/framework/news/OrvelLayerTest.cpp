@@ -34,13 +34,14 @@
 #include "host/SceneDump.h"
 #include "support/GameStage.h"
 #include "support/LocalServer.h"
+#include "support/StageDriver.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using stage::Point;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kFrame = kirotest::StageDriver::kFrame;
 const char* const kHiddenKey = "pemmo_news_hidden_number";
 
 // The last URL the Java layer was asked to open (it records instead of opening here).
@@ -161,11 +162,8 @@ class NewsOverlayTest : public ::testing::Test {
         ASSERT_TRUE(kirotest::openGameStage(error)) << error;
         ASSERT_FALSE(dir_.path().empty());
         stage::UserDefaults::getInstance()->setFilePath(defaultsPath());
-        stage::AudioEngine::setObserver([this](const stage::AudioEvent& e) {
-            if (e.kind == stage::AudioEvent::Kind::Effect &&
-                e.path.find("orvel_se_button.mp3") != std::string::npos)
-                ++buttonSounds_;
-        });
+        driver_.reset();  // the old one's end would clear the new one's sound log
+        driver_ = std::make_unique<kirotest::StageDriver>();
         OrvelCommon::purgeInstance();
         // Fresh for every case, also when a test runs several.
         newsServer_ = std::make_unique<NewsServer>();
@@ -188,7 +186,7 @@ class NewsOverlayTest : public ::testing::Test {
         stage::HttpClient::destroyInstance();
         OrvelCommon::purgeInstance();
         OrvelCommon::setNewsListURL("");
-        stage::AudioEngine::setObserver({});
+        driver_.reset();
         overlay_ = nullptr;
         stage::TextureCache::getInstance()->removeAllTextures();
         stage::AutoreleasePool::current().drain();
@@ -197,6 +195,9 @@ class NewsOverlayTest : public ::testing::Test {
     }
 
     NewsServer& news() { return *newsServer_; }
+    int buttonSounds() const {
+        return driver_->countSounds(stage::AudioEvent::Kind::Effect, "orvel_se_button.mp3");
+    }
     std::string defaultsPath() const { return dir_.file("UserDefault.xml"); }
     std::string bannerUrl() const { return server_ ? server_->url("/banner.png") : ""; }
 
@@ -213,17 +214,9 @@ class NewsOverlayTest : public ::testing::Test {
             director->replaceScene(scene);
         else
             director->runWithScene(scene);
-        step();
+        driver_->step();
         return overlay;
     }
-
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) {
-            stage::Director::getInstance()->mainLoop(kFrame);
-            ++frames_;
-        }
-    }
-    float now() const { return frames_ * kFrame; }
 
     // Steps frames until `done` holds, giving the HTTP worker real time between them.
     // The real-time bound only ends a broken test; nothing is asserted about it.
@@ -231,7 +224,7 @@ class NewsOverlayTest : public ::testing::Test {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(realSeconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
-            step();
+            driver_->step();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return true;
@@ -241,17 +234,6 @@ class NewsOverlayTest : public ::testing::Test {
     }
     bool overlayGone() {
         return stepUntil([this] { return overlay_->getState() == 6; });
-    }
-
-    void tap(float x, float y) {
-        stage::GLView* view = stage::GLView::getInstance();
-        Point px = view->convertDesignToFrame(Point(x, y));
-        int ids[1] = {0};
-        float xs[1] = {px.x}, ys[1] = {px.y};
-        view->handleTouchesBegin(1, ids, xs, ys);
-        step();
-        view->handleTouchesEnd(1, ids, xs, ys);
-        step();
     }
 
     // The banner sprite and its menu's items (toggle, area, link, close).
@@ -281,8 +263,7 @@ class NewsOverlayTest : public ::testing::Test {
     std::unique_ptr<kirotest::LocalServer> server_;
     std::string portraitBanner_;
     stage::RefPtr<OrvelLayer> overlay_;
-    int buttonSounds_ = 0;
-    int frames_ = 0;
+    std::unique_ptr<kirotest::StageDriver> driver_;
 };
 
 TEST_F(NewsOverlayTest, BannerAppearsAfterTheDelayCentredWithTheLayoutsButtons) {
@@ -315,9 +296,9 @@ TEST_F(NewsOverlayTest, BannerAppearsAfterTheDelayCentredWithTheLayoutsButtons) 
         EXPECT_EQ(overlay_->getState(), 1);
         // Nothing is asked for before the delay has run out on the stage's clock: the
         // entering frame counts, so the request goes in frame 120 on the stage.
-        step(118);
+        driver_->step(118);
         EXPECT_EQ(overlay_->getState(), 1);
-        step();
+        driver_->step();
         EXPECT_EQ(overlay_->getState(), 2);
         ASSERT_TRUE(bannerShown());
         EXPECT_EQ(news().listRequests.load(), 1);
@@ -363,7 +344,7 @@ TEST_F(NewsOverlayTest, TheBannerIsDrawnOverTheSceneAndTakesEveryTouch) {
     EXPECT_EQ(bannerFile.compare(0, cache.size(), cache), 0) << bannerFile;
     EXPECT_EQ(bannerFile.substr(bannerFile.size() - 4), ".tmp");
     EXPECT_EQ(cachedFiles(), cachedBefore + 2);
-    step();
+    driver_->step();
     const std::string shot = dir_.file("news.png");
     ASSERT_TRUE(stage::Renderer::getInstance()->saveScreenshot(shot));
     stage::Image image;
@@ -380,9 +361,9 @@ TEST_F(NewsOverlayTest, TheBannerIsDrawnOverTheSceneAndTakesEveryTouch) {
     EXPECT_EQ(pixel(160, 5), (std::vector<int>{0, 0, 255}));
 
     // A tap on the scene beside the banner reaches no button of the overlay.
-    tap(5, 5);
-    step(60);
-    EXPECT_EQ(buttonSounds_, 0);
+    driver_->tap(5, 5);
+    driver_->step(60);
+    EXPECT_EQ(buttonSounds(), 0);
     EXPECT_EQ(overlay_->getState(), 4);
 }
 
@@ -400,14 +381,14 @@ TEST_F(NewsOverlayTest, TickingStoresTheNumberAtOnceUntickingStoresMinusOneTheAr
     const Press presses[] = {{box, 7, 1}, {box, -1, 0}, {area, 7, 1}, {area, -1, 0}, {area, 7, 1}};
     int sounds = 0;
     for (const Press& p : presses) {
-        tap(p.at.x, p.at.y);
+        driver_->tap(p.at.x, p.at.y);
         EXPECT_EQ(storedHiddenNumber(), p.stored);  // on disk in the frame of the press
         EXPECT_EQ(toggle()->getSelectedIndex(), p.index);
         EXPECT_EQ(overlay_->isChecked(), p.index == 1);
-        EXPECT_EQ(buttonSounds_, ++sounds);
+        EXPECT_EQ(buttonSounds(), ++sounds);
     }
     // Ticked and shown again later in another run: hidden.
-    step(30);
+    driver_->step(30);
     EXPECT_EQ(overlay_->getState(), 4);
 }
 
@@ -416,15 +397,15 @@ TEST_F(NewsOverlayTest, TheLinkOpensHalfASecondAfterThePressAndTheOverlayGoesWit
     ASSERT_TRUE(bannerShown());
     const std::string before = lastOpenedUrl();
     const Point link = onScreen(2), close = onScreen(3);
-    tap(link.x, link.y);
-    const float pressed = now() - kFrame;  // the item fires on the touch's end
-    tap(close.x, close.y);                 // ignored: the link press is pending
-    tap(link.x, link.y);
+    driver_->tap(link.x, link.y);
+    const float pressed = driver_->now() - kFrame;  // the item fires on the touch's end
+    driver_->tap(close.x, close.y);                 // ignored: the link press is pending
+    driver_->tap(link.x, link.y);
     float openedAt = -1;
-    while (now() < pressed + 1.5f) {
-        step();
+    while (driver_->now() < pressed + 1.5f) {
+        driver_->step();
         if (openedAt < 0 && lastOpenedUrl() != before) {
-            openedAt = now();
+            openedAt = driver_->now();
             EXPECT_EQ(overlay_->getParent(), nullptr) << "the overlay goes in the same frame";
             EXPECT_EQ(overlay_->getChildrenCount(), 0u);
         }
@@ -432,7 +413,7 @@ TEST_F(NewsOverlayTest, TheLinkOpensHalfASecondAfterThePressAndTheOverlayGoesWit
     ASSERT_GE(openedAt, 0) << "no URL was opened";
     EXPECT_NEAR(openedAt - pressed, 0.5f, 1.5f * kFrame);
     EXPECT_EQ(lastOpenedUrl(), "https://news.example/7");
-    EXPECT_EQ(buttonSounds_, 1);
+    EXPECT_EQ(buttonSounds(), 1);
     EXPECT_EQ(overlay_->getState(), 6);
 }
 
@@ -441,14 +422,14 @@ TEST_F(NewsOverlayTest, CloseRemovesTheOverlayHalfASecondLaterWithoutOpeningAnyt
     ASSERT_TRUE(bannerShown());
     const std::string before = lastOpenedUrl();
     const Point close = onScreen(3);
-    tap(close.x, close.y);
-    step(27);
+    driver_->tap(close.x, close.y);
+    driver_->step(27);
     EXPECT_NE(overlay_->getParent(), nullptr);
-    step(3);
+    driver_->step(3);
     EXPECT_EQ(overlay_->getParent(), nullptr);
     EXPECT_EQ(overlay_->getState(), 6);
     EXPECT_EQ(lastOpenedUrl(), before);
-    EXPECT_EQ(buttonSounds_, 1);
+    EXPECT_EQ(buttonSounds(), 1);
 }
 
 TEST_F(NewsOverlayTest, ALaterOverlayOfTheSameRunSendsNothing) {
@@ -457,7 +438,7 @@ TEST_F(NewsOverlayTest, ALaterOverlayOfTheSameRunSendsNothing) {
     // The scene is built again: its new overlay stays inert.
     OrvelLayer* second = show("kiro_app", 1, 0.5f);
     ASSERT_NE(second, nullptr);
-    step(120);
+    driver_->step(120);
     // Nothing is in flight: any request it sent would count until its answer was
     // delivered, and a delivered one would have reached the server.
     EXPECT_EQ(stage::HttpClient::getPendingCountOfInstance(), 0);
@@ -476,12 +457,12 @@ TEST_F(NewsOverlayTest, ALaterOverlayOfTheSameRunSendsNothing) {
 TEST_F(NewsOverlayTest, LeavingBeforeTheDelayCancelsTheRequestButTheRunStillCounts) {
     OrvelLayer* first = show("kiro_app", 1, 2.0f);
     ASSERT_NE(first, nullptr);
-    step(30);
+    driver_->step(30);
     stage::Director::getInstance()->replaceScene(stage::Scene::create());
-    step(200);
+    driver_->step(200);
     EXPECT_EQ(first->getState(), 6);
     ASSERT_NE(show("kiro_app", 1, 0.1f), nullptr);
-    step(60);
+    driver_->step(60);
     EXPECT_EQ(stage::HttpClient::getPendingCountOfInstance(), 0);  // nothing in flight either
     EXPECT_EQ(news().listRequests.load(), 0);
 }
@@ -619,7 +600,7 @@ TEST_F(NewsOverlayTest, EveryFailureRemovesTheOverlaySilently) {
         EXPECT_EQ(overlay_->getChildrenCount(), 0u);
         EXPECT_EQ(news().bannerRequests.load(), c.bannerRequests);
         EXPECT_EQ(lastOpenedUrl(), before);
-        EXPECT_EQ(buttonSounds_, 0);
+        EXPECT_EQ(buttonSounds(), 0);
     }
 }
 
@@ -648,13 +629,13 @@ TEST_F(NewsOverlayTest, AnAnswerAfterTheOverlayLeftIsIgnored) {
     EXPECT_EQ(overlay_->getState(), 2);
     stage::Scene* other = stage::Scene::create();
     stage::Director::getInstance()->replaceScene(other);
-    step(2);
+    driver_->step(2);
     EXPECT_EQ(overlay_->getState(), 6);
     // The good answer now arrives, and the client delivers it to the overlay it holds
     // until then (the test's reference is the only other one).
     news().release();
     ASSERT_TRUE(stepUntil([this] { return overlay_->getReferenceCount() == 1; }));
-    step(2);
+    driver_->step(2);
     EXPECT_EQ(overlay_->getState(), 6);
     EXPECT_EQ(overlay_->getChildrenCount(), 0u);
     EXPECT_EQ(news().bannerRequests.load(), 0);

@@ -3,7 +3,6 @@
 #include "engine/action/Animate.h"
 #include "engine/base/Array.h"
 #include "engine/base/RefPtr.h"
-#include "engine/core/StageTestSupport.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Animation.h"
 #include "engine/scene/Node.h"
@@ -11,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "framework/util/VokCommonUtil.h"
+#include "support/DirectorTest.h"
 
 namespace {
 
@@ -60,16 +60,16 @@ TEST_F(SceneHelpers, SelectorRunsAfterTheDelay) {
     stage::Node* node = stage::Node::create();
     scene->addChild(node);
     director()->runWithScene(scene);
-    step();
+    driver->step();
     stage::RefPtr<Counter> counter(new Counter());
     counter->release();  // the RefPtr's reference is the one left
     VokCommonUtil::performSelectorAfterDelay(node, counter.get(), STAGE_CALLFUNC(Counter::hit),
                                              0.5f);
-    step(kirotest::frameReaching(0.5) - 1);
+    driver->step(kirotest::framesReaching(0.5) - 1);
     EXPECT_EQ(counter->hits, 0);
-    step();
+    driver->step();
     EXPECT_EQ(counter->hits, 1);
-    step(60);
+    driver->step(60);
     EXPECT_EQ(counter->hits, 1);
 }
 

@@ -9,22 +9,24 @@
 #include "game/menu/KiroMenuItem.h"
 #include "game/menu/KiroMenuLayer.h"
 #include "game/play/KiroMainLayer.h"
-#include "game/title/SceneStage.h"
+#include "support/GameStageTest.h"
+#include "support/StageDriver.h"
 
 namespace {
 
-using kirotest::SceneStage;
+using kirotest::GameStageTest;
+using kirotest::StageDriver;
 
 const char* const kClick = "Kiro/sounds/kiro_buttonclick.mp3";
 
 // The grid of a level's first page, run inside its real menu.
-class GridTest : public SceneStage {
+class GridTest : public GameStageTest {
   protected:
     void openMenu(int level) {
         start(KiroMenuLayer::sceneWithLevel(level, -1));
         // Past the fade-in of nothing: the menu is the first scene, so touches work at once.
-        runFor(0.1f);
-        menu_ = currentLayer<KiroMenuLayer>();
+        driver->runFor(0.1f);
+        menu_ = driver->currentLayer<KiroMenuLayer>();
         ASSERT_NE(menu_, nullptr);
         page_ = menu_->getPages()->at<KiroMenuCategoryLayer>(0);
         ASSERT_NE(page_, nullptr);
@@ -32,12 +34,15 @@ class GridTest : public SceneStage {
     KiroMenuItem* item(size_t i) const { return page_->getItems()->at<KiroMenuItem>(i); }
     // A vertical drag from (x, y0) to (x, y1) in one move, then the finger lifts there.
     void drag(float x, float y0, float y1) {
-        down(x, y0);
-        move(x, y1);
-        up(x, y1);
+        driver->down(x, y0);
+        driver->step();
+        driver->move(x, y1);
+        driver->step();
+        driver->up(x, y1);
+        driver->step();
     }
-    KiroMainLayer* play() { return currentLayer<KiroMainLayer>(); }
-    int clicks() const { return static_cast<int>(effectTimes(kClick).size()); }
+    KiroMainLayer* play() { return driver->currentLayer<KiroMainLayer>(); }
+    int clicks() const { return static_cast<int>(driver->effectTimes(kClick).size()); }
 
     KiroMenuLayer* menu_ = nullptr;
     KiroMenuCategoryLayer* page_ = nullptr;
@@ -126,16 +131,19 @@ TEST_F(GridTest, TouchBandTakesTouchesFrom50To430Inclusive) {
         SCOPED_TRACE(testing::Message() << "y " << c.y);
         openMenu(0);
         // x = 160 lies between the columns: no thumbnail, no bar button.
-        down(160, c.y);
+        driver->down(160, c.y);
+        driver->step();
         EXPECT_EQ(page_->isTouchActive(), c.taken);
         if (c.taken) {
             EXPECT_EQ(page_->getTouchedIndex(), -1);
         }
         // A taken touch can flick; an ignored one cannot (where there is room above).
         if (c.y + 60 <= 480) {
-            move(160, c.y + 60);
-            up(160, c.y + 60);
-            runFor(0.4f);
+            driver->move(160, c.y + 60);
+            driver->step();
+            driver->up(160, c.y + 60);
+            driver->step();
+            driver->runFor(0.4f);
             EXPECT_EQ(page_->getCurrentScrollDownCount(), c.taken ? 1 : 0);
         }
         TearDown();
@@ -153,10 +161,10 @@ TEST_F(GridTest, FlickThresholdIsExactly50) {
         SCOPED_TRACE(testing::Message() << "dy " << c.dy);
         openMenu(2);
         drag(160, 200, 260);  // one step down first, so both directions can move
-        runFor(0.4f);
+        driver->runFor(0.4f);
         ASSERT_EQ(page_->getCurrentScrollDownCount(), 1);
         drag(160, 240, 240 + c.dy);
-        runFor(0.4f);
+        driver->runFor(0.4f);
         EXPECT_EQ(page_->getCurrentScrollDownCount(), c.scrolled);
         EXPECT_FLOAT_EQ(page_->getPosition().y, 185.0f * static_cast<float>(c.scrolled));
         TearDown();
@@ -175,21 +183,21 @@ TEST_F(GridTest, FiveItemsScrollOneStepAndTheLockIsReleasedAtTheBounds) {
     drag(160, 200, 300);
     EXPECT_TRUE(menu_->getIsLockMove());
     EXPECT_EQ(page_->getCurrentScrollDownCount(), 1) << "counted at once";
-    runFor(0.25f);
+    driver->runFor(0.25f);
     EXPECT_TRUE(menu_->getIsLockMove()) << "locked for the 0.3 s of the scroll";
-    runFor(0.1f);
+    driver->runFor(0.1f);
     EXPECT_FALSE(menu_->getIsLockMove());
     EXPECT_FLOAT_EQ(page_->getPosition().y, 185);
 
     // A second upward flick: the page stays, the lock is released at once.
     drag(160, 200, 300);
     EXPECT_FALSE(menu_->getIsLockMove());
-    runFor(0.4f);
+    driver->runFor(0.4f);
     EXPECT_EQ(page_->getCurrentScrollDownCount(), 1);
     EXPECT_FLOAT_EQ(page_->getPosition().y, 185);
 
     drag(160, 300, 200);
-    runFor(0.4f);
+    driver->runFor(0.4f);
     EXPECT_EQ(page_->getCurrentScrollDownCount(), 0);
     EXPECT_FLOAT_EQ(page_->getPosition().y, 0);
 }
@@ -198,7 +206,7 @@ TEST_F(GridTest, TenItemsScrollThreeSteps) {
     openMenu(2);
     for (int i = 0; i < 4; ++i) {
         drag(160, 200, 300);
-        runFor(0.4f);
+        driver->runFor(0.4f);
     }
     EXPECT_EQ(page_->getCurrentScrollDownCount(), 3);
     EXPECT_FLOAT_EQ(page_->getPosition().y, 555);
@@ -209,15 +217,18 @@ TEST_F(GridTest, TenItemsScrollThreeSteps) {
 TEST_F(GridTest, TouchesDuringAScrollAreIgnored) {
     openMenu(2);
     drag(160, 200, 300);
-    runFor(0.1f);
+    driver->runFor(0.1f);
     ASSERT_TRUE(menu_->getIsLockMove());
     // A touch begun now neither flicks nor taps, even once the lock is free.
-    down(160, 200);
+    driver->down(160, 200);
+    driver->step();
     EXPECT_FALSE(page_->isTouchActive());
-    runFor(0.3f);
-    move(160, 300);
-    up(160, 300);
-    runFor(0.4f);
+    driver->runFor(0.3f);
+    driver->move(160, 300);
+    driver->step();
+    driver->up(160, 300);
+    driver->step();
+    driver->runFor(0.4f);
     EXPECT_EQ(page_->getCurrentScrollDownCount(), 1);
 }
 
@@ -225,17 +236,19 @@ TEST_F(GridTest, TouchesDuringAScrollAreIgnored) {
 // it left behind: it neither scrolls nor opens the fifth thumbnail, half under the bar.
 TEST_F(GridTest, TouchesBeginningInABarAreIgnoredToTheirEnd) {
     openMenu(0);
-    tap(160, 240);       // a plain tap between the columns
-    drag(160, 20, 100);  // from the bottom bar up past the flick threshold
-    runFor(0.4f);
+    driver->tap(160, 240);  // a plain tap between the columns
+    drag(160, 20, 100);     // from the bottom bar up past the flick threshold
+    driver->runFor(0.4f);
     EXPECT_EQ(page_->getCurrentScrollDownCount(), 0);
 
     ASSERT_TRUE(item(4)->containsWorldPoint(stage::Point(86, 60)));
     ASSERT_TRUE(item(4)->containsWorldPoint(stage::Point(86, 40)));
-    down(86, 60);  // thumbnail 4, in the band ...
-    up(234, 60);   // ... lifted beside it: opens nothing
-    tap(86, 40);   // thumbnail 4 again, in the bar
-    runFor(1.0f);
+    driver->down(86, 60);  // thumbnail 4, in the band ...
+    driver->step();
+    driver->up(234, 60);  // ... lifted beside it: opens nothing
+    driver->step();
+    driver->tap(86, 40);  // thumbnail 4 again, in the bar
+    driver->runFor(1.0f);
     EXPECT_FALSE(page_->isTapLocked());
     EXPECT_EQ(clicks(), 0);
     EXPECT_EQ(play(), nullptr);
@@ -243,14 +256,18 @@ TEST_F(GridTest, TouchesBeginningInABarAreIgnoredToTheirEnd) {
 
 TEST_F(GridTest, FlickThatStartsOnAThumbnailDoesNotOpenIt) {
     openMenu(0);
-    down(86, 341);
+    driver->down(86, 341);
+    driver->step();
     EXPECT_EQ(page_->getTouchedIndex(), 0);
-    move(86, 401);
+    driver->move(86, 401);
+    driver->step();
     // The finger comes back and lifts on the same thumbnail, which has only begun to move.
-    move(86, 341);
+    driver->move(86, 341);
+    driver->step();
     ASSERT_TRUE(item(0)->containsWorldPoint(stage::Point(86, 341)));
-    up(86, 341);
-    runFor(1.0f);
+    driver->up(86, 341);
+    driver->step();
+    driver->runFor(1.0f);
     EXPECT_FALSE(page_->isTapLocked());
     EXPECT_EQ(clicks(), 0);
     EXPECT_EQ(play(), nullptr);
@@ -259,10 +276,13 @@ TEST_F(GridTest, FlickThatStartsOnAThumbnailDoesNotOpenIt) {
 
 TEST_F(GridTest, TouchThatEndsOnAnotherThumbnailOpensNothing) {
     openMenu(0);
-    down(86, 341);
-    move(160, 345);
-    up(234, 341);
-    runFor(1.0f);
+    driver->down(86, 341);
+    driver->step();
+    driver->move(160, 345);
+    driver->step();
+    driver->up(234, 341);
+    driver->step();
+    driver->runFor(1.0f);
     EXPECT_FALSE(page_->isTapLocked());
     EXPECT_EQ(clicks(), 0);
     EXPECT_EQ(play(), nullptr);
@@ -279,11 +299,11 @@ TEST_F(GridTest, OverlapBetweenRowsGoesToTheUpperThumbnail) {
     EXPECT_FALSE(item(0)->containsWorldPoint(stage::Point(86, 241)));
     EXPECT_FALSE(item(2)->containsWorldPoint(stage::Point(86, 256)));
 
-    const float tapTime = now();
-    tap(86, 248);
+    const float tapTime = driver->now();
+    driver->tap(86, 248);
     EXPECT_TRUE(page_->isTapLocked());
     EXPECT_EQ(clicks(), 1);
-    runUntil(tapTime + 0.6f);
+    driver->runUntil(tapTime + 0.6f);
     ASSERT_NE(play(), nullptr);
     EXPECT_EQ(play()->getItemCode(), 0);
     EXPECT_EQ(play()->getCategoryId(), 1);
@@ -293,38 +313,40 @@ TEST_F(GridTest, OverlapBetweenRowsGoesToTheUpperThumbnail) {
 
 TEST_F(GridTest, TapStopsTheThemeBlinksAndOpensThePictureAfterHalfASecond) {
     openMenu(1);
-    const float tapTime = now();
-    tap(234, 156);  // item 3 of category 4: code 18
-    EXPECT_EQ(countMusic(stage::AudioEvent::MusicOp::Stop), 1);
+    const float tapTime = driver->now();
+    driver->tap(234, 156);  // item 3 of category 4: code 18
+    EXPECT_EQ(driver->countMusic(stage::AudioEvent::MusicOp::Stop), 1);
     EXPECT_FLOAT_EQ(KiroSoundManager::instance()->getBackgroundMusicVolume(), 1.0f);
     EXPECT_EQ(stage::TextureCache::getInstance()->getTextureCount(), 0u);
-    runUntil(tapTime + 0.45f);
+    driver->runUntil(tapTime + 0.45f);
     EXPECT_EQ(play(), nullptr);
-    EXPECT_EQ(countSounds(stage::AudioEvent::Kind::EffectUnload, "kiro_buttonclick.mp3"), 0);
-    runUntil(tapTime + 0.6f);
+    EXPECT_EQ(driver->countSounds(stage::AudioEvent::Kind::EffectUnload, "kiro_buttonclick.mp3"),
+              0);
+    driver->runUntil(tapTime + 0.6f);
     ASSERT_NE(play(), nullptr);
     EXPECT_EQ(play()->getItemCode(), 18);
     EXPECT_EQ(play()->getCategoryId(), 4);
     EXPECT_EQ(play()->getLevel(), 1);
-    EXPECT_GE(countSounds(stage::AudioEvent::Kind::EffectUnload, "kiro_buttonclick.mp3"), 1);
+    EXPECT_GE(driver->countSounds(stage::AudioEvent::Kind::EffectUnload, "kiro_buttonclick.mp3"),
+              1);
 }
 
 TEST_F(GridTest, SecondTapWithinHalfASecondOpensNothingNew) {
     openMenu(0);
-    tap(86, 341);
-    runFor(0.2f);
-    tap(234, 341);
+    driver->tap(86, 341);
+    driver->runFor(0.2f);
+    driver->tap(234, 341);
     EXPECT_EQ(clicks(), 1);
-    runFor(1.5f);
+    driver->runFor(1.5f);
     ASSERT_NE(play(), nullptr);
     EXPECT_EQ(play()->getItemCode(), 0);
 }
 
 TEST_F(GridTest, FixedLevelTravelsOnToPlay) {
     start(KiroMenuLayer::sceneWithLevel(7, 7));
-    runFor(0.1f);
-    tap(86, 341);
-    runFor(0.6f);
+    driver->runFor(0.1f);
+    driver->tap(86, 341);
+    driver->runFor(0.6f);
     ASSERT_NE(play(), nullptr);
     EXPECT_EQ(play()->getItemCode(), 20);
     EXPECT_EQ(play()->getCategoryId(), 5);

@@ -8,22 +8,24 @@
 #include "game/menu/KiroMenuLayer.h"
 #include "game/play/KiroMainLayer.h"
 #include "game/title/KiroTitleCreditLayer.h"
-#include "game/title/SceneStage.h"
+#include "support/GameStageTest.h"
+#include "support/StageDriver.h"
 
 namespace {
 
-using kirotest::SceneStage;
+using kirotest::GameStageTest;
+using kirotest::StageDriver;
 
 const char* const kClick = "Kiro/sounds/kiro_buttonclick.mp3";
 const char* const kTheme = "Kiro/sounds/kiro_mn_theme.mp3";
 const stage::Point kPrev(20, 460), kNext(300, 460), kAnotherLevel(75, 18);
 
-class MenuTest : public SceneStage {
+class MenuTest : public GameStageTest {
   protected:
     void openMenu(int level, int fixedLevel = -1) {
         start(KiroMenuLayer::sceneWithLevel(level, fixedLevel));
-        runFor(0.1f);
-        menu_ = currentLayer<KiroMenuLayer>();
+        driver->runFor(0.1f);
+        menu_ = driver->currentLayer<KiroMenuLayer>();
         ASSERT_NE(menu_, nullptr);
     }
     KiroMenuCategoryLayer* page(size_t i) const {
@@ -33,7 +35,7 @@ class MenuTest : public SceneStage {
         return menu_->getPageTitles()->at<stage::Sprite>(i);
     }
     size_t pageCount() const { return menu_->getPages()->count(); }
-    int clicks() const { return static_cast<int>(effectTimes(kClick).size()); }
+    int clicks() const { return static_cast<int>(driver->effectTimes(kClick).size()); }
     // Only the page on screen shows its title and takes touches.
     void expectPageOnScreen(size_t current) {
         for (size_t i = 0; i < pageCount(); ++i) {
@@ -89,17 +91,17 @@ TEST_F(MenuTest, NextAndPreviousSlideThroughEveryPageOfLevels0And2) {
         openMenu(level);
         const size_t n = pageCount();
         for (size_t i = 0; i + 1 < n; ++i) {
-            tap(kNext.x, kNext.y);
+            driver->tap(kNext.x, kNext.y);
             EXPECT_EQ(menu_->getCurrentPage(), static_cast<int>(i + 1));
-            runFor(0.75f);
+            driver->runFor(0.75f);
             expectPageOnScreen(i + 1);
             EXPECT_EQ(page(i)->getPosition(), stage::Point(-320, 0));
             // Never both hidden while there is more than one page.
             EXPECT_TRUE(menu_->getPrevButton()->isVisible() || menu_->getNextButton()->isVisible());
         }
         for (size_t i = n - 1; i > 0; --i) {
-            tap(kPrev.x, kPrev.y);
-            runFor(0.75f);
+            driver->tap(kPrev.x, kPrev.y);
+            driver->runFor(0.75f);
             expectPageOnScreen(i - 1);
             EXPECT_EQ(page(i)->getPosition(), stage::Point(320, 0));
         }
@@ -115,8 +117,8 @@ TEST_F(MenuTest, SingleCategoryLevelsKeepBothPageButtonsHidden) {
         openMenu(level);
         EXPECT_FALSE(menu_->getPrevButton()->isVisible());
         EXPECT_FALSE(menu_->getNextButton()->isVisible());
-        tap(kNext.x, kNext.y);
-        tap(kPrev.x, kPrev.y);
+        driver->tap(kNext.x, kNext.y);
+        driver->tap(kPrev.x, kPrev.y);
         EXPECT_EQ(menu_->getCurrentPage(), 0);
         EXPECT_EQ(clicks(), 0);
         TearDown();
@@ -126,23 +128,23 @@ TEST_F(MenuTest, SingleCategoryLevelsKeepBothPageButtonsHidden) {
 
 TEST_F(MenuTest, SlideTakesHalfASecondAndLocksFor0_7s) {
     openMenu(0);
-    const float tapTime = now();
-    tap(kNext.x, kNext.y);
+    const float tapTime = driver->now();
+    driver->tap(kNext.x, kNext.y);
     EXPECT_TRUE(menu_->getIsLockMove());
-    runUntil(tapTime + 0.3f);
+    driver->runUntil(tapTime + 0.3f);
     // Halfway: both pages are on their way.
     EXPECT_LT(page(0)->getPosition().x, 0);
     EXPECT_GT(page(0)->getPosition().x, -320);
     EXPECT_GT(page(1)->getPosition().x, 0);
     // A second tap within 0.7 s does nothing.
-    tap(kNext.x, kNext.y);
+    driver->tap(kNext.x, kNext.y);
     EXPECT_EQ(menu_->getCurrentPage(), 1);
     EXPECT_EQ(clicks(), 1);
-    runUntil(tapTime + 0.65f);
+    driver->runUntil(tapTime + 0.65f);
     EXPECT_TRUE(menu_->getIsLockMove());
-    runUntil(tapTime + 0.75f);
+    driver->runUntil(tapTime + 0.75f);
     EXPECT_FALSE(menu_->getIsLockMove());
-    tap(kNext.x, kNext.y);
+    driver->tap(kNext.x, kNext.y);
     EXPECT_EQ(menu_->getCurrentPage(), 2);
     EXPECT_EQ(clicks(), 2);
 }
@@ -162,29 +164,35 @@ TEST_F(MenuTest, PageSlidAwayAfterScrollingComesBackAtItsTop) {
         SCOPED_TRACE(c.button);
         openMenu(0);
         for (size_t i = 0; i < c.scrolled; ++i) {
-            tap(kNext.x, kNext.y);
-            runFor(0.75f);
+            driver->tap(kNext.x, kNext.y);
+            driver->runFor(0.75f);
         }
         KiroMenuCategoryLayer* scrolled = page(c.scrolled);
-        down(160, 200);
-        move(160, 300);
-        up(160, 300);
-        runFor(0.4f);
+        driver->down(160, 200);
+        driver->step();
+        driver->move(160, 300);
+        driver->step();
+        driver->up(160, 300);
+        driver->step();
+        driver->runFor(0.4f);
         ASSERT_EQ(scrolled->getCurrentScrollDownCount(), 1);
         ASSERT_FLOAT_EQ(scrolled->getPosition().y, 185);
 
-        tap(c.leave.x, c.leave.y);
+        driver->tap(c.leave.x, c.leave.y);
         EXPECT_EQ(scrolled->getCurrentScrollDownCount(), 0);
-        runFor(0.75f);
+        driver->runFor(0.75f);
         EXPECT_EQ(scrolled->getPosition(), c.away);
-        tap(c.back.x, c.back.y);
-        runFor(0.75f);
+        driver->tap(c.back.x, c.back.y);
+        driver->runFor(0.75f);
         EXPECT_EQ(scrolled->getPosition(), stage::Point(0, 0));
         // It scrolls from the top again: one step is available.
-        down(160, 200);
-        move(160, 300);
-        up(160, 300);
-        runFor(0.4f);
+        driver->down(160, 200);
+        driver->step();
+        driver->move(160, 300);
+        driver->step();
+        driver->up(160, 300);
+        driver->step();
+        driver->runFor(0.4f);
         EXPECT_EQ(scrolled->getCurrentScrollDownCount(), 1);
         TearDown();
         SetUp();
@@ -193,10 +201,13 @@ TEST_F(MenuTest, PageSlidAwayAfterScrollingComesBackAtItsTop) {
 
 TEST_F(MenuTest, PageButtonsWaitWhileTheGridScrolls) {
     openMenu(0);
-    down(160, 200);
-    move(160, 300);
-    up(160, 300);
-    tap(kNext.x, kNext.y);
+    driver->down(160, 200);
+    driver->step();
+    driver->move(160, 300);
+    driver->step();
+    driver->up(160, 300);
+    driver->step();
+    driver->tap(kNext.x, kNext.y);
     EXPECT_EQ(menu_->getCurrentPage(), 0);
     EXPECT_EQ(clicks(), 0);
 }
@@ -205,21 +216,23 @@ TEST_F(MenuTest, PageButtonsWaitWhileTheGridScrolls) {
 // when the page's previous touch was left open on the same thumbnail.
 TEST_F(MenuTest, ATapDuringTheSlideLockOpensNoPicture) {
     openMenu(0);
-    down(86, 341);  // thumbnail 0 ...
-    up(160, 341);   // ... lifted between the columns: opens nothing
-    tap(kNext.x, kNext.y);
-    runFor(0.8f);
-    const float backTime = now();
-    tap(kPrev.x, kPrev.y);
-    runUntil(backTime + 0.6f);  // page 0 is back in place, the lock still set
+    driver->down(86, 341);  // thumbnail 0 ...
+    driver->step();
+    driver->up(160, 341);  // ... lifted between the columns: opens nothing
+    driver->step();
+    driver->tap(kNext.x, kNext.y);
+    driver->runFor(0.8f);
+    const float backTime = driver->now();
+    driver->tap(kPrev.x, kPrev.y);
+    driver->runUntil(backTime + 0.6f);  // page 0 is back in place, the lock still set
     ASSERT_TRUE(menu_->getIsLockMove());
-    tap(86, 341);
-    runFor(1.0f);
+    driver->tap(86, 341);
+    driver->runFor(1.0f);
     EXPECT_EQ(clicks(), 2);  // the two page buttons only
     EXPECT_FALSE(page(0)->isTapLocked());
-    EXPECT_EQ(currentLayer<KiroMainLayer>(), nullptr);
+    EXPECT_EQ(driver->currentLayer<KiroMainLayer>(), nullptr);
     // Once the lock is free the same tap opens the picture.
-    tap(86, 341);
+    driver->tap(86, 341);
     EXPECT_EQ(clicks(), 3);
     EXPECT_TRUE(page(0)->isTapLocked());
 }
@@ -232,21 +245,22 @@ TEST_F(MenuTest, AnotherLevelOpensTheTitleOfTheFixedLevel) {
         SCOPED_TRACE(testing::Message() << "fixed " << c.fixedLevel);
         openMenu(c.level, c.fixedLevel);
         ASSERT_TRUE(stage::AudioEngine::getInstance()->isBackgroundMusicPlaying());
-        const float tapTime = now();
-        tap(kAnotherLevel.x, kAnotherLevel.y);
+        const float tapTime = driver->now();
+        driver->tap(kAnotherLevel.x, kAnotherLevel.y);
         // The music stops at once, the title comes after half a second.
         EXPECT_FALSE(stage::AudioEngine::getInstance()->isBackgroundMusicPlaying());
         EXPECT_FLOAT_EQ(stage::AudioEngine::getInstance()->getBackgroundMusicVolume(), 1.0f);
-        tap(kAnotherLevel.x, kAnotherLevel.y);
+        driver->tap(kAnotherLevel.x, kAnotherLevel.y);
         EXPECT_EQ(clicks(), 1);
-        runUntil(tapTime + 0.45f);
-        EXPECT_EQ(currentLayer<KiroTitleCreditLayer>(), nullptr);
-        runUntil(tapTime + 0.6f);
-        auto* title = currentLayer<KiroTitleCreditLayer>();
+        driver->runUntil(tapTime + 0.45f);
+        EXPECT_EQ(driver->currentLayer<KiroTitleCreditLayer>(), nullptr);
+        driver->runUntil(tapTime + 0.6f);
+        auto* title = driver->currentLayer<KiroTitleCreditLayer>();
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->getFixedLevel(), c.fixedLevel);
         EXPECT_EQ(title->getLevel(), c.fixedLevel == -1 ? 0 : c.fixedLevel);
-        EXPECT_EQ(countSounds(stage::AudioEvent::Kind::EffectUnload, "kiro_buttonclick.mp3"), 1);
+        EXPECT_EQ(
+            driver->countSounds(stage::AudioEvent::Kind::EffectUnload, "kiro_buttonclick.mp3"), 1);
         TearDown();
         SetUp();
     }
@@ -254,35 +268,36 @@ TEST_F(MenuTest, AnotherLevelOpensTheTitleOfTheFixedLevel) {
 
 TEST_F(MenuTest, AnotherLevelWorksDuringAPageSlide) {
     openMenu(0);
-    tap(kNext.x, kNext.y);
-    tap(kAnotherLevel.x, kAnotherLevel.y);
+    driver->tap(kNext.x, kNext.y);
+    driver->tap(kAnotherLevel.x, kAnotherLevel.y);
     EXPECT_EQ(clicks(), 2);
-    runFor(0.6f);
-    EXPECT_NE(currentLayer<KiroTitleCreditLayer>(), nullptr);
+    driver->runFor(0.6f);
+    EXPECT_NE(driver->currentLayer<KiroTitleCreditLayer>(), nullptr);
 }
 
 TEST_F(MenuTest, AThumbnailAndTheAnotherLevelButtonCannotBothLeave) {
     // Thumbnail first: the picture opens and stays; the button does nothing.
     openMenu(0);
-    tap(86, 341);
-    runFor(0.1f);
-    tap(kAnotherLevel.x, kAnotherLevel.y);
+    driver->tap(86, 341);
+    driver->runFor(0.1f);
+    driver->tap(kAnotherLevel.x, kAnotherLevel.y);
     EXPECT_EQ(clicks(), 1);
-    runFor(2.0f);
-    EXPECT_NE(currentLayer<KiroMainLayer>(), nullptr);
+    driver->runFor(2.0f);
+    EXPECT_NE(driver->currentLayer<KiroMainLayer>(), nullptr);
     TearDown();
     SetUp();
 
     // The button first: the title comes; the thumbnail opens nothing.
     openMenu(0);
-    tap(kAnotherLevel.x, kAnotherLevel.y);
-    runFor(0.1f);
-    tap(86, 341);
+    driver->tap(kAnotherLevel.x, kAnotherLevel.y);
+    driver->runFor(0.1f);
+    driver->tap(86, 341);
     EXPECT_FALSE(page(0)->isTapLocked());
     EXPECT_EQ(clicks(), 1);
-    runFor(2.0f);
-    EXPECT_NE(currentLayer<KiroTitleCreditLayer>(), nullptr);
-    EXPECT_EQ(countSounds(stage::AudioEvent::Kind::EffectUnload, "kiro_buttonclick.mp3"), 1);
+    driver->runFor(2.0f);
+    EXPECT_NE(driver->currentLayer<KiroTitleCreditLayer>(), nullptr);
+    EXPECT_EQ(driver->countSounds(stage::AudioEvent::Kind::EffectUnload, "kiro_buttonclick.mp3"),
+              1);
 }
 
 TEST_F(MenuTest, ThemeLoopsAtHalfVolumeAndIsNotRestartedOnReEntry) {
@@ -290,33 +305,33 @@ TEST_F(MenuTest, ThemeLoopsAtHalfVolumeAndIsNotRestartedOnReEntry) {
     {
         EXPECT_TRUE(stage::AudioEngine::getInstance()->isBackgroundMusicPlaying());
         EXPECT_FLOAT_EQ(stage::AudioEngine::getInstance()->getBackgroundMusicVolume(), 0.5f);
-        EXPECT_EQ(countMusic(stage::AudioEvent::MusicOp::Play), 1);
-        EXPECT_EQ(countMusic(stage::AudioEvent::MusicOp::Preload), 1);
+        EXPECT_EQ(driver->countMusic(stage::AudioEvent::MusicOp::Play), 1);
+        EXPECT_EQ(driver->countMusic(stage::AudioEvent::MusicOp::Preload), 1);
         bool looping = false;
-        for (const SoundCall& call : sounds_) {
+        for (const StageDriver::Sound& call : driver->sounds()) {
             if (call.event.kind == stage::AudioEvent::Kind::Music &&
                 call.event.op == stage::AudioEvent::MusicOp::Play)
-                looping = call.event.loop && endsWith(call.event.path, kTheme);
+                looping = call.event.loop && StageDriver::endsWith(call.event.path, kTheme);
         }
         EXPECT_TRUE(looping);
     }
     // Play leaving back to the menu builds a new menu while the theme still plays.
     stage::Director::getInstance()->replaceScene(KiroMenuLayer::sceneWithLevel(1, -1));
-    runFor(0.2f);
-    ASSERT_NE(currentLayer<KiroMenuLayer>(), menu_);
-    EXPECT_EQ(countMusic(stage::AudioEvent::MusicOp::Play), 1);
-    EXPECT_EQ(countMusic(stage::AudioEvent::MusicOp::Preload), 1);
+    driver->runFor(0.2f);
+    ASSERT_NE(driver->currentLayer<KiroMenuLayer>(), menu_);
+    EXPECT_EQ(driver->countMusic(stage::AudioEvent::MusicOp::Play), 1);
+    EXPECT_EQ(driver->countMusic(stage::AudioEvent::MusicOp::Preload), 1);
     EXPECT_TRUE(stage::AudioEngine::getInstance()->isBackgroundMusicPlaying());
 }
 
 TEST_F(MenuTest, NextOnTheLastPageFromCodeStaysInRange) {
     openMenu(2);
     menu_->tapNextButton(nullptr);
-    runFor(0.75f);
+    driver->runFor(0.75f);
     ASSERT_EQ(menu_->getCurrentPage(), 1);
     // The hidden button cannot be tapped; a direct call must not run past the pages.
     menu_->tapNextButton(nullptr);
-    runFor(0.75f);
+    driver->runFor(0.75f);
     EXPECT_EQ(menu_->getCurrentPage(), 1);
     expectPageOnScreen(1);
 }
@@ -326,10 +341,10 @@ TEST_F(MenuTest, LevelWithoutCategoriesBuildsAnEmptyMenu) {
     EXPECT_EQ(pageCount(), 0u);
     EXPECT_FALSE(menu_->getNextButton()->isVisible());
     EXPECT_FALSE(menu_->getPrevButton()->isVisible());
-    tap(160, 240);
-    tap(kAnotherLevel.x, kAnotherLevel.y);
-    runFor(0.6f);
-    EXPECT_NE(currentLayer<KiroTitleCreditLayer>(), nullptr);
+    driver->tap(160, 240);
+    driver->tap(kAnotherLevel.x, kAnotherLevel.y);
+    driver->runFor(0.6f);
+    EXPECT_NE(driver->currentLayer<KiroTitleCreditLayer>(), nullptr);
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include "engine/core/Touch.h"
 #include "engine/scene/Layer.h"
 #include "game/play/KiroDot.h"
-#include "game/play/PlayTestSupport.h"
+#include "support/GameStageTest.h"
 
 namespace {
 
-class KiroDotTest : public kirotest::PlayWorldTest {};
+class KiroDotTest : public kirotest::GameStageTest {};
 
 struct HitCase {
     int colorType;

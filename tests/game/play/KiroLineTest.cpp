@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "game/play/KiroLine.h"
-#include "game/play/PlayTestSupport.h"
+#include "support/GameStageTest.h"
 
 namespace {
 
-class KiroLineTest : public kirotest::PlayWorldTest {};
+class KiroLineTest : public kirotest::GameStageTest {};
 
 struct LineCase {
     stage::Point from, to;

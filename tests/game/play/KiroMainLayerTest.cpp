@@ -23,13 +23,13 @@
 #include "game/play/KiroMainLayer.h"
 #include "game/play/KiroPauseLayer.h"
 #include "game/play/KiroSoundManager.h"
-#include "game/play/PlayDriver.h"
-#include "game/play/PlayTestSupport.h"
 #include "game/title/KiroTitleCreditLayer.h"
 #include "shell/entry/LibraryEntry.h"
+#include "support/GameStageTest.h"
+#include "support/StageDriver.h"
 #include "support/TempDir.h"
 
-using kirotest::PlayDriver;
+using kirotest::StageDriver;
 
 namespace {
 
@@ -45,7 +45,7 @@ const stage::Point kYesButton(160, 260);
 const stage::Point kNoButton(160, 190);
 const stage::Point kCloseButton(275, 340);
 
-class PlayFlowTest : public kirotest::DrivenPlayWorldTest {
+class PlayFlowTest : public kirotest::GameStageTest {
   protected:
     // Opens a picture as the first scene; it enters the stage in the next frame.
     KiroMainLayer* open(int itemCode, int categoryId = 1, int level = 0, int fixedLevel = -1) {
@@ -58,7 +58,7 @@ class PlayFlowTest : public kirotest::DrivenPlayWorldTest {
     }
 
     KiroMainLayer* playLayer() const {
-        return dynamic_cast<KiroMainLayer*>(driver->runningLayer());
+        return dynamic_cast<KiroMainLayer*>(driver->currentLayer());
     }
 
     stage::Point dotAt(KiroMainLayer* layer, unsigned index) const {
@@ -195,7 +195,7 @@ TEST_F(PlayFlowTest, EntrySequenceBouncesTheBannerAndIgnoresTapsUntilFiveAndAHal
     expectTimes(timesOf("music play kiro_ma_theme.mp3"), {5.5});
     auto volumes = driver->soundsStarting("music volume");
     ASSERT_FALSE(volumes.empty());
-    EXPECT_FLOAT_EQ(volumes.back().value, 0.5f);
+    EXPECT_FLOAT_EQ(volumes.back().event.value, 0.5f);
     // The banner came to rest in the middle and left below the screen.
     EXPECT_EQ(layer->getStartLabel()->getPosition(), stage::Point(80, -50));
 
@@ -329,7 +329,7 @@ TEST_F(PlayFlowTest, DragAcrossDotsConnectsOnlyWhereItBegan) {
     tapDot(layer, 0);
     driver->runFor(0.4);
     stage::Point from = dotAt(layer, 1);
-    driver->touch(true, from.x, from.y);
+    driver->down(from.x, from.y);
     for (unsigned i = 2; i < 6; ++i) {
         driver->step();
         stage::Point p = dotAt(layer, i);
@@ -339,7 +339,7 @@ TEST_F(PlayFlowTest, DragAcrossDotsConnectsOnlyWhereItBegan) {
         view->handleTouchesMove(1, &id, &px.x, &px.y);
     }
     stage::Point end = dotAt(layer, 5);
-    driver->touch(false, end.x, end.y);
+    driver->up(end.x, end.y);
     driver->runFor(0.9);
     EXPECT_EQ(effectFiles("kiro_ma_dot"),
               (std::vector<std::string>{"kiro_ma_dot01.mp3", "kiro_ma_dot02.mp3"}));
@@ -385,7 +385,7 @@ TEST_F(PlayFlowTest, CompletionStopsTheThemeAt3_8AndShowsTheResultAt8_3) {
     expectTimes(timesOf("effect kiro_ma_yokudekimashita.mp3"), {last + 6.3});
     auto volumes = driver->soundsStarting("music volume");
     ASSERT_FALSE(volumes.empty());
-    EXPECT_FLOAT_EQ(volumes.back().value, 1.0f);
+    EXPECT_FLOAT_EQ(volumes.back().event.value, 1.0f);
 
     // The white veil lies over picture, dots and lines.
     bool veil = false;
@@ -510,15 +510,15 @@ TEST_F(PlayFlowTest, PauseWithYesGoesToTheLevelMenuHalfASecondLater) {
     expectTimes(timesOf("music stop"), {yes});
     auto volumes = driver->soundsStarting("music volume");
     ASSERT_FALSE(volumes.empty());
-    EXPECT_FLOAT_EQ(volumes.back().value, 1.0f);  // the theme's half volume is undone
+    EXPECT_FLOAT_EQ(volumes.back().event.value, 1.0f);  // the theme's half volume is undone
     driver->runUntil(yes + 0.5 - 2 * kFrame);
-    EXPECT_EQ(driver->runningLayerClass(), "KiroMainLayer");
+    EXPECT_EQ(driver->currentLayerClass(), "KiroMainLayer");
     driver->runUntil(yes + 0.5 + 2 * kFrame);
     auto* fade =
         dynamic_cast<stage::TransitionFade*>(stage::Director::getInstance()->getRunningScene());
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
-    auto* menu = dynamic_cast<KiroMenuLayer*>(driver->runningLayer());
+    auto* menu = dynamic_cast<KiroMenuLayer*>(driver->currentLayer());
     ASSERT_NE(menu, nullptr);
     // The scene's nine effects and twenty voices were let go right before the menu was built.
     auto unloads = driver->soundsStarting("unload kiro_ma_");
@@ -566,7 +566,8 @@ TEST_F(PlayFlowTest, TitleButtonOpensTheTitleOfTheFixedLevel) {
     for (int fixedLevel : {-1, 4}) {
         SCOPED_TRACE(fixedLevel);
         stage::Director::getInstance()->purge();
-        kirotest::PlayWorldTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(kirotest::openGameStage(error)) << error;
         KiroMainLayer* layer = open(3, 1, 0, fixedLevel);
         driver->runFor(5.5);
         connectAll(layer);
@@ -575,7 +576,7 @@ TEST_F(PlayFlowTest, TitleButtonOpensTheTitleOfTheFixedLevel) {
         tap(kTitleButton);
         EXPECT_EQ(stage::TextureCache::getInstance()->getTextureCount(), 0u);
         driver->runFor(0.5 + 2 * kFrame);
-        auto* title = dynamic_cast<KiroTitleCreditLayer*>(driver->runningLayer());
+        auto* title = dynamic_cast<KiroTitleCreditLayer*>(driver->currentLayer());
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->getFixedLevel(), fixedLevel);
     }
@@ -597,7 +598,7 @@ TEST_F(PlayFlowTest, BannerClicksOnceAndFreesTheButtonsHalfASecondLater) {
     EXPECT_EQ(KiroSoundManager::instance()->getCurrentEffectId(), current);
     driver->runFor(0.5 + kFrame);
     EXPECT_FALSE(layer->isButtonLocked());
-    EXPECT_EQ(driver->runningLayerClass(), "KiroMainLayer");
+    EXPECT_EQ(driver->currentLayerClass(), "KiroMainLayer");
     tap(kBannerButton);
     EXPECT_EQ(effectFiles("kiro_buttonclick").size(), 2u);
 }
@@ -648,7 +649,7 @@ TEST_F(PlayFlowTest, HomeButtonEndsTheSoundsWithoutLeaving) {
     EXPECT_EQ(effectFiles("kiro_buttonclick").size(), 1u);
     driver->runFor(1.0 + kFrame);
     EXPECT_EQ(KiroSoundManager::instance()->getCurrentMusicPath(), "");
-    EXPECT_EQ(driver->runningLayerClass(), "KiroMainLayer");
+    EXPECT_EQ(driver->currentLayerClass(), "KiroMainLayer");
     EXPECT_TRUE(layer->isButtonLocked());
 }
 
@@ -660,7 +661,7 @@ TEST_F(PlayFlowTest, NewGLContextMidGameKeepsThePictureWhereItWas) {
         driver->runFor(0.9);
     }
     // The surface loses its context; the renderer entry runs again with the view set.
-    ASSERT_TRUE(surface().recreateContext());
+    ASSERT_TRUE(kirotest::gameSurface().recreateContext());
     kiro::rendererInit(640, 960);
     driver->runFor(0.5);
     EXPECT_EQ(playLayer(), layer);

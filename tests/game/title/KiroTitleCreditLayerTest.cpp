@@ -12,12 +12,14 @@
 #include "game/menu/KiroMenuLayer.h"
 #include "game/play/KiroMainLayer.h"
 #include "game/title/KiroTitleCreditLayer.h"
-#include "game/title/SceneStage.h"
+#include "support/GameStageTest.h"
+#include "support/StageDriver.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using kirotest::SceneStage;
+using kirotest::GameStageTest;
+using kirotest::StageDriver;
 
 const char* const kClick = "Kiro/sounds/kiro_buttonclick.mp3";
 
@@ -29,27 +31,27 @@ const stage::Point kBanner(160, 43);
 // The help-back button sits at x = 340 on the layer, 20 once the help page is on screen.
 const stage::Point kHelpBackOnScreen(20, 460);
 
-class TitleTest : public SceneStage {
+class TitleTest : public GameStageTest {
   protected:
-    KiroTitleCreditLayer* title() { return currentLayer<KiroTitleCreditLayer>(); }
+    KiroTitleCreditLayer* title() { return driver->currentLayer<KiroTitleCreditLayer>(); }
     // Past the entry sequence: the menus are shown at 3.3 s and fully in at 4.1 s.
     void startNormalTitleAndWait() {
         start(KiroTitleCreditLayer::scene());
-        runUntil(4.2f);
+        driver->runUntil(4.2f);
     }
-    int clicks() const { return static_cast<int>(effectTimes(kClick).size()); }
+    int clicks() const { return static_cast<int>(driver->effectTimes(kClick).size()); }
 };
 
 TEST_F(TitleTest, EntrySequencePlaysJingleThenTitleCallAndShowsMenusAt3_3s) {
     start(KiroTitleCreditLayer::scene());
-    runUntil(4.2f);
-    std::vector<float> jingle = effectTimes("kiro_tc_jingle.mp3");
-    std::vector<float> call = effectTimes("kiro_tc_titlecall.mp3");
+    driver->runUntil(4.2f);
+    std::vector<double> jingle = driver->effectTimes("kiro_tc_jingle.mp3");
+    std::vector<double> call = driver->effectTimes("kiro_tc_titlecall.mp3");
     ASSERT_EQ(jingle.size(), 1u);
     ASSERT_EQ(call.size(), 1u);
-    EXPECT_NEAR(call[0] - jingle[0], 1.8f, kFrame * 1.5f);
+    EXPECT_NEAR(call[0] - jingle[0], 1.8f, StageDriver::kFrame * 1.5f);
     // The title has no music of its own.
-    EXPECT_EQ(countMusic(stage::AudioEvent::MusicOp::Play), 0);
+    EXPECT_EQ(driver->countMusic(stage::AudioEvent::MusicOp::Play), 0);
 }
 
 TEST_F(TitleTest, NothingReactsDuringTheFirst3_3Seconds) {
@@ -57,13 +59,14 @@ TEST_F(TitleTest, NothingReactsDuringTheFirst3_3Seconds) {
     KiroTitleCreditLayer* layer = title();
     // Each tap takes two frames: the last round ends before 3.3 s.
     for (float t : {0.2f, 1.0f, 2.0f, 3.1f}) {
-        runUntil(t);
-        for (const stage::Point& p : {kLv[0], kLv[1], kLv[2], kHelp, kBanner}) tap(p.x, p.y);
+        driver->runUntil(t);
+        for (const stage::Point& p : {kLv[0], kLv[1], kLv[2], kHelp, kBanner})
+            driver->tap(p.x, p.y);
     }
-    ASSERT_LT(now(), 3.3f);
-    runUntil(3.25f);
-    tap(kHelp.x, kHelp.y);
-    runUntil(3.4f);
+    ASSERT_LT(driver->now(), 3.3f);
+    driver->runUntil(3.25f);
+    driver->tap(kHelp.x, kHelp.y);
+    driver->runUntil(3.4f);
     EXPECT_EQ(clicks(), 0);
     EXPECT_FALSE(layer->isBusy());
     EXPECT_EQ(layer->getPosition(), stage::Point(0, 0));
@@ -72,7 +75,7 @@ TEST_F(TitleTest, NothingReactsDuringTheFirst3_3Seconds) {
     EXPECT_EQ(title(), layer);
 
     // Once the menus show, a tap is taken even while they are still fading in.
-    tap(kHelp.x, kHelp.y);
+    driver->tap(kHelp.x, kHelp.y);
     EXPECT_EQ(clicks(), 1);
 }
 
@@ -85,14 +88,14 @@ TEST_F(TitleTest, MenusAreHiddenUntil3_3sThenFadeIn) {
         if (auto* menu = dynamic_cast<stage::Menu*>(child)) menus.push_back(menu);
     }
     ASSERT_EQ(menus.size(), 2u) << "common menu and start menu";
-    runUntil(entry + 3.25f);
+    driver->runUntil(entry + 3.25f);
     for (stage::Menu* menu : menus) EXPECT_FALSE(menu->isVisible());
-    runUntil(entry + 3.35f);
+    driver->runUntil(entry + 3.35f);
     for (stage::Menu* menu : menus) {
         EXPECT_TRUE(menu->isVisible());
         EXPECT_LT(menu->getOpacity(), 255);
     }
-    runUntil(entry + 4.15f);
+    driver->runUntil(entry + 4.15f);
     for (stage::Menu* menu : menus) EXPECT_EQ(menu->getOpacity(), 255);
 }
 
@@ -105,13 +108,13 @@ TEST_F(TitleTest, DotsPulseOneSecondApartAfterTheTitleCall) {
         if (child->getZOrder() == 5) dots.push_back(static_cast<stage::Sprite*>(child));
     }
     ASSERT_EQ(dots.size(), 7u);
-    runUntil(entry + 1.7f);
+    driver->runUntil(entry + 1.7f);
     for (stage::Sprite* dot : dots) EXPECT_FALSE(dot->isVisible());
     // Dot i holds full size from 0.1 to 0.15 s into its pulse, which starts 1.8 + i s
     // after entry and again every 7.3 s; look in the middle of the hold.
     for (float cycle : {0.0f, 7.3f}) {
         for (int i = 0; i < 7; ++i) {
-            runUntil(entry + 1.8f + cycle + static_cast<float>(i) + 0.125f);
+            driver->runUntil(entry + 1.8f + cycle + static_cast<float>(i) + 0.125f);
             for (int j = 0; j < 7; ++j) {
                 EXPECT_TRUE(dots[j]->isVisible());
                 if (j == i) {
@@ -142,17 +145,17 @@ TEST_F(TitleTest, LogoAndCharacterDropInAndTheCharacterAlternatesItsFrames) {
     ASSERT_NE(startMenu, nullptr) << "the start menu holds the three level buttons";
 
     // Both wait half a second, then fall into place with an elastic ease over 1 s.
-    runUntil(0.45f);
+    driver->runUntil(0.45f);
     EXPECT_EQ(logo->getPosition(), stage::Point(160, 663));
     EXPECT_EQ(character->getPosition(), stage::Point(160, -197));
-    runUntil(1.55f);
+    driver->runUntil(1.55f);
     EXPECT_EQ(logo->getPosition(), stage::Point(160, 363));
     EXPECT_EQ(character->getPosition(), stage::Point(160, 203));
 
     // From the title call at 1.8 s, title-sheet frames 1 and 2 take turns, 0.5 s each.
     const float frameX[2] = {320, 640};
     for (int k = 0; k < 6; ++k) {
-        runUntil(1.8f + 0.25f + 0.5f * static_cast<float>(k));
+        driver->runUntil(1.8f + 0.25f + 0.5f * static_cast<float>(k));
         EXPECT_FLOAT_EQ(character->getTextureRect().origin.x, frameX[k % 2]) << "turn " << k;
     }
 
@@ -162,7 +165,7 @@ TEST_F(TitleTest, LogoAndCharacterDropInAndTheCharacterAlternatesItsFrames) {
     };
     for (const Wobble& w : {Wobble{6.5f, 10}, Wobble{7.0f, 0}, Wobble{7.5f, -10}, Wobble{8.5f, 10},
                             Wobble{9.5f, -10}}) {
-        runUntil(w.t);
+        driver->runUntil(w.t);
         for (stage::Node* button : startMenu->getChildren())
             EXPECT_NEAR(button->getRotation(), w.rotation, 0.7f) << "t " << w.t;
     }
@@ -170,25 +173,25 @@ TEST_F(TitleTest, LogoAndCharacterDropInAndTheCharacterAlternatesItsFrames) {
 
 TEST_F(TitleTest, Lv2ThenLv1WithinTheGuardPlaysOneClickAndOpensLevelZero) {
     startNormalTitleAndWait();
-    const float tapTime = now();
-    tap(kLv[1].x, kLv[1].y);
-    runFor(0.3f);
-    tap(kLv[0].x, kLv[0].y);
+    const float tapTime = driver->now();
+    driver->tap(kLv[1].x, kLv[1].y);
+    driver->runFor(0.3f);
+    driver->tap(kLv[0].x, kLv[0].y);
     EXPECT_EQ(clicks(), 1);
     EXPECT_EQ(title()->getLevel(), 0);
 
     // The menu enters when the 0.5 s fade starts, 0.8 s after the first tap, and the
     // title's sounds are unloaded just before.
-    runUntil(tapTime + 0.75f);
-    EXPECT_EQ(currentLayer<KiroMenuLayer>(), nullptr);
-    runUntil(tapTime + 0.9f);
-    auto* menu = currentLayer<KiroMenuLayer>();
+    driver->runUntil(tapTime + 0.75f);
+    EXPECT_EQ(driver->currentLayer<KiroMenuLayer>(), nullptr);
+    driver->runUntil(tapTime + 0.9f);
+    auto* menu = driver->currentLayer<KiroMenuLayer>();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getLevel(), 0);
     EXPECT_EQ(menu->getFixedLevel(), -1);
     for (const char* sound :
          {"kiro_buttonclick.mp3", "kiro_tc_jingle.mp3", "kiro_tc_titlecall.mp3"})
-        EXPECT_EQ(countSounds(stage::AudioEvent::Kind::EffectUnload, sound), 1) << sound;
+        EXPECT_EQ(driver->countSounds(stage::AudioEvent::Kind::EffectUnload, sound), 1) << sound;
     EXPECT_EQ(clicks(), 1);
 }
 
@@ -206,12 +209,12 @@ TEST_F(TitleTest, StartButtonsPassLevelAndFixedLevelToTheMenu) {
         SCOPED_TRACE(testing::Message() << "fixed " << c.fixedLevel << " level " << c.level);
         start(c.fixedLevel < 0 ? KiroTitleCreditLayer::scene()
                                : KiroTitleCreditLayer::sceneWithLevel(c.fixedLevel));
-        runFor(4.2f);
+        driver->runFor(4.2f);
         ASSERT_NE(title(), nullptr);
         EXPECT_EQ(title()->getFixedLevel(), c.fixedLevel);
-        tap(c.button.x, c.button.y);
-        runFor(1.0f);
-        auto* menu = currentLayer<KiroMenuLayer>();
+        driver->tap(c.button.x, c.button.y);
+        driver->runFor(1.0f);
+        auto* menu = driver->currentLayer<KiroMenuLayer>();
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->getLevel(), c.level);
         EXPECT_EQ(menu->getFixedLevel(), c.menuFixedLevel);
@@ -222,57 +225,57 @@ TEST_F(TitleTest, StartButtonsPassLevelAndFixedLevelToTheMenu) {
 
 TEST_F(TitleTest, FixedLevelTitleHasOnlyTheStartButton) {
     start(KiroTitleCreditLayer::sceneWithLevel(5));
-    runFor(4.2f);
-    for (const stage::Point& p : {kLv[0], kLv[2]}) tap(p.x, p.y);
+    driver->runFor(4.2f);
+    for (const stage::Point& p : {kLv[0], kLv[2]}) driver->tap(p.x, p.y);
     EXPECT_EQ(clicks(), 0);
     EXPECT_EQ(title()->getLevel(), 5);
 }
 
 TEST_F(TitleTest, HelpTwiceMovesTheLayerOnceAndHelpBackReturns) {
     startNormalTitleAndWait();
-    tap(kHelp.x, kHelp.y);
-    runFor(0.1f);
-    tap(kHelp.x, kHelp.y);
+    driver->tap(kHelp.x, kHelp.y);
+    driver->runFor(0.1f);
+    driver->tap(kHelp.x, kHelp.y);
     EXPECT_EQ(clicks(), 1);
     EXPECT_TRUE(title()->isBusy());
-    runFor(0.5f);
+    driver->runFor(0.5f);
     EXPECT_FLOAT_EQ(title()->getPosition().x, -320);
     EXPECT_FALSE(title()->isBusy());
 
     // The level buttons are off screen now; the help-back button is where the help was.
-    tap(kHelpBackOnScreen.x, kHelpBackOnScreen.y);
+    driver->tap(kHelpBackOnScreen.x, kHelpBackOnScreen.y);
     EXPECT_EQ(clicks(), 2);
-    runFor(0.55f);
+    driver->runFor(0.55f);
     EXPECT_FLOAT_EQ(title()->getPosition().x, 0);
     EXPECT_FALSE(title()->isBusy());
 }
 
 TEST_F(TitleTest, NoOtherButtonReactsDuringTheHelpSlide) {
     startNormalTitleAndWait();
-    tap(kHelp.x, kHelp.y);
-    runFor(0.2f);
+    driver->tap(kHelp.x, kHelp.y);
+    driver->runFor(0.2f);
     // Mid-slide Lv3 is still on screen; tap where it is now.
     stage::Point lv3 = title()->convertToWorldSpace(kLv[2]);
     ASSERT_GT(lv3.x, 41);
-    tap(lv3.x, lv3.y);
-    runFor(1.0f);
+    driver->tap(lv3.x, lv3.y);
+    driver->runFor(1.0f);
     EXPECT_EQ(clicks(), 1);
-    EXPECT_EQ(currentLayer<KiroMenuLayer>(), nullptr);
+    EXPECT_EQ(driver->currentLayer<KiroMenuLayer>(), nullptr);
 }
 
 TEST_F(TitleTest, BannerIgnoresASecondTapUntilItsHalfSecondHasPassed) {
     startNormalTitleAndWait();
-    const float tapTime = now();
-    tap(kBanner.x, kBanner.y);
+    const float tapTime = driver->now();
+    driver->tap(kBanner.x, kBanner.y);
     EXPECT_EQ(clicks(), 1);
-    runFor(0.2f);
-    tap(kBanner.x, kBanner.y);
+    driver->runFor(0.2f);
+    driver->tap(kBanner.x, kBanner.y);
     EXPECT_EQ(clicks(), 1);
     EXPECT_TRUE(title()->isBusy());
-    runUntil(tapTime + 0.5f + kFrame);
+    driver->runUntil(tapTime + 0.5f + StageDriver::kFrame);
     EXPECT_FALSE(title()->isBusy());
     // From then on buttons react again.
-    tap(kHelp.x, kHelp.y);
+    driver->tap(kHelp.x, kHelp.y);
     EXPECT_EQ(clicks(), 2);
 }
 
@@ -280,24 +283,24 @@ TEST_F(TitleTest, HomeReleasesTheSoundsAndTexturesAndLeavesEveryButtonDead) {
     // Nothing on this screen shows the home button; its handler is reachable all the same.
     startNormalTitleAndWait();
     KiroSoundManager::instance()->preloadBackgroundMusic("Kiro/sounds/kiro_mn_theme.mp3");
-    const float tapTime = now();
+    const float tapTime = driver->now();
     title()->tapHomeButton(nullptr);
     EXPECT_EQ(clicks(), 1);
-    runUntil(tapTime + 0.95f);
-    EXPECT_EQ(countSounds(stage::AudioEvent::Kind::EffectUnload, "kiro_tc_jingle.mp3"), 0);
-    runUntil(tapTime + 1.05f);
+    driver->runUntil(tapTime + 0.95f);
+    EXPECT_EQ(driver->countSounds(stage::AudioEvent::Kind::EffectUnload, "kiro_tc_jingle.mp3"), 0);
+    driver->runUntil(tapTime + 1.05f);
     for (const char* sound :
          {"kiro_buttonclick.mp3", "kiro_tc_jingle.mp3", "kiro_tc_titlecall.mp3"})
-        EXPECT_EQ(countSounds(stage::AudioEvent::Kind::EffectUnload, sound), 1) << sound;
+        EXPECT_EQ(driver->countSounds(stage::AudioEvent::Kind::EffectUnload, sound), 1) << sound;
     // A fresh sound manager remembers no music; the texture cache is empty.
     EXPECT_EQ(KiroSoundManager::instance()->getCurrentMusicPath(), "");
     EXPECT_EQ(stage::TextureCache::getInstance()->getTextureCount(), 0u);
     EXPECT_TRUE(title()->isBusy());
-    for (const stage::Point& p : {kLv[0], kHelp, kBanner}) tap(p.x, p.y);
-    runFor(1.0f);
+    for (const stage::Point& p : {kLv[0], kHelp, kBanner}) driver->tap(p.x, p.y);
+    driver->runFor(1.0f);
     EXPECT_EQ(clicks(), 1);
     EXPECT_EQ(title()->getPosition(), stage::Point(0, 0));
-    EXPECT_EQ(currentLayer<KiroMenuLayer>(), nullptr);
+    EXPECT_EQ(driver->currentLayer<KiroMenuLayer>(), nullptr);
 }
 
 TEST_F(TitleTest, MissingArtGivesBlankSpritesOfTheSameLayout) {
@@ -307,7 +310,7 @@ TEST_F(TitleTest, MissingArtGivesBlankSpritesOfTheSameLayout) {
     ASSERT_FALSE(dir.path().empty());
     stage::FileUtils::getInstance()->setResourceRoot(dir.path() + "/");
     start(KiroTitleCreditLayer::scene());
-    runUntil(4.2f);
+    driver->runUntil(4.2f);
     ASSERT_NE(title(), nullptr);
     size_t blanks = 0;
     for (stage::Node* child : title()->getChildren()) {
@@ -315,9 +318,9 @@ TEST_F(TitleTest, MissingArtGivesBlankSpritesOfTheSameLayout) {
         if (sprite && !sprite->getTexture()) ++blanks;
     }
     EXPECT_EQ(blanks, 11u) << "background, help page, logo, character and seven dots";
-    tap(kLv[2].x, kLv[2].y);
-    runFor(1.0f);
-    auto* menu = currentLayer<KiroMenuLayer>();
+    driver->tap(kLv[2].x, kLv[2].y);
+    driver->runFor(1.0f);
+    auto* menu = driver->currentLayer<KiroMenuLayer>();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getLevel(), 2);
 }
@@ -363,11 +366,11 @@ TEST_F(TitleTest, SkipTitleWithALevelWithoutCategoriesGivesTheNormalTitle) {
     }
     // And it runs: its level buttons open the menu of level 0.
     start(KiroTitleCreditLayer::sceneWithLevelSkipTitle(11));
-    runFor(4.2f);
-    tap(kLv[0].x, kLv[0].y);
-    runFor(1.0f);
-    ASSERT_NE(currentLayer<KiroMenuLayer>(), nullptr);
-    EXPECT_EQ(currentLayer<KiroMenuLayer>()->getLevel(), 0);
+    driver->runFor(4.2f);
+    driver->tap(kLv[0].x, kLv[0].y);
+    driver->runFor(1.0f);
+    ASSERT_NE(driver->currentLayer<KiroMenuLayer>(), nullptr);
+    EXPECT_EQ(driver->currentLayer<KiroMenuLayer>()->getLevel(), 0);
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 #include "engine/director/Director.h"
 #include "game/play/KiroMainLayer.h"
 #include "game/play/KiroSoundManager.h"
-#include "game/play/PlayDriver.h"
-#include "game/play/PlayTestSupport.h"
 #include "shell/core/XobResumeFunc.h"
 #include "shell/core/XobResumeManager.h"
 #include "shell/entry/AppDelegate.h"
+#include "support/GameStageTest.h"
+#include "support/StageDriver.h"
 
-using kirotest::PlayDriver;
+using kirotest::StageDriver;
 
 namespace {
 
@@ -37,7 +37,7 @@ class LifecycleProbe : public stage::Ref {
     }
 };
 
-class AppDelegateTest : public kirotest::DrivenPlayWorldTest {
+class AppDelegateTest : public kirotest::GameStageTest {
   protected:
     std::vector<std::string> musicSince(size_t from) const {
         std::vector<std::string> out;

@@ -14,11 +14,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
-#include "game/play/PlayDriver.h"
 #include "game/title/KiroTitleCreditLayer.h"
 #include "shell/core/AppDataStore.h"
 #include "shell/entry/AppDelegate.h"
 #include "shell/entry/SplashLayer.h"
+#include "support/StageDriver.h"
 
 // The splash in a real JVM: the device bridge's temporary directory lives below the
 // Java layer's data directory, and a real offscreen surface gives the GL context.
@@ -76,7 +76,7 @@ TEST_F(SplashLayerJvmTest, EmptiesTheTemporaryDirectoryAfterItsFirstFrame) {
 }
 
 TEST_F(SplashLayerJvmTest, HandsOverToTheTitleAfter4_7Seconds) {
-    kirotest::PlayDriver driver;
+    kirotest::StageDriver driver;
     stage::Scene* scene = SplashLayer::scene();
     ASSERT_NE(scene, nullptr);
     stage::Director::getInstance()->runWithScene(scene);
@@ -96,9 +96,9 @@ TEST_F(SplashLayerJvmTest, HandsOverToTheTitleAfter4_7Seconds) {
     EXPECT_NE(partner->getPath().find("DefaultCollabo3rd.png"), std::string::npos);
     EXPECT_EQ(splash->getPartnerImage()->getContentSize(), partner->getContentSize());
     driver.runUntil(4.7 - 2.0 / 60);
-    EXPECT_EQ(driver.runningLayerClass(), "SplashLayer");
+    EXPECT_EQ(driver.currentLayerClass(), "SplashLayer");
     driver.runUntil(4.7 + 2.0 / 60);  // the replacement takes effect in the next frame
-    EXPECT_EQ(driver.runningLayerClass(), "KiroTitleCreditLayer");
+    EXPECT_EQ(driver.currentLayerClass(), "KiroTitleCreditLayer");
     // No fade: the title scene itself runs.
     EXPECT_NE(dynamic_cast<KiroTitleCreditLayer*>(
                   stage::Director::getInstance()->getRunningScene()->getChildren().front()),
@@ -108,7 +108,7 @@ TEST_F(SplashLayerJvmTest, HandsOverToTheTitleAfter4_7Seconds) {
 }
 
 TEST_F(SplashLayerJvmTest, BackgroundHoldsTheSplashAndItsRemainingTimeRunsOnAfterwards) {
-    kirotest::PlayDriver driver;
+    kirotest::StageDriver driver;
     stage::Scene* scene = SplashLayer::scene();
     ASSERT_NE(scene, nullptr);
     stage::Director::getInstance()->runWithScene(scene);
@@ -120,11 +120,11 @@ TEST_F(SplashLayerJvmTest, BackgroundHoldsTheSplashAndItsRemainingTimeRunsOnAfte
     EXPECT_TRUE(stage::Director::getInstance()->isPaused());
     driver.runUntil(3.0);  // away for 2 s: the maker image still waits to fade
     EXPECT_EQ(splash->getMakerImage()->getOpacity(), 255);
-    EXPECT_EQ(driver.runningLayerClass(), "SplashLayer");
+    EXPECT_EQ(driver.currentLayerClass(), "SplashLayer");
     app.applicationWillEnterForeground();
     // The 3.7 s left when the app went away run on from its return.
     driver.runUntil(6.7 - 2.0 / 60);
-    EXPECT_EQ(driver.runningLayerClass(), "SplashLayer");
+    EXPECT_EQ(driver.currentLayerClass(), "SplashLayer");
     driver.runUntil(6.7 + 2.0 / 60);
-    EXPECT_EQ(driver.runningLayerClass(), "KiroTitleCreditLayer");
+    EXPECT_EQ(driver.currentLayerClass(), "KiroTitleCreditLayer");
 }
