@@ -44,7 +44,7 @@ class GameStageTest : public ::testing::Test {
     }
 
     // Runs `scene` as the first scene, and its first frame.
-    void start(stage::Scene* scene) {
+    void startScene(stage::Scene* scene) {
         ASSERT_NE(scene, nullptr);
         stage::Director::getInstance()->runWithScene(scene);
         driver->step();

@@ -23,7 +23,7 @@ const char* const kClick = "Kiro/sounds/kiro_buttonclick.mp3";
 class GridTest : public GameStageTest {
   protected:
     void openMenu(int level) {
-        start(KiroMenuLayer::sceneWithLevel(level, -1));
+        startScene(KiroMenuLayer::sceneWithLevel(level, -1));
         // Past the fade-in of nothing: the menu is the first scene, so touches work at once.
         driver->runFor(0.1f);
         menu_ = driver->currentLayer<KiroMenuLayer>();
@@ -343,7 +343,7 @@ TEST_F(GridTest, SecondTapWithinHalfASecondOpensNothingNew) {
 }
 
 TEST_F(GridTest, FixedLevelTravelsOnToPlay) {
-    start(KiroMenuLayer::sceneWithLevel(7, 7));
+    startScene(KiroMenuLayer::sceneWithLevel(7, 7));
     driver->runFor(0.1f);
     driver->tap(86, 341);
     driver->runFor(0.6f);

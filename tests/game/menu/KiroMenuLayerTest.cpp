@@ -23,7 +23,7 @@ const stage::Point kPrev(20, 460), kNext(300, 460), kAnotherLevel(75, 18);
 class MenuTest : public GameStageTest {
   protected:
     void openMenu(int level, int fixedLevel = -1) {
-        start(KiroMenuLayer::sceneWithLevel(level, fixedLevel));
+        startScene(KiroMenuLayer::sceneWithLevel(level, fixedLevel));
         driver->runFor(0.1f);
         menu_ = driver->currentLayer<KiroMenuLayer>();
         ASSERT_NE(menu_, nullptr);

@@ -24,7 +24,7 @@ class TitleBannerTest : public GameStageTest {};
 
 TEST_F(TitleBannerTest, BannerOpensThePartnerPageHalfASecondAfterTheTap) {
     const std::string before = lastOpenedUrl();
-    start(KiroTitleCreditLayer::scene());
+    startScene(KiroTitleCreditLayer::scene());
     driver->runUntil(4.2f);
     const float tapTime = driver->now();
     driver->tap(160, 43);

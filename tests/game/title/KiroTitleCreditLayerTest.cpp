@@ -36,14 +36,14 @@ class TitleTest : public GameStageTest {
     KiroTitleCreditLayer* title() { return driver->currentLayer<KiroTitleCreditLayer>(); }
     // Past the entry sequence: the menus are shown at 3.3 s and fully in at 4.1 s.
     void startNormalTitleAndWait() {
-        start(KiroTitleCreditLayer::scene());
+        startScene(KiroTitleCreditLayer::scene());
         driver->runUntil(4.2f);
     }
     int clicks() const { return static_cast<int>(driver->effectTimes(kClick).size()); }
 };
 
 TEST_F(TitleTest, EntrySequencePlaysJingleThenTitleCallAndShowsMenusAt3_3s) {
-    start(KiroTitleCreditLayer::scene());
+    startScene(KiroTitleCreditLayer::scene());
     driver->runUntil(4.2f);
     std::vector<double> jingle = driver->effectTimes("kiro_tc_jingle.mp3");
     std::vector<double> call = driver->effectTimes("kiro_tc_titlecall.mp3");
@@ -55,7 +55,7 @@ TEST_F(TitleTest, EntrySequencePlaysJingleThenTitleCallAndShowsMenusAt3_3s) {
 }
 
 TEST_F(TitleTest, NothingReactsDuringTheFirst3_3Seconds) {
-    start(KiroTitleCreditLayer::scene());
+    startScene(KiroTitleCreditLayer::scene());
     KiroTitleCreditLayer* layer = title();
     // Each tap takes two frames: the last round ends before 3.3 s.
     for (float t : {0.2f, 1.0f, 2.0f, 3.1f}) {
@@ -80,7 +80,7 @@ TEST_F(TitleTest, NothingReactsDuringTheFirst3_3Seconds) {
 }
 
 TEST_F(TitleTest, MenusAreHiddenUntil3_3sThenFadeIn) {
-    start(KiroTitleCreditLayer::scene());
+    startScene(KiroTitleCreditLayer::scene());
     const float entry = 0;  // the stage time of the first frame, when the title entered
     KiroTitleCreditLayer* layer = title();
     std::vector<stage::Menu*> menus;
@@ -100,7 +100,7 @@ TEST_F(TitleTest, MenusAreHiddenUntil3_3sThenFadeIn) {
 }
 
 TEST_F(TitleTest, DotsPulseOneSecondApartAfterTheTitleCall) {
-    start(KiroTitleCreditLayer::scene());
+    startScene(KiroTitleCreditLayer::scene());
     const float entry = 0;
     KiroTitleCreditLayer* layer = title();
     std::vector<stage::Sprite*> dots;
@@ -129,7 +129,7 @@ TEST_F(TitleTest, DotsPulseOneSecondApartAfterTheTitleCall) {
 }
 
 TEST_F(TitleTest, LogoAndCharacterDropInAndTheCharacterAlternatesItsFrames) {
-    start(KiroTitleCreditLayer::scene());
+    startScene(KiroTitleCreditLayer::scene());
     stage::Sprite* logo = nullptr;
     stage::Sprite* character = nullptr;
     stage::Menu* startMenu = nullptr;
@@ -207,8 +207,8 @@ TEST_F(TitleTest, StartButtonsPassLevelAndFixedLevelToTheMenu) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "fixed " << c.fixedLevel << " level " << c.level);
-        start(c.fixedLevel < 0 ? KiroTitleCreditLayer::scene()
-                               : KiroTitleCreditLayer::sceneWithLevel(c.fixedLevel));
+        startScene(c.fixedLevel < 0 ? KiroTitleCreditLayer::scene()
+                                    : KiroTitleCreditLayer::sceneWithLevel(c.fixedLevel));
         driver->runFor(4.2f);
         ASSERT_NE(title(), nullptr);
         EXPECT_EQ(title()->getFixedLevel(), c.fixedLevel);
@@ -224,7 +224,7 @@ TEST_F(TitleTest, StartButtonsPassLevelAndFixedLevelToTheMenu) {
 }
 
 TEST_F(TitleTest, FixedLevelTitleHasOnlyTheStartButton) {
-    start(KiroTitleCreditLayer::sceneWithLevel(5));
+    startScene(KiroTitleCreditLayer::sceneWithLevel(5));
     driver->runFor(4.2f);
     for (const stage::Point& p : {kLv[0], kLv[2]}) driver->tap(p.x, p.y);
     EXPECT_EQ(clicks(), 0);
@@ -309,7 +309,7 @@ TEST_F(TitleTest, MissingArtGivesBlankSpritesOfTheSameLayout) {
     kirotest::TempDir dir("kiro-no-art");
     ASSERT_FALSE(dir.path().empty());
     stage::FileUtils::getInstance()->setResourceRoot(dir.path() + "/");
-    start(KiroTitleCreditLayer::scene());
+    startScene(KiroTitleCreditLayer::scene());
     driver->runUntil(4.2f);
     ASSERT_NE(title(), nullptr);
     size_t blanks = 0;
@@ -365,7 +365,7 @@ TEST_F(TitleTest, SkipTitleWithALevelWithoutCategoriesGivesTheNormalTitle) {
         stage::AutoreleasePool::current().drain();
     }
     // And it runs: its level buttons open the menu of level 0.
-    start(KiroTitleCreditLayer::sceneWithLevelSkipTitle(11));
+    startScene(KiroTitleCreditLayer::sceneWithLevelSkipTitle(11));
     driver->runFor(4.2f);
     driver->tap(kLv[0].x, kLv[0].y);
     driver->runFor(1.0f);

@@ -5,8 +5,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "game/play/PlayTestSupport.h"
 #include "shell/entry/FirstImagePrefetch.h"
+#include "support/GameStageTest.h"
 
 // The splash image's head start: decoded on a worker, cached as a load of the file would
 // cache it, and nothing cached when what was started is not what the scene asks for.
@@ -18,15 +18,15 @@ using kiro::FirstImagePrefetch::start;
 const char* const kImage = "DefaultLum3rd.png";
 const char* const kOtherImage = "DefaultCollabo3rd.png";
 
-class FirstImagePrefetchTest : public kirotest::PlayWorldTest {
+class FirstImagePrefetchTest : public kirotest::GameStageTest {
   protected:
     void SetUp() override {
-        PlayWorldTest::SetUp();
+        GameStageTest::SetUp();
         forget();
     }
     void TearDown() override {
         forget();
-        PlayWorldTest::TearDown();
+        GameStageTest::TearDown();
     }
     // Nothing pending and neither image cached.
     static void forget() {

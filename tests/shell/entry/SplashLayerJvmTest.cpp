@@ -57,7 +57,7 @@ TEST_F(SplashLayerJvmTest, EmptiesTheTemporaryDirectoryAfterItsFirstFrame) {
     const std::string leftover = tmp + "/left-from-last-run.tmp";
     if (FILE* f = std::fopen(leftover.c_str(), "w")) std::fclose(f);
     ASSERT_TRUE(exists(leftover));
-    kirotest::PlayDriver driver;
+    kirotest::StageDriver driver;
     stage::Scene* scene = SplashLayer::scene();
     ASSERT_NE(scene, nullptr);
     stage::Director::getInstance()->runWithScene(scene);
