@@ -5,15 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "host/ScenarioRunner.h"
+#include "scenarios/ScenarioChecks.h"
 
 namespace {
 
+// Times of the effects from `from` seconds on.
 std::vector<double> effectTimesAfter(const kirotest::RunResult& run, double from) {
-    std::vector<double> times;
-    for (const kirotest::TraceEvent& e : run.events("effect"))
-        if (e.t >= from) times.push_back(e.t);
-    return times;
+    return kirotest::timesOf(kirotest::effectsStarting(run, "", from));
 }
 
 }  // namespace

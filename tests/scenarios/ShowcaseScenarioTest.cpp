@@ -5,9 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "host/ScenarioRunner.h"
+#include "scenarios/ScenarioChecks.h"
 
 namespace {
+
+using kirotest::findNode;
+using kirotest::hasClass;
 
 kirotest::RunResult runShowcase(const std::string& script, double seconds) {
     return kirotest::ScenarioRunner()
@@ -16,22 +19,6 @@ kirotest::RunResult runShowcase(const std::string& script, double seconds) {
         .seconds(seconds)
         .scriptFile(kirotest::scenarioScript(script))
         .run();
-}
-
-// The first node of the tree (depth first) for which `match` holds, or null.
-const picojson::value* find(const picojson::value& node,
-                            const std::function<bool(const picojson::value&)>& match) {
-    if (!node.is<picojson::object>()) return nullptr;
-    if (match(node)) return &node;
-    const picojson::value& children = node.get("children");
-    if (!children.is<picojson::array>()) return nullptr;
-    for (const picojson::value& child : children.get<picojson::array>())
-        if (const picojson::value* found = find(child, match)) return found;
-    return nullptr;
-}
-
-bool hasClass(const picojson::value& node, const std::string& name) {
-    return node.get("class").is<std::string>() && node.get("class").get<std::string>() == name;
 }
 
 TEST(ShowcaseScenario, TheNewsBannerOfTheLocalServerShowsAndCloses) {
@@ -43,10 +30,10 @@ TEST(ShowcaseScenario, TheNewsBannerOfTheLocalServerShowsAndCloses) {
 
     picojson::value shown = run.json("showcase_news.json");
     const picojson::value* news =
-        find(shown, [](const picojson::value& n) { return hasClass(n, "OrvelLayer"); });
+        findNode(shown, [](const picojson::value& n) { return hasClass(n, "OrvelLayer"); });
     ASSERT_NE(news, nullptr);
     // The banner: a sprite of the downloaded file, centred, 300 x 460 points.
-    const picojson::value* banner = find(*news, [](const picojson::value& n) {
+    const picojson::value* banner = findNode(*news, [](const picojson::value& n) {
         return hasClass(n, "Sprite") && n.get("texture").is<std::string>() &&
                n.get("texture").get<std::string>().find("/downloadcache/") != std::string::npos;
     });
@@ -55,27 +42,28 @@ TEST(ShowcaseScenario, TheNewsBannerOfTheLocalServerShowsAndCloses) {
     EXPECT_EQ(banner->get("y").get<double>(), 240);
     EXPECT_EQ(banner->get("size").get(0).get<double>(), 300);
     EXPECT_EQ(banner->get("size").get(1).get<double>(), 460);
-    EXPECT_NE(find(*banner,
-                   [](const picojson::value& n) {
-                       return n.get("texture").is<std::string>() &&
-                              n.get("texture").get<std::string>() ==
-                                  "xobnewssdk/images/orvel_btn_WEB.png";
-                   }),
+    EXPECT_NE(findNode(*banner,
+                       [](const picojson::value& n) {
+                           return n.get("texture").is<std::string>() &&
+                                  n.get("texture").get<std::string>() ==
+                                      "xobnewssdk/images/orvel_btn_WEB.png";
+                       }),
               nullptr);
     EXPECT_TRUE(std::filesystem::exists(run.path("showcase_news.png")));
 
     // Closed: the overlay is gone and the showcase's own screen takes touches again.
     picojson::value closed = run.json("showcase_closed.json");
     ASSERT_TRUE(closed.is<picojson::object>());
-    EXPECT_EQ(find(closed, [](const picojson::value& n) { return hasClass(n, "OrvelLayer"); }),
+    EXPECT_EQ(findNode(closed, [](const picojson::value& n) { return hasClass(n, "OrvelLayer"); }),
               nullptr);
-    EXPECT_NE(find(closed, [](const picojson::value& n) { return hasClass(n, "ShowcaseLayer"); }),
-              nullptr);
+    EXPECT_NE(
+        findNode(closed, [](const picojson::value& n) { return hasClass(n, "ShowcaseLayer"); }),
+        nullptr);
 }
 
 // The status line's text in a dump of the showcase.
 std::string status(const picojson::value& tree) {
-    const picojson::value* line = find(tree, [](const picojson::value& n) {
+    const picojson::value* line = findNode(tree, [](const picojson::value& n) {
         return hasClass(n, "LabelTTF") && n.get("tag").is<double>() &&
                n.get("tag").get<double>() == 10;  // ShowcaseLayer::kTagStatus
     });
@@ -93,7 +81,7 @@ TEST(ShowcaseScenario, ADownloadRunsToCompletionThenTheUpdateCheckFindsANewerVer
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     picojson::value done = run.json("showcase_download.json");
     EXPECT_EQ(status(done), "Downloaded 1048576 bytes");
-    const picojson::value* fill = find(done, [](const picojson::value& n) {
+    const picojson::value* fill = findNode(done, [](const picojson::value& n) {
         return n.get("tag").is<double>() && n.get("tag").get<double>() == 11;  // the bar's fill
     });
     ASSERT_NE(fill, nullptr);

@@ -2,7 +2,7 @@
 // tests/scenarios/menu_*.txt, checked on the trace and the scene dumps.
 #include <gtest/gtest.h>
 
-#include "game/title/ScenarioChecks.h"
+#include "scenarios/ScenarioChecks.h"
 
 namespace {
 
