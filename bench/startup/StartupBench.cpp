@@ -3,6 +3,8 @@
 // a bare SDL2 + GLES 2 program that presents one cleared frame in the same surface. Also
 // the JVM's own start (the host's start script up to Host.main answering a bad option),
 // the part no native program pays.
+// Ratios and differences are the medians of each round's own (the contenders run in turn
+// within a round).
 // usage: startup_bench [--window] [rounds]   (--window: play in a window, needs DISPLAY)
 #include <fcntl.h>
 #include <spawn.h>
@@ -142,12 +144,20 @@ int main(int argc, char** argv) {
     std::printf("%-18s %8s %8s\n", "", "median", "min");
     for (const Contender& c : contenders)
         std::printf("%-18s %8.1f %8.1f\n", c.name, median(c.millis), minimum(c.millis));
-    const double bareMs = median(contenders[0].millis);
-    const double jvmMs = median(contenders[1].millis);
-    const double hostMs = median(contenders[2].millis);
-    const double launcherMs = median(contenders[3].millis);
-    std::printf("host / bare: %.2fx (target <= 2x)\n", hostMs / bareMs);
-    std::printf("host without the JVM's start / bare: %.2fx\n", (hostMs - jvmMs) / bareMs);
-    std::printf("./kiro over the host: %+.1f ms (target <= 50 ms)\n", launcherMs - hostMs);
-    return hostMs <= 2 * bareMs && launcherMs - hostMs <= 50 ? 0 : 2;
+    // Each round's own ratio and difference, so that a change in the machine's load
+    // between rounds cancels out; their medians are the figures the targets are about.
+    std::vector<double> ratios, withoutJvm, overheads;
+    for (int i = 0; i < rounds; ++i) {
+        const double bare = contenders[0].millis[i], jvm = contenders[1].millis[i];
+        const double host = contenders[2].millis[i], launcher = contenders[3].millis[i];
+        ratios.push_back(host / bare);
+        withoutJvm.push_back((host - jvm) / bare);
+        overheads.push_back(launcher - host);
+    }
+    const double ratio = median(ratios);
+    const double overhead = median(overheads);
+    std::printf("host / bare: %.2fx (target <= 2x)\n", ratio);
+    std::printf("host without the JVM's start / bare: %.2fx\n", median(withoutJvm));
+    std::printf("./kiro over the host: %+.1f ms (target <= 50 ms)\n", overhead);
+    return ratio <= 2 && overhead <= 50 ? 0 : 2;
 }
