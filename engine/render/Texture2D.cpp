@@ -90,9 +90,16 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
 bool Texture2D::initWithFile(const std::string& path) {
     Image image;
     if (!image.initWithFile(path)) return false;
+    return initWithDecodedFile(path, image);
+}
+
+bool Texture2D::initWithDecodedFile(const std::string& path, const Image& decoded) {
+    // Files decode premultiplied, which is what upload() takes.
+    if (!decoded.getData() || !decoded.isPremultiplied()) return false;
     image_.reset();
     blank_ = false;
-    if (!upload(image.getData(), image.getWidth(), image.getHeight(), gDefaultFormat)) return false;
+    if (!upload(decoded.getData(), decoded.getWidth(), decoded.getHeight(), gDefaultFormat))
+        return false;
     path_ = path;
     return true;
 }

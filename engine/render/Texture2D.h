@@ -35,6 +35,9 @@ class Texture2D : public Ref, public GpuResource {
     bool initWithImage(Image* image, PixelFormat format);
     // Loads a PNG/JPEG file; keeps the path for reload(). False if it cannot be read.
     bool initWithFile(const std::string& path);
+    // As initWithFile() with the file's pixels decoded already (elsewhere, for instance on
+    // a worker thread): uploads them and keeps the path, not the pixels, for reload().
+    bool initWithDecodedFile(const std::string& path, const Image& decoded);
     // A blank (transparent) RGBA8888 texture of the given size, for render targets.
     bool initWithSize(int pixelsWide, int pixelsHigh);
 

@@ -1,5 +1,13 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "engine/base/WorkerPool.h"
+#include "engine/core/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GpuResourceRegistry.h"
 #include "engine/render/Image.h"
@@ -8,8 +16,28 @@
 namespace stage {
 
 namespace {
+
 TextureCache* gCache = nullptr;
+
+// Enough to decode a screen's few large images side by side without taking every
+// core of a phone from the GL thread and the audio.
+unsigned decodeThreadCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
 }
+
+}  // namespace
+
+// One file decoded ahead. The worker that starts it, or the GL thread when it needs
+// the file before any worker got to it, claims it under the mutex, so each file is
+// decoded once.
+struct TextureCache::Decode {
+    enum class State { Queued, Running, Done };
+    std::mutex mutex;
+    std::condition_variable done;
+    State state = State::Queued;
+    std::unique_ptr<Image> image;  // the decoded file; null when it could not be decoded
+};
 
 TextureCache* TextureCache::getInstance() {
     if (!gCache) gCache = new TextureCache();
@@ -21,7 +49,12 @@ void TextureCache::destroyInstance() {
     gCache = nullptr;
 }
 
+TextureCache::TextureCache() = default;
+
 TextureCache::~TextureCache() {
+    // The workers finish what they started (nobody waits for it any more), then join.
+    workers_.reset();
+    decodes_.clear();
     removeAllTextures();
 }
 
@@ -29,9 +62,7 @@ std::string TextureCache::keyFor(const std::string& path) const {
     return FileUtils::getInstance()->fullPathForFilename(path);
 }
 
-Texture2D* TextureCache::addImage(const std::string& path) {
-    if (path.empty()) return nullptr;
-    std::string key = keyFor(path);
+Texture2D* TextureCache::cachedOrLive(const std::string& key) {
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
     // A texture of this file that is still alive (held by sprites after the game removed
@@ -44,12 +75,106 @@ Texture2D* TextureCache::addImage(const std::string& path) {
             return live;
         }
     }
+    return nullptr;
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    if (path.empty()) return nullptr;
+    std::string key = keyFor(path);
+    if (Texture2D* texture = cachedOrLive(key)) return texture;
+    if (decodes_.count(key)) return finishDecode(key);
     auto* texture = new Texture2D();
     if (!texture->initWithFile(key)) {
         texture->release();
         return nullptr;
     }
     textures_[key] = texture;  // the cache keeps the creation reference
+    return texture;
+}
+
+void TextureCache::preload(const std::vector<std::string>& paths) {
+    std::vector<std::string> keys;
+    keys.reserve(paths.size());
+    for (const std::string& path : paths) {
+        if (path.empty()) continue;
+        std::string key = keyFor(path);
+        if (cachedOrLive(key)) continue;
+        if (!decodes_.count(key)) startDecode(key, false);
+        keys.push_back(std::move(key));
+    }
+    // In order, each as soon as it is decoded, while the workers go on with the rest.
+    for (const std::string& key : keys)
+        if (decodes_.count(key)) finishDecode(key);
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        if (path.empty()) continue;
+        std::string key = keyFor(path);
+        if (!cachedOrLive(key) && !decodes_.count(key)) startDecode(key, true);
+    }
+}
+
+void TextureCache::startDecode(const std::string& key, bool deliverNextFrame) {
+    if (!workers_) workers_ = std::make_unique<WorkerPool>(decodeThreadCount());
+    auto decode = std::make_shared<Decode>();
+    decodes_[key] = decode;
+    Scheduler* scheduler = deliverNextFrame ? Scheduler::getMain() : nullptr;
+    workers_->post([decode, key, scheduler] {
+        {
+            std::lock_guard<std::mutex> lock(decode->mutex);
+            if (decode->state != Decode::State::Queued) return;  // the GL thread took it
+            decode->state = Decode::State::Running;
+        }
+        // File read and PNG/JPEG decoding only: the texture is made on the GL thread.
+        auto image = std::make_unique<Image>();
+        if (!image->initWithFile(key)) image.reset();
+        {
+            std::lock_guard<std::mutex> lock(decode->mutex);
+            decode->image = std::move(image);
+            decode->state = Decode::State::Done;
+        }
+        decode->done.notify_all();
+        if (!scheduler) return;
+        // The texture is made at the start of the next frame unless someone needed it
+        // sooner (or the cache is gone, or has dropped this decode).
+        scheduler->performOnMainThread([decode, key] {
+            if (!gCache) return;
+            auto it = gCache->decodes_.find(key);
+            if (it != gCache->decodes_.end() && it->second == decode) gCache->finishDecode(key);
+        });
+    });
+}
+
+Texture2D* TextureCache::finishDecode(const std::string& key) {
+    auto it = decodes_.find(key);
+    if (it == decodes_.end()) return nullptr;
+    std::shared_ptr<Decode> decode = std::move(it->second);
+    decodes_.erase(it);
+    std::unique_lock<std::mutex> lock(decode->mutex);
+    if (decode->state == Decode::State::Queued) {
+        // No worker has started on it: decoding here beats waiting behind the others.
+        decode->state = Decode::State::Running;
+        lock.unlock();
+        Image image;
+        return image.initWithFile(key) ? cacheDecoded(key, &image) : nullptr;
+    }
+    decode->done.wait(lock, [&decode] { return decode->state == Decode::State::Done; });
+    std::unique_ptr<Image> image = std::move(decode->image);
+    lock.unlock();
+    return cacheDecoded(key, image.get());
+}
+
+Texture2D* TextureCache::cacheDecoded(const std::string& key, Image* image) {
+    if (!image) return nullptr;
+    // An image added under the key meanwhile wins, as it would in addImage().
+    if (Texture2D* texture = cachedOrLive(key)) return texture;
+    auto* texture = new Texture2D();
+    if (!texture->initWithDecodedFile(key, *image)) {
+        texture->release();
+        return nullptr;
+    }
+    textures_[key] = texture;
     return texture;
 }
 

@@ -1,29 +1,49 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace stage {
 
 class Texture2D;
 class Image;
+class WorkerPool;
 
 // Textures by key (the full path through FileUtils). The cache retains its
 // textures; removing one only drops the cache's reference: the texture stays alive for
 // the sprites that hold it, and a later addImage() of its file takes it back (cached
 // again) instead of decoding the file anew. A file is decoded again only once no texture
-// of it is alive in the default pixel format. GL thread only.
+// of it is alive in the default pixel format.
+//
+// Files can be decoded ahead on the cache's worker threads (preload, prefetch); the
+// textures are always made on the GL thread. GL thread only.
 class TextureCache {
   public:
     static TextureCache* getInstance();
-    // Drops every cached texture and the cache itself.
+    // Drops every cached texture and the cache itself; its worker threads finish the
+    // decodes under way and are joined.
     static void destroyInstance();
 
     // The texture for a file, loaded on first use in the default pixel format;
-    // null when the file is missing or cannot be decoded.
+    // null when the file is missing or cannot be decoded. A file being decoded ahead
+    // is waited for (or decoded here if no worker has started on it yet).
     Texture2D* addImage(const std::string& path);
     // Caches a texture made from an image under the given key (a cached key wins).
     Texture2D* addImage(Image* image, const std::string& key);
+
+    // Caches the textures of the files before a screen is built: the files neither
+    // cached, alive nor being decoded already are read and decoded in parallel on the
+    // worker threads, and their textures are made here, in the given order, before it
+    // returns. The textures are those addImage() would make; a file that cannot be read
+    // or decoded is left out, and addImage() then returns null for it as before.
+    void preload(const std::vector<std::string>& paths);
+    // As preload(), but returns at once: each file is decoded on a worker thread and its
+    // texture made on the GL thread at the start of a later frame, or by addImage() or
+    // preload() if they need it first. For the next screen's images while this one shows.
+    void prefetch(const std::vector<std::string>& paths);
+
     // The cached texture for a path or key, or null.
     Texture2D* textureForKey(const std::string& key) const;
     void removeTexture(Texture2D* texture);
@@ -37,11 +57,23 @@ class TextureCache {
     size_t getTextureCount() const { return textures_.size(); }
 
   private:
-    TextureCache() = default;
+    struct Decode;
+
+    TextureCache();
     ~TextureCache();
     std::string keyFor(const std::string& path) const;
+    // The cached texture of the key, or a live one taken back into the cache; else null.
+    Texture2D* cachedOrLive(const std::string& key);
+    // Queues the decoding of a file that is neither cached, alive nor queued already.
+    void startDecode(const std::string& key, bool deliverNextFrame);
+    // Waits for (or does) the queued decode of the key and caches its texture.
+    Texture2D* finishDecode(const std::string& key);
+    // Makes and caches the texture of a decoded file; null when it was not decoded.
+    Texture2D* cacheDecoded(const std::string& key, Image* image);
 
     std::map<std::string, Texture2D*> textures_;
+    std::map<std::string, std::shared_ptr<Decode>> decodes_;
+    std::unique_ptr<WorkerPool> workers_;  // started by the first decode ahead
 };
 
 }  // namespace stage

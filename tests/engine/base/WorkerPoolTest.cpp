@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+#include "engine/base/WorkerPool.h"
+
+namespace stage {
+namespace {
+
+TEST(WorkerPoolTest, EveryPostedTaskRunsOnAPoolThreadBeforeThePoolIsGone) {
+    std::atomic<int> ran{0};
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    {
+        WorkerPool pool(3);
+        EXPECT_EQ(pool.getThreadCount(), 3u);
+        for (int i = 0; i < 200; ++i) {
+            pool.post([&] {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    threads.insert(std::this_thread::get_id());
+                }
+                ++ran;
+            });
+        }
+        // One that throws takes neither its thread nor the tasks after it along.
+        pool.post([] { throw std::runtime_error("task failed"); });
+        for (int i = 0; i < 50; ++i) pool.post([&] { ++ran; });
+    }
+    EXPECT_EQ(ran.load(), 250);
+    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+    EXPECT_LE(threads.size(), 3u);
+}
+
+TEST(WorkerPoolTest, ZeroThreadsMeansOne) {
+    std::atomic<bool> ran{false};
+    {
+        WorkerPool pool(0);
+        EXPECT_EQ(pool.getThreadCount(), 1u);
+        pool.post([&] { ran = true; });
+    }
+    EXPECT_TRUE(ran.load());
+}
+
+}  // namespace
+}  // namespace stage

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Scheduler.h"
+#include "engine/render/GLTestSurface.h"
+#include "engine/render/TestImages.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "support/TempDir.h"
+
+namespace stage::test {
+namespace {
+
+// Decoding ahead on the cache's workers must make exactly the textures that loading
+// one file at a time makes, and fail the same way.
+class TextureCachePreloadTest : public GLTest {
+  protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        ASSERT_FALSE(dir_.path().empty());
+    }
+    void TearDown() override {
+        TextureCache::destroyInstance();
+        GLTest::TearDown();
+    }
+
+    // A PNG whose every pixel differs (colour and alpha ramps), so that a texture of
+    // the wrong file, size or orientation shows in the frame.
+    std::string writeRamp(const std::string& name, int w, int h) {
+        std::vector<unsigned char> px;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                px.insert(px.end(), {static_cast<unsigned char>(x * 255 / w),
+                                     static_cast<unsigned char>(y * 255 / h),
+                                     static_cast<unsigned char>((x + y) * 7),
+                                     static_cast<unsigned char>(255 - (x * y) % 200)});
+        Image image;
+        EXPECT_TRUE(image.initWithRawData(px.data(), w, h, false));
+        const std::string path = dir_.file(name);
+        EXPECT_TRUE(image.saveToFile(path));
+        return path;
+    }
+
+    std::string writeBytes(const std::string& name, const std::vector<unsigned char>& bytes) {
+        const std::string path = dir_.file(name);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (f) {
+            if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+        return path;
+    }
+
+    // What a texture looks like: its size and the frame it fills.
+    struct Look {
+        int width = 0, height = 0;
+        std::vector<unsigned char> frame;
+        bool operator==(const Look& o) const {
+            return width == o.width && height == o.height && frame == o.frame;
+        }
+    };
+    static Look lookOf(Texture2D* texture) {
+        Look look;
+        if (!texture) return look;
+        look.width = texture->getPixelsWide();
+        look.height = texture->getPixelsHigh();
+        Renderer* r = Renderer::getInstance();
+        r->beginFrame();
+        r->drawQuad(texture, rectQuad(0, 0, kWidth, kHeight), BlendFunc());
+        r->endFrame();
+        Image* f = frame();
+        look.frame.assign(f->getData(), f->getData() + f->getDataLen());
+        return look;
+    }
+
+    // The files of a screen: sizes up to the frame and beyond it, a JPEG among them.
+    std::vector<std::string> screenFiles() {
+        return {writeRamp("a.png", 64, 64),
+                writeRamp("b.png", 17, 5),
+                writeBytes("c.jpg", encodeJpeg(40, 24, Color4B(200, 10, 10, 255),
+                                               Color4B(10, 10, 200, 255))),
+                writeRamp("d.png", 300, 90),
+                writeRamp("e.png", 1, 1),
+                writeRamp("f.png", 33, 64)};
+    }
+
+    kirotest::TempDir dir_{"kiro-preload"};
+};
+
+TEST_F(TextureCachePreloadTest, PreloadMakesTheTexturesOfOneByOneLoads) {
+    const std::vector<std::string> files = screenFiles();
+    TextureCache* cache = TextureCache::getInstance();
+    std::vector<Look> oneByOne;
+    for (const std::string& file : files) oneByOne.push_back(lookOf(cache->addImage(file)));
+    cache->removeAllTextures();
+    AutoreleasePool::current().drain();
+    ASSERT_TRUE(Texture2D::liveTextures().empty());
+
+    cache->preload(files);
+    EXPECT_EQ(cache->getTextureCount(), files.size());
+    std::vector<Texture2D*> live = Texture2D::liveTextures();
+    ASSERT_EQ(live.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        Texture2D* texture = cache->textureForKey(files[i]);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(live[i], texture) << "textures are made in the order given";
+        EXPECT_EQ(texture->getPath(), files[i]) << "a context loss reloads it from its file";
+        EXPECT_EQ(cache->addImage(files[i]), texture) << "the screen's own loads find it";
+        EXPECT_TRUE(lookOf(texture) == oneByOne[i]);
+    }
+}
+
+TEST_F(TextureCachePreloadTest, BrokenFilesInABatchFailAsTheyDoAloneWhileTheOthersLoad) {
+    std::vector<unsigned char> good = readFile(writeRamp("whole.png", 30, 30));
+    std::vector<unsigned char> cut(good.begin(), good.begin() + good.size() / 2);
+    std::vector<unsigned char> damaged = good;
+    damaged[damaged.size() / 2] ^= 0x5a;
+    const std::string first = writeRamp("first.png", 12, 9);
+    const std::string last = writeRamp("last.png", 9, 12);
+    const std::vector<std::string> broken = {
+        dir_.file("missing.png"), writeBytes("cut.png", cut), writeBytes("damaged.png", damaged),
+        writeBytes("text.png", {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}),
+        writeBytes("empty.png", {})};
+
+    TextureCache* cache = TextureCache::getInstance();
+    std::vector<std::string> batch = {first};
+    batch.insert(batch.end(), broken.begin(), broken.end());
+    batch.push_back(last);
+    batch.push_back("");
+    cache->preload(batch);
+
+    EXPECT_EQ(cache->getTextureCount(), 2u);
+    EXPECT_NE(cache->textureForKey(first), nullptr);
+    EXPECT_NE(cache->textureForKey(last), nullptr);
+    for (const std::string& file : broken) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(cache->textureForKey(file), nullptr);
+        // The screen's own load then falls back exactly as without the preload.
+        EXPECT_EQ(cache->addImage(file), nullptr);
+    }
+    EXPECT_EQ(cache->getTextureCount(), 2u);
+}
+
+TEST_F(TextureCachePreloadTest, CachedAndLiveTexturesAreReusedNotDecodedAgain) {
+    const std::vector<std::string> files = screenFiles();
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* cached = cache->addImage(files[0]);
+    // Held by a sprite, say, after the screen dropped it from the cache.
+    RefPtr<Texture2D> held(cache->addImage(files[1]));
+    cache->removeTexture(held.get());
+    ASSERT_EQ(cache->textureForKey(files[1]), nullptr);
+
+    // Duplicates (by name or by key) count once.
+    std::vector<std::string> batch = files;
+    batch.push_back(files[2]);
+    batch.push_back(files[0]);
+    cache->preload(batch);
+    EXPECT_EQ(cache->textureForKey(files[0]), cached);
+    EXPECT_EQ(cache->textureForKey(files[1]), held.get());
+    EXPECT_EQ(cache->getTextureCount(), files.size());
+    EXPECT_EQ(Texture2D::liveTextures().size(), files.size());
+}
+
+TEST_F(TextureCachePreloadTest, PrefetchedTexturesArriveAtAFrameOrWhenFirstNeeded) {
+    const std::vector<std::string> files = screenFiles();
+    TextureCache* cache = TextureCache::getInstance();
+    std::vector<Look> oneByOne;
+    for (const std::string& file : files) oneByOne.push_back(lookOf(cache->addImage(file)));
+    cache->removeAllTextures();
+    AutoreleasePool::current().drain();
+
+    cache->prefetch(files);
+    // Needed before any frame: made now, from the decode ahead or decoded here.
+    Texture2D* first = cache->addImage(files[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(lookOf(first) == oneByOne[0]);
+    // The others arrive at the start of frames once their workers are done.
+    while (cache->getTextureCount() < files.size()) {
+        Scheduler::getMain()->update(1.0f / 60);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(Texture2D::liveTextures().size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        EXPECT_TRUE(lookOf(cache->textureForKey(files[i])) == oneByOne[i]);
+    }
+    // A later preload or prefetch of the same files finds them all.
+    cache->prefetch(files);
+    cache->preload(files);
+    EXPECT_EQ(Texture2D::liveTextures().size(), files.size());
+}
+
+TEST_F(TextureCachePreloadTest, TheCacheCanGoWhileDecodesAreUnderWay) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 12; ++i)
+        files.push_back(writeRamp("big" + std::to_string(i) + ".png", 400, 300));
+    TextureCache::getInstance()->prefetch(files);
+    TextureCache::destroyInstance();  // waits for the workers, makes no texture
+    Scheduler::getMain()->update(1.0f / 60);
+    EXPECT_TRUE(Texture2D::liveTextures().empty());
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
+}
+
+}  // namespace
+}  // namespace stage::test
