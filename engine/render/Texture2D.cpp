@@ -94,12 +94,16 @@ bool Texture2D::initWithFile(const std::string& path) {
 }
 
 bool Texture2D::initWithDecodedFile(const std::string& path, const Image& decoded) {
+    return initWithDecodedFile(path, decoded, gDefaultFormat);
+}
+
+bool Texture2D::initWithDecodedFile(const std::string& path, const Image& decoded,
+                                    PixelFormat format) {
     // Files decode premultiplied, which is what upload() takes.
     if (!decoded.getData() || !decoded.isPremultiplied()) return false;
     image_.reset();
     blank_ = false;
-    if (!upload(decoded.getData(), decoded.getWidth(), decoded.getHeight(), gDefaultFormat))
-        return false;
+    if (!upload(decoded.getData(), decoded.getWidth(), decoded.getHeight(), format)) return false;
     path_ = path;
     return true;
 }

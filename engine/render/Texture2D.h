@@ -38,6 +38,7 @@ class Texture2D : public Ref, public GpuResource {
     // As initWithFile() with the file's pixels decoded already (elsewhere, for instance on
     // a worker thread): uploads them and keeps the path, not the pixels, for reload().
     bool initWithDecodedFile(const std::string& path, const Image& decoded);
+    bool initWithDecodedFile(const std::string& path, const Image& decoded, PixelFormat format);
     // A blank (transparent) RGBA8888 texture of the given size, for render targets.
     bool initWithSize(int pixelsWide, int pixelsHigh);
 

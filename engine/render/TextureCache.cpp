@@ -36,7 +36,8 @@ struct TextureCache::Decode {
     std::mutex mutex;
     std::condition_variable done;
     State state = State::Queued;
-    std::unique_ptr<Image> image;  // the decoded file; null when it could not be decoded
+    Texture2D::PixelFormat format;  // the default when the decode was asked for
+    std::unique_ptr<Image> image;   // the decoded file; null when it could not be decoded
 };
 
 TextureCache* TextureCache::getInstance() {
@@ -82,7 +83,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (path.empty()) return nullptr;
     std::string key = keyFor(path);
     if (Texture2D* texture = cachedOrLive(key)) return texture;
-    if (decodes_.count(key)) return finishDecode(key);
+    if (hasDecode(key)) return finishDecode(key);
     auto* texture = new Texture2D();
     if (!texture->initWithFile(key)) {
         texture->release();
@@ -104,7 +105,7 @@ void TextureCache::preload(const std::vector<std::string>& paths) {
     }
     // In order, each as soon as it is decoded, while the workers go on with the rest.
     for (const std::string& key : keys)
-        if (decodes_.count(key)) finishDecode(key);
+        if (hasDecode(key)) finishDecode(key);
 }
 
 void TextureCache::prefetch(const std::vector<std::string>& paths) {
@@ -118,6 +119,7 @@ void TextureCache::prefetch(const std::vector<std::string>& paths) {
 void TextureCache::startDecode(const std::string& key, bool deliverNextFrame) {
     if (!workers_) workers_ = std::make_unique<WorkerPool>(decodeThreadCount());
     auto decode = std::make_shared<Decode>();
+    decode->format = Texture2D::getDefaultAlphaPixelFormat();
     decodes_[key] = decode;
     Scheduler* scheduler = deliverNextFrame ? Scheduler::getMain() : nullptr;
     workers_->post([decode, key, scheduler] {
@@ -157,20 +159,27 @@ Texture2D* TextureCache::finishDecode(const std::string& key) {
         decode->state = Decode::State::Running;
         lock.unlock();
         Image image;
-        return image.initWithFile(key) ? cacheDecoded(key, &image) : nullptr;
+        return image.initWithFile(key) ? cacheDecoded(key, &image, decode->format) : nullptr;
     }
     decode->done.wait(lock, [&decode] { return decode->state == Decode::State::Done; });
     std::unique_ptr<Image> image = std::move(decode->image);
     lock.unlock();
-    return cacheDecoded(key, image.get());
+    return cacheDecoded(key, image.get(), decode->format);
 }
 
-Texture2D* TextureCache::cacheDecoded(const std::string& key, Image* image) {
+bool TextureCache::hasDecode(const std::string& key) const {
+    // One asked for in another pixel format does not count (it arrives later as such).
+    auto it = decodes_.find(key);
+    return it != decodes_.end() && it->second->format == Texture2D::getDefaultAlphaPixelFormat();
+}
+
+Texture2D* TextureCache::cacheDecoded(const std::string& key, Image* image,
+                                      Texture2D::PixelFormat format) {
     if (!image) return nullptr;
     // An image added under the key meanwhile wins, as it would in addImage().
     if (Texture2D* texture = cachedOrLive(key)) return texture;
     auto* texture = new Texture2D();
-    if (!texture->initWithDecodedFile(key, *image)) {
+    if (!texture->initWithDecodedFile(key, *image, format)) {
         texture->release();
         return nullptr;
     }

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Texture2D.h"
+
 namespace stage {
 
-class Texture2D;
 class Image;
 class WorkerPool;
 
@@ -42,6 +43,7 @@ class TextureCache {
     // As preload(), but returns at once: each file is decoded on a worker thread and its
     // texture made on the GL thread at the start of a later frame, or by addImage() or
     // preload() if they need it first. For the next screen's images while this one shows.
+    // Both decode for the default pixel format of the moment they are called.
     void prefetch(const std::vector<std::string>& paths);
 
     // The cached texture for a path or key, or null.
@@ -66,10 +68,12 @@ class TextureCache {
     Texture2D* cachedOrLive(const std::string& key);
     // Queues the decoding of a file that is neither cached, alive nor queued already.
     void startDecode(const std::string& key, bool deliverNextFrame);
+    // Whether a decode of the key in the current default pixel format is queued.
+    bool hasDecode(const std::string& key) const;
     // Waits for (or does) the queued decode of the key and caches its texture.
     Texture2D* finishDecode(const std::string& key);
     // Makes and caches the texture of a decoded file; null when it was not decoded.
-    Texture2D* cacheDecoded(const std::string& key, Image* image);
+    Texture2D* cacheDecoded(const std::string& key, Image* image, Texture2D::PixelFormat format);
 
     std::map<std::string, Texture2D*> textures_;
     std::map<std::string, std::shared_ptr<Decode>> decodes_;

@@ -16,6 +16,7 @@
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/catalogue/KiroItem.h"
 #include "game/catalogue/KiroUtil.h"
 #include "game/core/KiroAssetPaths.h"
 #include "game/core/KiroSceneChange.h"
@@ -97,12 +98,33 @@ void KiroMenuLayer::_preLoadSounds() {
     sound->preloadEffect(clickPath());
 }
 
+void KiroMenuLayer::prefetchImages(int level) {
+    TextureCache* cache = TextureCache::getInstance();
+    cache->prefetch({KiroAssetPaths::image("kiro_mn_background.png"),
+                     KiroAssetPaths::image("kiro_mn_bar.png"),
+                     KiroAssetPaths::image("kiro_mn_clear.png")});
+    // The pages' thumbnail sheets, in the pages' 16-bit texels.
+    std::vector<std::string> sheets;
+    for (int category : KiroUtil::getCategoryList(level)) {
+        Array* list = KiroUtil::getItemList(category);
+        if (list && list->count() > 0) sheets.push_back(list->at<KiroItem>(0)->getThumbFileName());
+    }
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    cache->prefetch(sheets);
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+}
+
 bool KiroMenuLayer::initWithLevel(int level, int fixedLevel) {
     AppDataStore::instance()->setOrientation(0);
     level_ = level;
     fixedLevel_ = fixedLevel;
 
+    // Whatever the screen before did not decode ahead is decoded side by side now; the
+    // loads below and the pages' find it.
+    prefetchImages(level);
     TextureCache* cache = TextureCache::getInstance();
+    cache->preload({KiroAssetPaths::image("kiro_mn_background.png"),
+                    KiroAssetPaths::image("kiro_mn_bar.png")});
     Texture2D* backgroundTex = cache->addImage(KiroAssetPaths::image("kiro_mn_background.png"));
     Texture2D* barTex = cache->addImage(KiroAssetPaths::image("kiro_mn_bar.png"));
     const LevelArt art = levelArt(level);

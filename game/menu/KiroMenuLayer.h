@@ -17,6 +17,9 @@ class KiroMenuLayer : public stage::Layer, public KiroMenuPageOwner {
     // level 0–10 (0–2: the title's levels, 3–10: one category each); fixedLevel is a
     // menu level to which every way back to the title returns, or -1 for none.
     static stage::Scene* sceneWithLevel(int level, int fixedLevel);
+    // Starts decoding the menu's images for the level on the texture cache's workers, for
+    // the screen that leads to the menu (its textures then arrive over the next frames).
+    static void prefetchImages(int level);
 
     // A layer with its sounds preloaded; initWithLevel builds the screen.
     static KiroMenuLayer* create();

@@ -126,6 +126,18 @@ bool KiroMainLayer::initWithItemCode(int itemCode, int categoryId, int level, in
     const std::string picturePath = item->getImgFileName();
     const std::string completePath = item->getImgCompleteFileName();
     const std::string dialogPath = KiroAssetPaths::image("kiro_ma_dialog_back.png");
+    // Decoded side by side on the texture cache's workers; the loads below find them.
+    std::vector<std::string> images = {buttonsPath,
+                                       titleButtonsPath,
+                                       picturePath,
+                                       completePath,
+                                       dialogPath,
+                                       KiroAssetPaths::image("kiro_ma_dot.png"),
+                                       KiroAssetPaths::image("tavi/bnr_clear.png"),
+                                       KiroAssetPaths::image("tavi/bnr_clear_on.png")};
+    const std::string lineFile = KiroLine::fileForColorType(item->getColorType());
+    if (!lineFile.empty()) images.push_back(KiroAssetPaths::image(lineFile));
+    cache->preload(images);
     Texture2D* buttons = cache->addImage(buttonsPath);
     Texture2D* titleButtons = cache->addImage(titleButtonsPath);
     Texture2D* pictureSheet = cache->addImage(picturePath);

@@ -147,6 +147,13 @@ bool KiroTitleCreditLayer::initCommon() {
     sound->preloadEffect(KiroAssetPaths::sound(kJingleSound));
     sound->preloadEffect(KiroAssetPaths::sound(kTitleCallSound));
 
+    // Decoded side by side on the texture cache's workers; the loads below find them.
+    TextureCache::getInstance()->preload(
+        {KiroAssetPaths::image("kiro_tc_background.png"), KiroAssetPaths::image("kiro_ouchi.png"),
+         KiroAssetPaths::image("kiro_ouchi_btn.png"), KiroAssetPaths::image("kiro_tc_buttons.png"),
+         KiroAssetPaths::image("kiro_tc_title.png"), KiroAssetPaths::image("tavi/tavi_cr.png"),
+         KiroAssetPaths::image("tavi/tavi_rogo.png"), KiroAssetPaths::image("tavi/bnr_top.png"),
+         KiroAssetPaths::image("tavi/bnr_top_on.png")});
     Texture2D* backgroundTex = loadTexture(KiroAssetPaths::image("kiro_tc_background.png"));
     Texture2D* helpPageTex = loadTexture(KiroAssetPaths::image("kiro_ouchi.png"));
     Texture2D* helpBackTex = loadTexture(KiroAssetPaths::image("kiro_ouchi_btn.png"));
@@ -363,6 +370,8 @@ void KiroTitleCreditLayer::tapFAButton(Ref*) {
 
 void KiroTitleCreditLayer::_startAction() {
     _playClick();
+    // The menu's big sheets are decoded and uploaded while the click plays.
+    KiroMenuLayer::prefetchImages(level_);
     // The wait lets the click be heard before the screen fades out; busy stays set.
     runAction(Sequence::create(
         {DelayTime::create(0.8f),

@@ -194,6 +194,27 @@ TEST_F(TextureCachePreloadTest, PrefetchedTexturesArriveAtAFrameOrWhenFirstNeede
     EXPECT_EQ(Texture2D::liveTextures().size(), files.size());
 }
 
+TEST_F(TextureCachePreloadTest, TexturesComeInThePixelFormatOfTheirRequest) {
+    const std::vector<std::string> files = screenFiles();
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    cache->prefetch({files[0], files[1]});
+    cache->preload({files[2]});
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    // Asked for in the other format, a file is loaded as before; its decode ahead is dropped.
+    Texture2D* other = cache->addImage(files[1]);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->getPixelFormat(), Texture2D::PixelFormat::RGBA8888);
+    while (!cache->textureForKey(files[0])) {
+        Scheduler::getMain()->update(1.0f / 60);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(cache->textureForKey(files[0])->getPixelFormat(), Texture2D::PixelFormat::RGBA4444);
+    EXPECT_EQ(cache->textureForKey(files[2])->getPixelFormat(), Texture2D::PixelFormat::RGBA4444);
+    EXPECT_EQ(cache->textureForKey(files[1]), other);
+    EXPECT_EQ(Texture2D::liveTextures().size(), 3u);
+}
+
 TEST_F(TextureCachePreloadTest, TheCacheCanGoWhileDecodesAreUnderWay) {
     std::vector<std::string> files;
     for (int i = 0; i < 12; ++i)
