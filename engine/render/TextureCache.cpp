@@ -137,15 +137,28 @@ void TextureCache::startDecode(const std::string& key, bool deliverNextFrame) {
             decode->state = Decode::State::Done;
         }
         decode->done.notify_all();
-        if (!scheduler) return;
-        // The texture is made at the start of the next frame unless someone needed it
-        // sooner (or the cache is gone, or has dropped this decode).
-        scheduler->performOnMainThread([decode, key] {
-            if (!gCache) return;
-            auto it = gCache->decodes_.find(key);
-            if (it != gCache->decodes_.end() && it->second == decode) gCache->finishDecode(key);
-        });
+        if (scheduler) scheduler->performOnMainThread([decode, key] { deliver(decode, key); });
     });
+}
+
+void TextureCache::deliver(const std::shared_ptr<Decode>& decode, const std::string& key) {
+    // Nothing to do when someone needed the texture sooner, or the cache is gone.
+    if (!gCache) return;
+    auto it = gCache->decodes_.find(key);
+    if (it == gCache->decodes_.end() || it->second != decode) return;
+    // One upload a frame, so that a screen's sheets decoded together do not all land in
+    // one frame: the others wait for the next (functions queued for a frame run in order,
+    // so the reset queued first runs before them).
+    Scheduler* scheduler = Scheduler::getMain();
+    if (gCache->deliveredThisFrame_) {
+        scheduler->performOnMainThread([decode, key] { deliver(decode, key); });
+        return;
+    }
+    gCache->deliveredThisFrame_ = true;
+    scheduler->performOnMainThread([] {
+        if (gCache) gCache->deliveredThisFrame_ = false;
+    });
+    gCache->finishDecode(key);
 }
 
 Texture2D* TextureCache::finishDecode(const std::string& key) {

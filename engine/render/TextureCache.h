@@ -68,6 +68,8 @@ class TextureCache {
     Texture2D* cachedOrLive(const std::string& key);
     // Queues the decoding of a file that is neither cached, alive nor queued already.
     void startDecode(const std::string& key, bool deliverNextFrame);
+    // Makes the texture of a prefetched file at the start of a frame, one a frame.
+    static void deliver(const std::shared_ptr<Decode>& decode, const std::string& key);
     // Whether a decode of the key in the current default pixel format is queued.
     bool hasDecode(const std::string& key) const;
     // Waits for (or does) the queued decode of the key and caches its texture.
@@ -77,6 +79,7 @@ class TextureCache {
 
     std::map<std::string, Texture2D*> textures_;
     std::map<std::string, std::shared_ptr<Decode>> decodes_;
+    bool deliveredThisFrame_ = false;
     std::unique_ptr<WorkerPool> workers_;  // started by the first decode ahead
 };
 

@@ -108,6 +108,22 @@ KiroMainLayer::~KiroMainLayer() {
     }
 }
 
+std::vector<std::string> KiroMainLayer::imageFiles(int itemCode) {
+    KiroItem* item = KiroUtil::getItem(itemCode);
+    if (!item) return {};
+    std::vector<std::string> files = {KiroAssetPaths::image("kiro_ma_buttons.png"),
+                                      KiroAssetPaths::image("kiro_tc_buttons.png"),
+                                      item->getImgFileName(),
+                                      item->getImgCompleteFileName(),
+                                      KiroAssetPaths::image("kiro_ma_dialog_back.png"),
+                                      KiroAssetPaths::image("kiro_ma_dot.png"),
+                                      KiroAssetPaths::image("tavi/bnr_clear.png"),
+                                      KiroAssetPaths::image("tavi/bnr_clear_on.png")};
+    const std::string lineFile = KiroLine::fileForColorType(item->getColorType());
+    if (!lineFile.empty()) files.push_back(KiroAssetPaths::image(lineFile));
+    return files;
+}
+
 bool KiroMainLayer::initWithItemCode(int itemCode, int categoryId, int level, int fixedLevel) {
     AppDataStore::instance()->setOrientation(0);
     itemCode_ = itemCode;
@@ -127,17 +143,7 @@ bool KiroMainLayer::initWithItemCode(int itemCode, int categoryId, int level, in
     const std::string completePath = item->getImgCompleteFileName();
     const std::string dialogPath = KiroAssetPaths::image("kiro_ma_dialog_back.png");
     // Decoded side by side on the texture cache's workers; the loads below find them.
-    std::vector<std::string> images = {buttonsPath,
-                                       titleButtonsPath,
-                                       picturePath,
-                                       completePath,
-                                       dialogPath,
-                                       KiroAssetPaths::image("kiro_ma_dot.png"),
-                                       KiroAssetPaths::image("tavi/bnr_clear.png"),
-                                       KiroAssetPaths::image("tavi/bnr_clear_on.png")};
-    const std::string lineFile = KiroLine::fileForColorType(item->getColorType());
-    if (!lineFile.empty()) images.push_back(KiroAssetPaths::image(lineFile));
-    cache->preload(images);
+    cache->preload(imageFiles(itemCode));
     Texture2D* buttons = cache->addImage(buttonsPath);
     Texture2D* titleButtons = cache->addImage(titleButtonsPath);
     Texture2D* pictureSheet = cache->addImage(picturePath);

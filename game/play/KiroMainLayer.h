@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/scene/Layer.h"
 #include "game/play/KiroPauseDelegate.h"
 
@@ -19,6 +22,9 @@ class KiroMainLayer : public stage::Layer, public KiroPauseDelegate {
     // A scene holding a play layer for the picture; the four values travel on to retry
     // and to the screen the player goes back to.
     static stage::Scene* sceneWithItemCode(int itemCode, int categoryId, int level, int fixedLevel);
+    // The images the play screen of a picture loads, for decoding them ahead (empty for
+    // a code the catalogue does not have).
+    static std::vector<std::string> imageFiles(int itemCode);
     static KiroMainLayer* create();
     ~KiroMainLayer() override;
 

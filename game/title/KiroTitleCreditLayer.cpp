@@ -135,6 +135,18 @@ KiroTitleCreditLayer::~KiroTitleCreditLayer() {
     }
 }
 
+std::vector<std::string> KiroTitleCreditLayer::imageFiles() {
+    return {KiroAssetPaths::image("kiro_tc_background.png"),
+            KiroAssetPaths::image("kiro_ouchi.png"),
+            KiroAssetPaths::image("kiro_ouchi_btn.png"),
+            KiroAssetPaths::image("kiro_tc_buttons.png"),
+            KiroAssetPaths::image("kiro_tc_title.png"),
+            KiroAssetPaths::image("tavi/tavi_cr.png"),
+            KiroAssetPaths::image("tavi/tavi_rogo.png"),
+            KiroAssetPaths::image("tavi/bnr_top.png"),
+            KiroAssetPaths::image("tavi/bnr_top_on.png")};
+}
+
 bool KiroTitleCreditLayer::initCommon() {
     if (!Layer::init()) return false;
     AppDataStore::instance()->setOrientation(0);
@@ -148,12 +160,7 @@ bool KiroTitleCreditLayer::initCommon() {
     sound->preloadEffect(KiroAssetPaths::sound(kTitleCallSound));
 
     // Decoded side by side on the texture cache's workers; the loads below find them.
-    TextureCache::getInstance()->preload(
-        {KiroAssetPaths::image("kiro_tc_background.png"), KiroAssetPaths::image("kiro_ouchi.png"),
-         KiroAssetPaths::image("kiro_ouchi_btn.png"), KiroAssetPaths::image("kiro_tc_buttons.png"),
-         KiroAssetPaths::image("kiro_tc_title.png"), KiroAssetPaths::image("tavi/tavi_cr.png"),
-         KiroAssetPaths::image("tavi/tavi_rogo.png"), KiroAssetPaths::image("tavi/bnr_top.png"),
-         KiroAssetPaths::image("tavi/bnr_top_on.png")});
+    TextureCache::getInstance()->preload(imageFiles());
     Texture2D* backgroundTex = loadTexture(KiroAssetPaths::image("kiro_tc_background.png"));
     Texture2D* helpPageTex = loadTexture(KiroAssetPaths::image("kiro_ouchi.png"));
     Texture2D* helpBackTex = loadTexture(KiroAssetPaths::image("kiro_ouchi_btn.png"));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/scene/Layer.h"
 
 namespace stage {
@@ -16,6 +19,8 @@ class Sprite;
 class KiroTitleCreditLayer : public stage::Layer {
   public:
     // The normal title with the Lv1, Lv2 and Lv3 buttons (levels 0, 1, 2).
+    // The images every title screen loads, for decoding them ahead.
+    static std::vector<std::string> imageFiles();
     static stage::Scene* scene();
     // The fixed-level title: one start button opening the menu of `level`, which is
     // also kept as the fixed level.

@@ -178,9 +178,11 @@ TEST_F(TextureCachePreloadTest, PrefetchedTexturesArriveAtAFrameOrWhenFirstNeede
     Texture2D* first = cache->addImage(files[0]);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(lookOf(first) == oneByOne[0]);
-    // The others arrive at the start of frames once their workers are done.
+    // The others arrive at the start of frames once their workers are done, one a frame.
     while (cache->getTextureCount() < files.size()) {
+        const size_t before = cache->getTextureCount();
         Scheduler::getMain()->update(1.0f / 60);
+        EXPECT_LE(cache->getTextureCount(), before + 1);
         std::this_thread::yield();
     }
     EXPECT_EQ(Texture2D::liveTextures().size(), files.size());
