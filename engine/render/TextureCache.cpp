@@ -63,20 +63,24 @@ std::string TextureCache::keyFor(const std::string& path) const {
     return FileUtils::getInstance()->fullPathForFilename(path);
 }
 
+Texture2D* TextureCache::liveTextureOf(const std::string& key) const {
+    const Texture2D::PixelFormat format = Texture2D::getDefaultAlphaPixelFormat();
+    for (Texture2D* live : Texture2D::liveTextures())
+        if (live->getPath() == key && live->getPixelFormat() == format && live->getName() != 0)
+            return live;
+    return nullptr;
+}
+
 Texture2D* TextureCache::cachedOrLive(const std::string& key) {
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
     // A texture of this file that is still alive (held by sprites after the game removed
     // it from the cache) is taken back rather than decoded again.
-    const Texture2D::PixelFormat format = Texture2D::getDefaultAlphaPixelFormat();
-    for (Texture2D* live : Texture2D::liveTextures()) {
-        if (live->getPath() == key && live->getPixelFormat() == format && live->getName() != 0) {
-            live->retain();
-            textures_[key] = live;
-            return live;
-        }
-    }
-    return nullptr;
+    Texture2D* live = liveTextureOf(key);
+    if (!live) return nullptr;
+    live->retain();
+    textures_[key] = live;
+    return live;
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
@@ -109,10 +113,20 @@ void TextureCache::preload(const std::vector<std::string>& paths) {
 }
 
 void TextureCache::prefetch(const std::vector<std::string>& paths) {
+    decodeAhead(paths, true);
+}
+
+void TextureCache::predecode(const std::vector<std::string>& paths) {
+    decodeAhead(paths, false);
+}
+
+void TextureCache::decodeAhead(const std::vector<std::string>& paths, bool deliverNextFrames) {
     for (const std::string& path : paths) {
         if (path.empty()) continue;
         std::string key = keyFor(path);
-        if (!cachedOrLive(key) && !decodes_.count(key)) startDecode(key, true);
+        // A live texture is left where it is: the screen's own load takes it back.
+        if (!textures_.count(key) && !liveTextureOf(key) && !decodes_.count(key))
+            startDecode(key, deliverNextFrames);
     }
 }
 
@@ -240,6 +254,8 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 }
 
 void TextureCache::removeAllTextures() {
+    // The workers finish those under way; their pixels are dropped.
+    decodes_.clear();
     auto textures = std::move(textures_);
     textures_.clear();
     for (auto& entry : textures) entry.second->release();

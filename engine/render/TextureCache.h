@@ -43,13 +43,19 @@ class TextureCache {
     // As preload(), but returns at once: each file is decoded on a worker thread and its
     // texture made on the GL thread at the start of a later frame, or by addImage() or
     // preload() if they need it first. For the next screen's images while this one shows.
-    // Both decode for the default pixel format of the moment they are called.
     void prefetch(const std::vector<std::string>& paths);
+    // As prefetch(), but the textures are made only when addImage() or preload() asks for
+    // them: until then the cache holds no texture for the files, only their pixels. For
+    // the next screen's images after the cache was emptied for it.
+    void predecode(const std::vector<std::string>& paths);
+    // preload(), prefetch() and predecode() decode for the default pixel format of the
+    // moment they are called.
 
     // The cached texture for a path or key, or null.
     Texture2D* textureForKey(const std::string& key) const;
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
+    // Also drops the decodes ahead whose textures are not made yet.
     void removeAllTextures();
     // Removes cached textures nobody else holds.
     void removeUnusedTextures();
@@ -64,8 +70,11 @@ class TextureCache {
     TextureCache();
     ~TextureCache();
     std::string keyFor(const std::string& path) const;
+    // A live texture of the file in the default pixel format, or null.
+    Texture2D* liveTextureOf(const std::string& key) const;
     // The cached texture of the key, or a live one taken back into the cache; else null.
     Texture2D* cachedOrLive(const std::string& key);
+    void decodeAhead(const std::vector<std::string>& paths, bool deliverNextFrames);
     // Queues the decoding of a file that is neither cached, alive nor queued already.
     void startDecode(const std::string& key, bool deliverNextFrame);
     // Makes the texture of a prefetched file at the start of a frame, one a frame.

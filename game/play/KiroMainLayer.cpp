@@ -529,6 +529,8 @@ void KiroMainLayer::_btnGoTitleCallback(Ref*) {
     _stopTheme();
     playClick();
     TextureCache::getInstance()->removeAllTextures();
+    // The title's images are decoded while the click plays.
+    TextureCache::getInstance()->predecode(KiroTitleCreditLayer::imageFiles());
     runAction(Sequence::create(
         {DelayTime::create(0.5f),
          CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_btnGoTitleCallback2))}));

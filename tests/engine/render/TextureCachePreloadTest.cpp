@@ -153,6 +153,12 @@ TEST_F(TextureCachePreloadTest, CachedAndLiveTexturesAreReusedNotDecodedAgain) {
     RefPtr<Texture2D> held(cache->addImage(files[1]));
     cache->removeTexture(held.get());
     ASSERT_EQ(cache->textureForKey(files[1]), nullptr);
+    // Decoding ahead leaves a live texture alone: no decode, and not cached for it yet.
+    cache->prefetch({files[1]});
+    cache->predecode({files[1]});
+    for (int frame = 0; frame < 5; ++frame) Scheduler::getMain()->update(1.0f / 60);
+    EXPECT_EQ(cache->textureForKey(files[1]), nullptr);
+    EXPECT_EQ(Texture2D::liveTextures().size(), 2u);
 
     // Duplicates (by name or by key) count once.
     std::vector<std::string> batch = files;
@@ -194,6 +200,41 @@ TEST_F(TextureCachePreloadTest, PrefetchedTexturesArriveAtAFrameOrWhenFirstNeede
     cache->prefetch(files);
     cache->preload(files);
     EXPECT_EQ(Texture2D::liveTextures().size(), files.size());
+}
+
+TEST_F(TextureCachePreloadTest, PredecodedFilesBecomeTexturesOnlyWhenAskedFor) {
+    const std::vector<std::string> files = screenFiles();
+    TextureCache* cache = TextureCache::getInstance();
+    std::vector<Look> oneByOne;
+    for (const std::string& file : files) oneByOne.push_back(lookOf(cache->addImage(file)));
+    cache->removeAllTextures();
+    AutoreleasePool::current().drain();
+
+    cache->predecode(files);
+    for (int frame = 0; frame < 20; ++frame) {
+        Scheduler::getMain()->update(1.0f / 60);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+    EXPECT_TRUE(Texture2D::liveTextures().empty());
+    cache->preload(files);
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        EXPECT_TRUE(lookOf(cache->textureForKey(files[i])) == oneByOne[i]);
+    }
+
+    // Emptying the cache drops the decodes not taken yet; the files load again as usual.
+    cache->removeAllTextures();
+    AutoreleasePool::current().drain();
+    cache->predecode(files);
+    cache->prefetch(files);
+    cache->removeAllTextures();
+    for (int frame = 0; frame < 20; ++frame) {
+        Scheduler::getMain()->update(1.0f / 60);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+    EXPECT_TRUE(lookOf(cache->addImage(files[3])) == oneByOne[3]);
 }
 
 TEST_F(TextureCachePreloadTest, TexturesComeInThePixelFormatOfTheirRequest) {
