@@ -11,7 +11,9 @@
 #include "engine/render/TextureCache.h"
 #include "support/TempDir.h"
 
-namespace stage::test {
+using namespace stage;
+using namespace kirotest;
+
 namespace {
 
 // Decoding ahead on the cache's workers must make exactly the textures that loading
@@ -115,7 +117,7 @@ TEST_F(TextureCachePreloadTest, PreloadMakesTheTexturesOfOneByOneLoads) {
 }
 
 TEST_F(TextureCachePreloadTest, BrokenFilesInABatchFailAsTheyDoAloneWhileTheOthersLoad) {
-    std::vector<unsigned char> good = readFile(writeRamp("whole.png", 30, 30));
+    std::vector<unsigned char> good = readBytes(writeRamp("whole.png", 30, 30));
     std::vector<unsigned char> cut(good.begin(), good.begin() + good.size() / 2);
     std::vector<unsigned char> damaged = good;
     damaged[damaged.size() / 2] ^= 0x5a;
@@ -270,4 +272,3 @@ TEST_F(TextureCachePreloadTest, TheCacheCanGoWhileDecodesAreUnderWay) {
 }
 
 }  // namespace
-}  // namespace stage::test
