@@ -5,28 +5,47 @@
 
 namespace stage {
 
-WorkerPool::WorkerPool(unsigned threadCount) {
-    threads_.reserve(std::max(1u, threadCount));
-    for (unsigned i = 0; i < std::max(1u, threadCount); ++i)
-        threads_.emplace_back([this] { run(); });
+WorkerPool::WorkerPool(unsigned threadCount) : threadCount_(std::max(1u, threadCount)) {
+    threads_.reserve(threadCount_);
+    for (unsigned i = 0; i < threadCount_; ++i) threads_.emplace_back([this] { run(); });
 }
 
 WorkerPool::~WorkerPool() {
+    shutdown();
+}
+
+void WorkerPool::shutdown() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
     }
     wake_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+    std::lock_guard<std::mutex> lock(joinMutex_);
+    for (std::thread& thread : threads_) {
+        if (!thread.joinable()) continue;
+        // A task that ends the process cannot wait for its own thread.
+        if (thread.get_id() == std::this_thread::get_id())
+            thread.detach();
+        else
+            thread.join();
+    }
 }
 
 void WorkerPool::post(std::function<void()> task) {
     if (!task) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        tasks_.push_back(std::move(task));
+        if (!quit_) {
+            tasks_.push_back(std::move(task));
+            wake_.notify_one();
+            return;
+        }
     }
-    wake_.notify_one();
+    try {
+        task();
+    } catch (...) {
+        // As on a worker: the task's result says it failed.
+    }
 }
 
 void WorkerPool::run() {

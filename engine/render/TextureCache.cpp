@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -19,11 +20,18 @@ namespace {
 
 TextureCache* gCache = nullptr;
 
-// Enough to decode a screen's few large images side by side without taking every
-// core of a phone from the GL thread and the audio.
-unsigned decodeThreadCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+// The threads that decode files ahead, started on first use. Enough to decode a
+// screen's few large images side by side without taking every core of a phone from the
+// GL thread and the audio. The pool lives as long as the process (caches come and go in
+// tests); its threads finish their work and are joined at exit.
+WorkerPool& decodeWorkers() {
+    static WorkerPool* pool = [] {
+        const unsigned cores = std::thread::hardware_concurrency();
+        auto* created = new WorkerPool(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u));
+        std::atexit([] { decodeWorkers().shutdown(); });
+        return created;
+    }();
+    return *pool;
 }
 
 }  // namespace
@@ -53,8 +61,7 @@ void TextureCache::destroyInstance() {
 TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache() {
-    // The workers finish what they started (nobody waits for it any more), then join.
-    workers_.reset();
+    // Decodes under way finish on their workers; their pixels are dropped.
     decodes_.clear();
     removeAllTextures();
 }
@@ -131,20 +138,25 @@ void TextureCache::decodeAhead(const std::vector<std::string>& paths, bool deliv
 }
 
 void TextureCache::startDecode(const std::string& key, bool deliverNextFrame) {
-    if (!workers_) workers_ = std::make_unique<WorkerPool>(decodeThreadCount());
     auto decode = std::make_shared<Decode>();
     decode->format = Texture2D::getDefaultAlphaPixelFormat();
     decodes_[key] = decode;
     Scheduler* scheduler = deliverNextFrame ? Scheduler::getMain() : nullptr;
-    workers_->post([decode, key, scheduler] {
+    decodeWorkers().post([decode, key, scheduler] {
         {
             std::lock_guard<std::mutex> lock(decode->mutex);
             if (decode->state != Decode::State::Queued) return;  // the GL thread took it
             decode->state = Decode::State::Running;
         }
         // File read and PNG/JPEG decoding only: the texture is made on the GL thread.
-        auto image = std::make_unique<Image>();
-        if (!image->initWithFile(key)) image.reset();
+        // Whatever happens, the decode ends Done, so that nobody waits for it for ever.
+        std::unique_ptr<Image> image;
+        try {
+            image = std::make_unique<Image>();
+            if (!image->initWithFile(key)) image.reset();
+        } catch (...) {
+            image.reset();  // out of memory: the same as a file that cannot be decoded
+        }
         {
             std::lock_guard<std::mutex> lock(decode->mutex);
             decode->image = std::move(image);

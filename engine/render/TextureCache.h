@@ -10,7 +10,6 @@
 namespace stage {
 
 class Image;
-class WorkerPool;
 
 // Textures by key (the full path through FileUtils). The cache retains its
 // textures; removing one only drops the cache's reference: the texture stays alive for
@@ -23,8 +22,8 @@ class WorkerPool;
 class TextureCache {
   public:
     static TextureCache* getInstance();
-    // Drops every cached texture and the cache itself; its worker threads finish the
-    // decodes under way and are joined.
+    // Drops every cached texture and the cache itself (decodes under way finish on their
+    // worker threads, which are shared by every cache and joined at exit).
     static void destroyInstance();
 
     // The texture for a file, loaded on first use in the default pixel format;
@@ -89,7 +88,6 @@ class TextureCache {
     std::map<std::string, Texture2D*> textures_;
     std::map<std::string, std::shared_ptr<Decode>> decodes_;
     bool deliveredThisFrame_ = false;
-    std::unique_ptr<WorkerPool> workers_;  // started by the first decode ahead
 };
 
 }  // namespace stage

@@ -36,6 +36,19 @@ TEST(WorkerPoolTest, EveryPostedTaskRunsOnAPoolThreadBeforeThePoolIsGone) {
     EXPECT_LE(threads.size(), 3u);
 }
 
+TEST(WorkerPoolTest, AfterShutdownTasksRunOnThePostingThread) {
+    WorkerPool pool(2);
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 20; ++i) pool.post([&] { ++ran; });
+    pool.shutdown();
+    EXPECT_EQ(ran.load(), 20);
+    std::thread::id where;
+    pool.post([&] { where = std::this_thread::get_id(); });
+    EXPECT_EQ(where, std::this_thread::get_id());
+    pool.post([] { throw std::runtime_error("task failed"); });
+    pool.shutdown();  // again: nothing to do
+}
+
 TEST(WorkerPoolTest, ZeroThreadsMeansOne) {
     std::atomic<bool> ran{false};
     {

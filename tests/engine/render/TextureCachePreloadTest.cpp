@@ -265,7 +265,7 @@ TEST_F(TextureCachePreloadTest, TheCacheCanGoWhileDecodesAreUnderWay) {
     for (int i = 0; i < 12; ++i)
         files.push_back(writeRamp("big" + std::to_string(i) + ".png", 400, 300));
     TextureCache::getInstance()->prefetch(files);
-    TextureCache::destroyInstance();  // waits for the workers, makes no texture
+    TextureCache::destroyInstance();  // the workers finish on their own; no texture comes
     Scheduler::getMain()->update(1.0f / 60);
     EXPECT_TRUE(Texture2D::liveTextures().empty());
     EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 0u);
