@@ -4,11 +4,15 @@
 
 namespace bench {
 
-std::vector<BenchSprite> benchSprites() {
+const char* orderName(SpriteOrder order) {
+    return order == SpriteOrder::Grouped ? "grouped by texture" : "textures alternating";
+}
+
+std::vector<BenchSprite> benchSprites(SpriteOrder order) {
     std::vector<BenchSprite> sprites;
     for (int i = 0; i < 40; ++i) {
         BenchSprite s;
-        s.texture = i < 20 ? 0 : 1;
+        s.texture = order == SpriteOrder::Grouped ? (i < 20 ? 0 : 1) : i % 2;
         s.x = 30 + float(i % 5) * 65;
         s.y = 30 + float(i / 5) * 60;
         s.degreesPerSecond = 30 + float(i) * 7;

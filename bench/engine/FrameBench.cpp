@@ -1,5 +1,6 @@
 // Engine CPU cost per frame for 40 sprites on two textures at 640 x 960, beside a
-// plain SDL_Renderer program drawing the same sprites in the same run.
+// plain SDL_Renderer program drawing the same sprites in the same run, with the sprites
+// in two orders: grouped by texture (two texture runs) and textures alternating (40).
 //
 // Measured: the thread CPU time of Director::mainLoop (scheduler and actions,
 // visit, quad batching, GL submission). GL rasterisation is not: glFinish runs
@@ -29,21 +30,24 @@
 
 namespace {
 
+const bench::SpriteOrder kOrders[2] = {bench::SpriteOrder::Grouped,
+                                       bench::SpriteOrder::Alternating};
+
 struct EngineResult {
-    bool ok = false;
-    std::string error;
     bench::FrameStats cpu;
     unsigned drawCalls = 0;
     unsigned quads = 0;
 };
 
-EngineResult runEngine(int warmupFrames, int frames, const char* shotPath) {
+// Runs the scene in both orders on one surface; false (with error) when there is no GL.
+// The screenshot, if asked for, shows the last frame of the alternating order.
+bool runEngine(int warmupFrames, int frames, const char* shotPath, EngineResult results[2],
+               std::string& error) {
     using namespace stage;
-    EngineResult result;
     SdlSurface surface;
     if (!surface.create(bench::kFrameWidth, bench::kFrameHeight, true)) {
-        result.error = surface.getError();
-        return result;
+        error = surface.getError();
+        return false;
     }
     GLView* view = GLView::getInstance();
     view->setFrameSize(bench::kFrameWidth, bench::kFrameHeight);
@@ -62,41 +66,46 @@ EngineResult runEngine(int warmupFrames, int frames, const char* shotPath) {
         textures[t] =
             TextureCache::getInstance()->addImage(image, "bench-texture-" + std::to_string(t));
     }
-    Scene* scene = Scene::create();
-    for (const bench::BenchSprite& s : bench::benchSprites()) {
-        Sprite* sprite = Sprite::createWithTexture(textures[s.texture]);
-        sprite->setPosition(Point(s.x, s.y));
-        sprite->setColor(Color3B(s.r, s.g, s.b));
-        sprite->setOpacity(s.opacity);
-        sprite->runAction(RepeatForever::create(RotateBy::create(1.0f, s.degreesPerSecond)));
-        scene->addChild(sprite);
-    }
-    director->runWithScene(scene);
+    for (int o = 0; o < 2; ++o) {
+        Scene* scene = Scene::create();
+        for (const bench::BenchSprite& s : bench::benchSprites(kOrders[o])) {
+            Sprite* sprite = Sprite::createWithTexture(textures[s.texture]);
+            sprite->setPosition(Point(s.x, s.y));
+            sprite->setColor(Color3B(s.r, s.g, s.b));
+            sprite->setOpacity(s.opacity);
+            sprite->runAction(RepeatForever::create(RotateBy::create(1.0f, s.degreesPerSecond)));
+            scene->addChild(sprite);
+        }
+        if (o == 0)
+            director->runWithScene(scene);
+        else
+            director->replaceScene(scene);
 
-    std::vector<double> samples;
-    const float dt = 1.0f / 60;
-    for (int frame = 0; frame < warmupFrames + frames; ++frame) {
-        double start = bench::threadCpuMs();
-        director->mainLoop(dt);
-        double elapsed = bench::threadCpuMs() - start;
-        glFinish();
-        surface.swap();
-        if (frame >= warmupFrames) samples.push_back(elapsed);
+        std::vector<double> samples;
+        const float dt = 1.0f / 60;
+        for (int frame = 0; frame < warmupFrames + frames; ++frame) {
+            double start = bench::threadCpuMs();
+            director->mainLoop(dt);
+            double elapsed = bench::threadCpuMs() - start;
+            glFinish();
+            surface.swap();
+            if (frame >= warmupFrames) samples.push_back(elapsed);
+        }
+        EngineResult& result = results[o];
+        result.drawCalls = Renderer::getInstance()->getDrawCalls();
+        result.quads = Renderer::getInstance()->getQuadCount();
+        result.cpu = bench::summarise(samples);
+        // The last frame is still in the back buffer only before the swap; draw one more.
+        if (shotPath && o == 1) {
+            director->mainLoop(dt);
+            Renderer::getInstance()->saveScreenshot(shotPath);
+        }
     }
-    result.drawCalls = Renderer::getInstance()->getDrawCalls();
-    // The last frame is still in the back buffer only before the swap; draw one more.
-    if (shotPath) {
-        director->mainLoop(dt);
-        Renderer::getInstance()->saveScreenshot(shotPath);
-    }
-    result.quads = Renderer::getInstance()->getQuadCount();
-    result.cpu = bench::summarise(samples);
-    result.ok = true;
     director->purge();
     TextureCache::getInstance()->removeAllTextures();
     GpuResourceRegistry::getInstance().contextLost();  // the surface and its context go now
     surface.destroy();
-    return result;
+    return true;
 }
 
 }  // namespace
@@ -107,36 +116,44 @@ int main(int argc, char** argv) {
     const char* shot = argc > 2 ? argv[2] : nullptr;
     if (frames <= 0) frames = 3000;
     const int warmup = 120;
-    const int runs = bench::textureRuns(bench::benchSprites());
 
-    EngineResult engine = runEngine(warmup, frames, shot);
-    if (!engine.ok) {
-        std::fprintf(stderr, "engine run failed: %s\n", engine.error.c_str());
+    EngineResult engine[2];
+    std::string error;
+    if (!runEngine(warmup, frames, shot, engine, error)) {
+        std::fprintf(stderr, "engine run failed: %s\n", error.c_str());
         return 1;
     }
-    bench::PeerResult peer = bench::runSdlRendererPeer(warmup, frames);
-
     std::printf("scene: 40 sprites, 2 textures, %dx%d frame, %d frames after %d warm-up\n",
                 bench::kFrameWidth, bench::kFrameHeight, frames, warmup);
-    std::printf(
-        "engine CPU per frame (update, visit, batching, submission): "
-        "median %.4f ms, mean %.4f ms, p95 %.4f ms\n",
-        engine.cpu.median, engine.cpu.mean, engine.cpu.p95);
-    std::printf("engine draw calls per frame: %u (texture runs: %d, quads: %u)\n", engine.drawCalls,
-                runs, engine.quads);
-    if (peer.ok) {
+    bool withinTarget = true, callsMatch = true, alternatingRatioMet = false;
+    for (int o = 0; o < 2; ++o) {
+        const int runs = bench::textureRuns(bench::benchSprites(kOrders[o]));
+        bench::PeerResult peer = bench::runSdlRendererPeer(kOrders[o], warmup, frames);
+        const EngineResult& e = engine[o];
+        std::printf("%s (%d texture runs):\n", bench::orderName(kOrders[o]), runs);
         std::printf(
-            "SDL_Renderer (%s) CPU per frame, same sprites: "
+            "  engine CPU per frame (update, visit, batching, submission): "
             "median %.4f ms, mean %.4f ms, p95 %.4f ms\n",
-            peer.driver.c_str(), peer.cpu.median, peer.cpu.mean, peer.cpu.p95);
-        std::printf("ratio engine / SDL_Renderer (median): %.2f\n",
-                    peer.cpu.median > 0 ? engine.cpu.median / peer.cpu.median : 0.0);
-    } else {
-        std::printf("SDL_Renderer peer failed: %s\n", peer.error.c_str());
+            e.cpu.median, e.cpu.mean, e.cpu.p95);
+        std::printf("  engine draw calls per frame: %u (quads: %u)\n", e.drawCalls, e.quads);
+        if (peer.ok) {
+            const double ratio = peer.cpu.median > 0 ? e.cpu.median / peer.cpu.median : 0.0;
+            std::printf(
+                "  SDL_Renderer (%s) CPU per frame, same sprites: "
+                "median %.4f ms, mean %.4f ms, p95 %.4f ms\n",
+                peer.driver.c_str(), peer.cpu.median, peer.cpu.mean, peer.cpu.p95);
+            std::printf("  ratio engine / SDL_Renderer (median): %.2f\n", ratio);
+            if (kOrders[o] == bench::SpriteOrder::Alternating) alternatingRatioMet = ratio <= 1.0;
+        } else {
+            std::printf("  SDL_Renderer peer failed: %s\n", peer.error.c_str());
+        }
+        withinTarget = withinTarget && e.cpu.median <= 0.5;
+        callsMatch = callsMatch && e.drawCalls == unsigned(runs);
     }
-    bool withinTarget = engine.cpu.median <= 0.5;
-    bool callsMatch = engine.drawCalls == unsigned(runs);
-    std::printf("target median <= 0.5 ms: %s; draw calls = texture runs: %s\n",
-                withinTarget ? "met" : "MISSED", callsMatch ? "yes" : "NO");
-    return withinTarget && callsMatch ? 0 : 2;
+    std::printf(
+        "targets: median <= 0.5 ms: %s; draw calls = texture runs: %s; "
+        "textures alternating <= 1.0x SDL_Renderer: %s\n",
+        withinTarget ? "met" : "MISSED", callsMatch ? "yes" : "NO",
+        alternatingRatioMet ? "met" : "MISSED");
+    return withinTarget && callsMatch && alternatingRatioMet ? 0 : 2;
 }

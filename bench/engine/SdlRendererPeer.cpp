@@ -10,7 +10,7 @@
 
 namespace bench {
 
-PeerResult runSdlRendererPeer(int warmupFrames, int frames) {
+PeerResult runSdlRendererPeer(SpriteOrder order, int warmupFrames, int frames) {
     PeerResult result;
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
@@ -42,7 +42,7 @@ PeerResult runSdlRendererPeer(int warmupFrames, int frames) {
         SDL_SetTextureBlendMode(textures[t], SDL_BLENDMODE_BLEND);
     }
 
-    std::vector<BenchSprite> sprites = benchSprites();
+    std::vector<BenchSprite> sprites = benchSprites(order);
     std::vector<float> angles(sprites.size(), 0.0f);
     const float dt = 1.0f / 60;
     const float pixelsPerPoint = kFrameWidth / kDesignWidth;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/BenchScene.h"
 #include "engine/FrameStats.h"
 
 namespace bench {
@@ -15,6 +16,6 @@ struct PeerResult {
 
 // Draws the benchmark scene with SDL_Renderer (its GLES 2 driver) for the given
 // frames and measures the CPU time of update + queueing + submission per frame.
-PeerResult runSdlRendererPeer(int warmupFrames, int frames);
+PeerResult runSdlRendererPeer(SpriteOrder order, int warmupFrames, int frames);
 
 }  // namespace bench
