@@ -7,13 +7,14 @@
 #include <fstream>
 
 #include "engine/FrameStats.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
 #include "tests/support/GameStage.h"
 
 namespace bench {
 
-bool GameStage::open() {
+bool GameStage::open(Audio audio) {
     if (!surface_.create(640, 960, true)) {
         error_ = surface_.getError();
         return false;
@@ -21,6 +22,17 @@ bool GameStage::open() {
     // The tests' stage, on this object's own surface.
     kirotest::setUpGameStage();
     stage::Director::getInstance()->setGLDefaultValues();
+    if (audio == Audio::Mixer) {
+        // No sound card is needed: the dummy driver consumes the mix in real time.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        stage::AudioEngine::end();
+        stage::AudioEngine::setDeviceKind(stage::AudioEngine::DeviceKind::Mixer);
+        if (stage::AudioEngine::getInstance()->getDeviceKind() !=
+            stage::AudioEngine::DeviceKind::Mixer) {
+            error_ = "the SDL_mixer device could not be opened";
+            return false;
+        }
+    }
     return true;
 }
 

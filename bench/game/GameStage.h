@@ -11,14 +11,20 @@ namespace bench {
 
 // The game in this process, driven the way the headless runner drives it: a 640 x 960
 // offscreen GLES 2 surface, the 320 x 480 design space at content scale 2, the game's
-// resources, the simulated audio device, a fixed 1/60 s step and touches through the
-// GLView. GL thread only (the thread that opened it).
+// resources, the simulated audio device (or the real mixer), a fixed 1/60 s step and
+// touches through the GLView. GL thread only (the thread that opened it).
 class GameStage {
   public:
     static constexpr double kStep = 1.0 / 60.0;
 
-    // Creates the surface and sets up the director; false (with error()) when no GL.
-    bool open();
+    // Which sound device the game gets: the simulated one (as the headless tests run),
+    // or the real SDL_mixer device the app opens, on SDL's "dummy" audio driver unless
+    // SDL_AUDIODRIVER names another, so loads and mixing cost what they cost in the app.
+    enum class Audio { Simulated, Mixer };
+
+    // Creates the surface and sets up the director; false (with error()) when no GL, or
+    // when the mixer was asked for and could not be opened.
+    bool open(Audio audio = Audio::Simulated);
     const std::string& error() const { return error_; }
 
     // One frame: Director::mainLoop, then glFinish and the swap. Returns the thread CPU

@@ -1,9 +1,13 @@
 // Building the play scene of a 20-dot picture, from the call to its return, against a
 // bare libspng program decoding the scene's five images in the same run.
 //
-// Before every build the texture cache is emptied and the scene's sounds unloaded, as
-// the retry button and the menu leave them, so every build decodes and uploads its five
-// images and preloads its sounds afresh.
+// The sounds go to the app's real device, SDL_mixer, opened on SDL's dummy audio
+// driver (no sound card needed; SDL_AUDIODRIVER may name another): every effect load
+// decodes the MP3 at the mixer's format, as in the app. Before every build the texture
+// cache is emptied and the scene's sounds unloaded, as the retry button and the menu
+// leave them, so every build decodes and uploads its five images and preloads its
+// sounds afresh.
+#include <SDL.h>
 #include <spng.h>
 
 #include <chrono>
@@ -60,7 +64,7 @@ int main(int argc, char** argv) {
     const int warmup = 3;
 
     bench::GameStage stage;
-    if (!stage.open()) {
+    if (!stage.open(bench::GameStage::Audio::Mixer)) {
         std::fprintf(stderr, "no GL surface: %s\n", stage.error().c_str());
         return 1;
     }
@@ -84,7 +88,7 @@ int main(int argc, char** argv) {
         files->fullPathForFilename(item->getImgCompleteFileName()),
         files->fullPathForFilename("Kiro/images/kiro_ma_dialog_back.png")};
 
-    std::vector<double> built, decoded, loaded;
+    std::vector<double> built, decoded, loaded, sounds;
     std::vector<unsigned char> pixels;
     size_t liveAfter = 0;
     for (int i = 0; i < warmup + runs; ++i) {
@@ -113,8 +117,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the play scene could not be built\n");
             return 1;
         }
+        // The sounds' share: unloaded and preloaded again through the mixer, alone.
+        auto* layer = static_cast<KiroMainLayer*>(scene->getChildren().front());
+        layer->_unLoadSounds();
+        start = wallMs();
+        layer->_preLoadSounds();
+        double sound = wallMs() - start;
         // Back to the cold state: sounds unloaded, the scene and its textures gone.
-        static_cast<KiroMainLayer*>(scene->getChildren().front())->_unLoadSounds();
+        layer->_unLoadSounds();
         stage::AutoreleasePool::current().drain();
         stage::TextureCache::getInstance()->removeAllTextures();
         liveAfter = stage::Texture2D::liveTextures().size();
@@ -122,23 +132,34 @@ int main(int argc, char** argv) {
             built.push_back(engine);
             decoded.push_back(peer);
             loaded.push_back(textures);
+            sounds.push_back(sound);
         }
     }
 
     bench::Spread e = bench::spreadOf(built), p = bench::spreadOf(decoded),
-                  t = bench::spreadOf(loaded);
-    std::printf("play scene build: picture %d (%d dots), %d runs after %d warm-up\n",
-                picture.itemCode, picture.dots, runs, warmup);
+                  t = bench::spreadOf(loaded), s = bench::spreadOf(sounds);
+    std::printf(
+        "play scene build: picture %d (%d dots), %d runs after %d warm-up, sounds on "
+        "SDL_mixer (audio driver %s)\n",
+        picture.itemCode, picture.dots, runs, warmup,
+        SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none");
     std::printf("  sceneWithItemCode, call to return: median %.2f ms (min %.2f, max %.2f)\n",
                 e.median, e.min, e.max);
     std::printf("  libspng decode of the same five images: median %.2f ms (min %.2f, max %.2f)\n",
                 p.median, p.min, p.max);
     std::printf("  ratio build / decode (medians): %.2f\n", p.median > 0 ? e.median / p.median : 0);
     std::printf(
+        "  of the build, the scene's sounds preloaded through the mixer:\n"
+        "    median %.2f ms (min %.2f, max %.2f)\n",
+        s.median, s.min, s.max);
+    std::printf(
         "  of the build, the five images through TextureCache::addImage (decode, upload):\n"
         "    median %.2f ms (min %.2f, max %.2f), ratio to libspng %.2f\n",
         t.median, t.min, t.max, p.median > 0 ? t.median / p.median : 0);
     std::printf("  live textures once a built scene is released: %zu\n", liveAfter);
-    std::printf("  target median under 25 ms: %s\n", e.median < 25 ? "met" : "MISSED");
-    return e.median < 25 ? 0 : 2;
+    const double ratio = p.median > 0 ? e.median / p.median : 0;
+    const bool met = e.median < 25 && ratio <= 1.3;
+    std::printf("  targets median under 25 ms and at most 1.3x libspng: %s\n",
+                met ? "met" : "MISSED");
+    return met ? 0 : 2;
 }
