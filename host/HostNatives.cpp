@@ -21,6 +21,7 @@
 #include "framework/net/VokHttpClient.h"
 #include "framework/net/VokXMLLoader.h"
 #include "framework/net/VokZipLoader.h"
+#include "host/FrameTimes.h"
 #include "host/RunnerTrace.h"
 #include "host/SceneDump.h"
 #include "shell/entry/LibraryEntry.h"
@@ -229,6 +230,24 @@ JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativePrepareFirstFrame(JNIEnv*,
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeStartTrace(JNIEnv*, jclass) {
     kiro::RunnerTrace::start();
+}
+
+JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeOpenFrameTimes(JNIEnv* env, jclass,
+                                                                         jstring path) {
+    return kiro::FrameTimes::open(toString(env, path)) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeFrameBegin(JNIEnv*, jclass) {
+    kiro::FrameTimes::begin();
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeFrameEnd(JNIEnv*, jclass, jlong frame,
+                                                               jlong millis) {
+    kiro::FrameTimes::end(static_cast<long>(frame), static_cast<long>(millis));
+}
+
+JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeCloseFrameTimes(JNIEnv*, jclass) {
+    return kiro::FrameTimes::close() ? JNI_TRUE : JNI_FALSE;
 }
 
 }  // extern "C"

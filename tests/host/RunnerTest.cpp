@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Image.h"
@@ -217,7 +218,7 @@ TEST(Runner, ScriptFileEncodingAndSize) {
 TEST(Runner, BadOptionsAreErrors) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frame", "640"},  {"--frame", "0x0"}, {"--seconds", "soon"}, {"--bogus"}, {"--trace"},
-        {"--app", "tetris"}, {"--app"},
+        {"--app", "tetris"}, {"--app"},          {"--frame-times"},
     };
     for (const auto& args : bad) {
         ScenarioRunner runner = testApp();
@@ -238,6 +239,47 @@ TEST(Runner, TraceToStandardOutput) {
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("{\"t\":0.100,\"ev\":\"exit\"}"), std::string::npos) << run.output;
+}
+
+TEST(Runner, FrameTimesGiveALineAFrameAndLeaveTheTraceAsItIs) {
+    const std::string script = "0.2 tap 160 240\n";
+    RunResult plain = testApp().seconds(0.5).script(script).run();
+    RunResult timed =
+        testApp().seconds(0.5).script(script).argument("--frame-times").argument("times.tsv").run();
+    ASSERT_EQ(plain.exitCode, 0) << plain.errors;
+    ASSERT_EQ(timed.exitCode, 0) << timed.errors;
+    ASSERT_EQ(timed.trace.size(), plain.trace.size());
+    for (size_t i = 0; i < plain.trace.size(); ++i) {
+        EXPECT_EQ(timed.trace[i].t, plain.trace[i].t) << i;
+        EXPECT_EQ(timed.trace[i].ev, plain.trace[i].ev) << i;
+        EXPECT_EQ(picojson::value(timed.trace[i].fields).serialize(),
+                  picojson::value(plain.trace[i].fields).serialize())
+            << i;
+    }
+
+    std::ifstream in(timed.path("times.tsv"));
+    std::string header;
+    std::getline(in, header);
+    EXPECT_EQ(header, "frame\tt_ms\tcpu_ms\twall_ms\tgl_finish_ms");
+    long frame = -1, millis = -1;
+    double cpu = -1, wall = -1, finish = -1;
+    int lines = 0;
+    while (in >> frame >> millis >> cpu >> wall >> finish) {
+        EXPECT_EQ(frame, lines) << "one line a frame, in order";
+        EXPECT_EQ(millis, (frame * 1000 + 30) / 60) << "the runner's clock";
+        EXPECT_GE(cpu, 0);
+        EXPECT_GE(wall, 0);
+        EXPECT_GE(finish, 0);
+        ++lines;
+    }
+    EXPECT_TRUE(in.eof()) << "every line has five numbers";
+    EXPECT_EQ(lines, 30);
+
+    RunResult unwritable =
+        testApp().seconds(0.1).argument("--frame-times").argument("/nonexistent/times.tsv").run();
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_NE(unwritable.errors.find("/nonexistent/times.tsv"), std::string::npos)
+        << unwritable.errors;
 }
 
 TEST(Runner, DialogsFormsAndViewsAreTracedAndTheScriptAnswersThem) {

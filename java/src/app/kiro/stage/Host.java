@@ -98,6 +98,10 @@ public final class Host {
         Surface.create(options.width, options.height, options.headless, "Kiro");
         Trace.lifecycle("surface");
         Renderer.nativeInit(Surface.getWidth(), Surface.getHeight());
+        boolean timing = options.frameTimes != null;
+        if (timing && !nativeOpenFrameTimes(options.frameTimes)) {
+            throw new IOException("cannot write frame times to " + options.frameTimes);
+        }
 
         long lastFrame = options.seconds >= 0 ? Math.round(options.seconds * 60.0)
                 : options.headless ? Math.max(script.lastFrame() + 60, 600) : Long.MAX_VALUE;
@@ -116,7 +120,9 @@ public final class Host {
         boolean quit = false;
         int status = 0;
         for (frame = 0; frame < lastFrame && !quit; frame++) {
-            Trace.setMillis(options.headless ? simulatedMillis() : (System.nanoTime() - start) / 1_000_000);
+            if (timing) nativeFrameBegin();
+            long millis = options.headless ? simulatedMillis() : (System.nanoTime() - start) / 1_000_000;
+            Trace.setMillis(millis);
             runQueuedEvents();
             quit = pollWindow();
             while (!tapsDown.isEmpty()) touch(0, tapsDown.poll(), "up");
@@ -145,6 +151,7 @@ public final class Host {
                 previous = now;
             }
             Renderer.nativeRender((float) dt);
+            if (timing) nativeFrameEnd(frame, millis);
 
             // Shots and dumps show the frame just drawn.
             for (int i = first; i < next; i++) {
@@ -164,6 +171,10 @@ public final class Host {
         Trace.setMillis(options.headless ? simulatedMillis() : (System.nanoTime() - start) / 1_000_000);
         Trace.emit("exit", "");
         Trace.close();
+        if (timing && !nativeCloseFrameTimes()) {
+            System.err.println("kiro: cannot write frame times to " + options.frameTimes);
+            status = 1;
+        }
         Surface.destroy();
         return status;
     }
@@ -334,6 +345,15 @@ public final class Host {
     static native void nativeStartTrace();
     /** Starts decoding what the app's first frame shows while the surface is being created. */
     static native void nativePrepareFirstFrame();
+
+    /** Opens the per-frame timings file (--frame-times); false when it cannot be written. */
+    static native boolean nativeOpenFrameTimes(String path);
+    /** A frame starts (timings on only). */
+    static native void nativeFrameBegin();
+    /** The engine's frame has ended: waits for the GL queue and writes the frame's line. */
+    static native void nativeFrameEnd(long frame, long millis);
+    /** Closes the timings file; false when a write failed. */
+    static native boolean nativeCloseFrameTimes();
     /** Chooses the app the renderer entry starts ("showcase"; anything else: the game). */
     static native void nativeSelectApp(String name);
 }

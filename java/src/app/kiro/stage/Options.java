@@ -3,7 +3,8 @@ package app.kiro.stage;
 /** The host's command line: "play [options]" or "run [--headless] [options]". */
 final class Options {
     static final String USAGE = "usage: kiro play [--app NAME] [--frame WxH] [--trace FILE]\n"
-            + "       kiro run --headless [--app NAME] [--frame WxH] [--seconds S] [--script FILE] [--trace FILE]";
+            + "       kiro run --headless [--app NAME] [--frame WxH] [--seconds S] [--script FILE] [--trace FILE]\n"
+            + "                [--frame-times FILE]";
 
     boolean headless;
     int width = 640;
@@ -12,6 +13,8 @@ final class Options {
     double seconds = -1;
     String script;
     String trace;
+    /** Where per-frame timings go (tab-separated, a line a frame); null for none. */
+    String frameTimes;
     /** The app the library starts: "kiro" (the game) or "showcase"; null for the game. */
     String app;
 
@@ -59,6 +62,9 @@ final class Options {
                     break;
                 case "--trace":
                     o.trace = value(args, ++i, a);
+                    break;
+                case "--frame-times":
+                    o.frameTimes = value(args, ++i, a);
                     break;
                 case "--app": {
                     String v = value(args, ++i, a);
