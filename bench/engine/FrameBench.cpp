@@ -148,10 +148,10 @@ int main(int argc, char** argv) {
             std::printf("  SDL_Renderer peer failed: %s\n", peer.error.c_str());
         }
         withinTarget = withinTarget && e.cpu.median <= 0.5;
-        callsMatch = callsMatch && e.drawCalls == unsigned(runs);
+        callsMatch = callsMatch && e.drawCalls <= unsigned(runs);
     }
     std::printf(
-        "targets: median <= 0.5 ms: %s; draw calls = texture runs: %s; "
+        "targets: median <= 0.5 ms: %s; draw calls <= texture runs: %s; "
         "textures alternating <= 1.0x SDL_Renderer: %s\n",
         withinTarget ? "met" : "MISSED", callsMatch ? "yes" : "NO",
         alternatingRatioMet ? "met" : "MISSED");

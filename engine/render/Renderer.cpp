@@ -3,6 +3,8 @@
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 
@@ -100,6 +102,17 @@ Renderer* Renderer::getInstance() {
 
 Renderer::Renderer() {
     vertices_.reserve(256 * 4);
+    upload_.reserve(256 * 4);
+    bounds_.reserve(256);
+    nextInBatch_.reserve(256);
+    batches_.reserve(64);
+}
+
+void Renderer::clearQueue() {
+    vertices_.clear();
+    bounds_.clear();
+    nextInBatch_.clear();
+    batches_.clear();
 }
 
 bool Renderer::ensureGL() {
@@ -162,13 +175,13 @@ void Renderer::forgetGpu() {
     // The names died with the context; never pass them to the new one.
     glReady_ = false;
     program_ = vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
-    vertices_.clear();
+    clearQueue();
     targets_.clear();
     invalidateStateCache();
 }
 
 void Renderer::beginFrame() {
-    vertices_.clear();
+    clearQueue();
     targets_.clear();
     drawCalls_ = quadCount_ = 0;
     if (!ensureGL()) return;
@@ -252,12 +265,95 @@ void Renderer::drawSolidQuad(const Quad& quad, const BlendFunc& blend) {
     queue(whiteTexture_, solid, blend);
 }
 
+namespace {
+
+// How many queued quads a new one is compared with at most before it starts a batch of
+// its own, so a long frame never costs more than a bounded scan per quad.
+constexpr unsigned kLookBackQuads = 256;
+// Bounds nearer than this (design points) count as overlapping: a margin for the
+// rounding of the transform, far below a pixel.
+constexpr float kOverlapMargin = 0.01f;
+
+// Whether some edge of either quad separates the two (their corners' projections on the
+// edge's normal lie apart by more than the margin). Any such axis proves that the
+// quads' triangles share no point, so the answer is safe for every quad; for the
+// parallelograms sprites make it is exact.
+bool separatedByAnEdge(const QuadVertex* a, const QuadVertex* b) {
+    // Corners in outline order: bl, br, tr, tl (the vertices are bl, br, tl, tr).
+    static const int kOutline[4] = {0, 1, 3, 2};
+    for (int shape = 0; shape < 2; ++shape) {
+        const QuadVertex* edgeQuad = shape == 0 ? a : b;
+        for (int e = 0; e < 4; ++e) {
+            const QuadVertex& p = edgeQuad[kOutline[e]];
+            const QuadVertex& q = edgeQuad[kOutline[(e + 1) % 4]];
+            const float nx = q.y - p.y, ny = p.x - q.x;
+            const float length = std::sqrt(nx * nx + ny * ny);
+            if (length <= 0) continue;
+            float minA = 0, maxA = 0, minB = 0, maxB = 0;
+            for (int i = 0; i < 4; ++i) {
+                const float pa = a[i].x * nx + a[i].y * ny;
+                const float pb = b[i].x * nx + b[i].y * ny;
+                minA = i == 0 ? pa : std::min(minA, pa);
+                maxA = i == 0 ? pa : std::max(maxA, pa);
+                minB = i == 0 ? pb : std::min(minB, pb);
+                maxB = i == 0 ? pb : std::max(maxB, pb);
+            }
+            const float margin = kOverlapMargin * length;
+            if (maxA + margin < minB || maxB + margin < minA) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int Renderer::batchFor(unsigned textureName, const BlendFunc& blend, const Bounds& box,
+                       const QuadVertex* corners) const {
+    unsigned compared = 0;
+    for (int b = static_cast<int>(batches_.size()) - 1; b >= 0; --b) {
+        const Batch& batch = batches_[b];
+        if (batch.texture == textureName && batch.blend == blend) return b;
+        // Joining an earlier batch draws the quad before this one's quads.
+        for (int q = batch.firstQuad; q >= 0; q = nextInBatch_[q]) {
+            const Bounds& other = bounds_[q];
+            if (box.minX < other.maxX + kOverlapMargin && other.minX < box.maxX + kOverlapMargin &&
+                box.minY < other.maxY + kOverlapMargin && other.minY < box.maxY + kOverlapMargin &&
+                !separatedByAnEdge(corners, &vertices_[std::size_t(q) * 4]))
+                return -1;
+            if (++compared >= kLookBackQuads) return -1;
+        }
+    }
+    return -1;
+}
+
 void Renderer::queue(unsigned textureName, const Quad& quad, const BlendFunc& blend) {
-    if (!vertices_.empty() &&
-        (textureName != batchTexture_ || blend != batchBlend_ || vertices_.size() >= kMaxQuads * 4))
-        flush();
-    batchTexture_ = textureName;
-    batchBlend_ = blend;
+    if (vertices_.size() >= kMaxQuads * 4) flush();
+    Bounds box{quad.bl.x, quad.bl.y, quad.bl.x, quad.bl.y};
+    for (const QuadVertex* v : {&quad.br, &quad.tl, &quad.tr}) {
+        box.minX = std::min(box.minX, v->x);
+        box.minY = std::min(box.minY, v->y);
+        box.maxX = std::max(box.maxX, v->x);
+        box.maxY = std::max(box.maxY, v->y);
+    }
+    const QuadVertex corners[4] = {quad.bl, quad.br, quad.tl, quad.tr};
+    int b = batchFor(textureName, blend, box, corners);
+    if (b < 0) {
+        Batch batch;
+        batch.texture = textureName;
+        batch.blend = blend;
+        batches_.push_back(batch);
+        b = static_cast<int>(batches_.size()) - 1;
+    }
+    const int index = static_cast<int>(bounds_.size());
+    Batch& batch = batches_[b];
+    if (batch.lastQuad >= 0)
+        nextInBatch_[batch.lastQuad] = index;
+    else
+        batch.firstQuad = index;
+    batch.lastQuad = index;
+    ++batch.quads;
+    bounds_.push_back(box);
+    nextInBatch_.push_back(-1);
     vertices_.push_back(quad.bl);
     vertices_.push_back(quad.br);
     vertices_.push_back(quad.tl);
@@ -265,10 +361,19 @@ void Renderer::queue(unsigned textureName, const Quad& quad, const BlendFunc& bl
     ++quadCount_;
 }
 
+void Renderer::textureChanging(unsigned textureName) {
+    for (const Batch& batch : batches_) {
+        if (batch.texture == textureName) {
+            flush();
+            return;
+        }
+    }
+}
+
 void Renderer::flush() {
     if (vertices_.empty()) return;
     if (!ensureGL()) {
-        vertices_.clear();
+        clearQueue();
         return;
     }
     if (!programKnown_) {
@@ -282,9 +387,14 @@ void Renderer::flush() {
     float sy = target.pointsHigh > 0 ? 2.0f / target.pointsHigh : 0.0f;
     glUniform4f(projectionLocation_, sx, sy, -1.0f, -1.0f);
 
+    // The vertices in drawing order: each batch's quads one after the other.
+    upload_.clear();
+    for (const Batch& batch : batches_)
+        for (int q = batch.firstQuad; q >= 0; q = nextInBatch_[q])
+            upload_.insert(upload_.end(), vertices_.begin() + q * 4, vertices_.begin() + q * 4 + 4);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(QuadVertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(QuadVertex)), upload_.data(),
+                 GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     const GLsizei stride = sizeof(QuadVertex);
     glEnableVertexAttribArray(kPosition);
@@ -297,17 +407,30 @@ void Renderer::flush() {
     glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
 
-    // Textures bind themselves while they upload, so bind every time (it is cheap).
+    // Textures bind themselves while they upload, so the first batch binds whatever
+    // was bound before; later ones only when their texture differs.
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, batchTexture_);
-    if (!blendKnown_ || currentBlend_ != batchBlend_) {
-        glBlendFunc(batchBlend_.src, batchBlend_.dst);
-        currentBlend_ = batchBlend_;
-        blendKnown_ = true;
+    unsigned bound = 0;
+    bool first = true;
+    std::size_t firstIndex = 0;
+    for (const Batch& batch : batches_) {
+        if (first || batch.texture != bound) {
+            glBindTexture(GL_TEXTURE_2D, batch.texture);
+            bound = batch.texture;
+            first = false;
+        }
+        if (!blendKnown_ || currentBlend_ != batch.blend) {
+            glBlendFunc(batch.blend.src, batch.blend.dst);
+            currentBlend_ = batch.blend;
+            blendKnown_ = true;
+        }
+        // Quad i of the upload has its six indices at index 6i of the shared index buffer.
+        glDrawElements(GL_TRIANGLES, GLsizei(batch.quads * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(firstIndex * sizeof(GLushort)));
+        firstIndex += std::size_t(batch.quads) * 6;
+        ++drawCalls_;
     }
-    glDrawElements(GL_TRIANGLES, GLsizei(vertices_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
-    ++drawCalls_;
-    vertices_.clear();
+    clearQueue();
 }
 
 void Renderer::pushTarget(unsigned framebuffer, int pixelsWide, int pixelsHigh, float pointsWide,

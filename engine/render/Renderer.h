@@ -26,9 +26,13 @@ struct Quad {
 };
 
 // The GLES 2 renderer: premultiplied alpha, quads batched into one draw call for
-// as long as texture and blend function stay the same. Its shader program, buffers
-// and white texture are a GpuResource. GL thread only; every call needs a current GL
-// context.
+// as long as texture and blend function stay the same. A quad may also join an earlier
+// batch of its texture and blend when it overlaps none of the quads queued after that
+// batch: only overlapping quads' order shows on screen, so the frame is the same pixel
+// for pixel with fewer state changes (sprites from two sheets by turns need two draws,
+// not one each). The quads of a whole frame (or of one render target) go to GL in one
+// vertex upload. Its shader program, buffers and white texture are a GpuResource. GL
+// thread only; every call needs a current GL context.
 class Renderer : public GpuResource {
   public:
     static Renderer* getInstance();
@@ -48,8 +52,11 @@ class Renderer : public GpuResource {
     // colour at opacity (0–255), premultiplied.
     void drawSolidRect(const AffineTransform& world, const Size& size, const Color3B& color,
                        unsigned char opacity);
-    // Submits the queued quads as one draw call.
+    // Submits the queued quads: one vertex upload, one draw call per batch.
     void flush();
+    // A texture's GL object is about to be deleted or changed: submits the queued quads
+    // first if any of them sample it, so they draw what they were queued with.
+    void textureChanging(unsigned textureName);
     // Draw calls submitted since beginFrame().
     unsigned getDrawCalls() const { return drawCalls_; }
     // Quads queued since beginFrame().
@@ -109,10 +116,31 @@ class Renderer : public GpuResource {
     unsigned vertexBuffer_ = 0, indexBuffer_ = 0;
     unsigned whiteTexture_ = 0;  // untextured quads sample this
 
-    // Batch being built: quads sharing one texture and blend function.
-    std::vector<QuadVertex> vertices_;
-    unsigned batchTexture_ = 0;
-    BlendFunc batchBlend_;
+    // Quads queued since the last flush, and their batches in drawing order: runs of
+    // quads sharing one texture and blend function.
+    // A batch's quads are a chain through nextInBatch_, in the order they were queued.
+    struct Batch {
+        unsigned texture = 0;
+        BlendFunc blend;
+        int firstQuad = -1, lastQuad = -1;
+        unsigned quads = 0;
+    };
+    // Axis-aligned bounds of a queued quad, design points.
+    struct Bounds {
+        float minX, minY, maxX, maxY;
+    };
+    // The batch a new quad joins: the last one if it has the quad's texture and blend, or
+    // an earlier one of them that no quad queued after it overlaps; -1 for a new batch.
+    // corners: the new quad's bl, br, tl, tr.
+    int batchFor(unsigned textureName, const BlendFunc& blend, const Bounds& bounds,
+                 const QuadVertex* corners) const;
+    void clearQueue();
+
+    std::vector<QuadVertex> vertices_;  // four a quad, in the order queued
+    std::vector<Bounds> bounds_;        // one a quad
+    std::vector<int> nextInBatch_;      // one a quad; -1 ends a batch's chain
+    std::vector<Batch> batches_;        // in drawing order
+    std::vector<QuadVertex> upload_;    // the vertices in drawing order, for flush()
 
     // Blend state last set (unknown after invalidateStateCache()).
     BlendFunc currentBlend_;

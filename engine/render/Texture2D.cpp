@@ -60,6 +60,8 @@ Texture2D::~Texture2D() {
 
 void Texture2D::releaseGLObject() {
     if (name_) {
+        // Quads queued with this texture draw what they were queued with.
+        Renderer::getInstance()->textureChanging(name_);
         GLuint name = name_;
         glDeleteTextures(1, &name);
     }
@@ -166,6 +168,7 @@ void Texture2D::applyFilter() {
 void Texture2D::setAliasTexParameters() {
     linear_ = false;
     if (!name_) return;
+    Renderer::getInstance()->textureChanging(name_);
     glBindTexture(GL_TEXTURE_2D, name_);
     applyFilter();
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -174,6 +177,7 @@ void Texture2D::setAliasTexParameters() {
 void Texture2D::setAntiAliasTexParameters() {
     linear_ = true;
     if (!name_) return;
+    Renderer::getInstance()->textureChanging(name_);
     glBindTexture(GL_TEXTURE_2D, name_);
     applyFilter();
     glBindTexture(GL_TEXTURE_2D, 0);

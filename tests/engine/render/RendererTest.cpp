@@ -94,6 +94,95 @@ TEST_F(RendererTest, QuadsBatchWhileTextureAndBlendStayTheSame) {
     }
 }
 
+// A diamond (a square turned 45 degrees) of the given radius around (cx, cy).
+Quad diamondQuad(float cx, float cy, float r) {
+    Quad q = rectQuad(0, 0, 1, 1);
+    q.bl.x = cx, q.bl.y = cy - r;  // bottom
+    q.br.x = cx + r, q.br.y = cy;  // right
+    q.tl.x = cx - r, q.tl.y = cy;  // left
+    q.tr.x = cx, q.tr.y = cy + r;  // top
+    return q;
+}
+
+TEST_F(RendererTest, QuadsJoinAnEarlierBatchOnlyWhenNothingBetweenOverlapsThem) {
+    Renderer* r = Renderer::getInstance();
+    Texture2D* red = solidTexture(2, 2, Color4B(255, 0, 0, 255));
+    Texture2D* blue = solidTexture(2, 2, Color4B(0, 0, 255, 255));
+    ASSERT_TRUE(red && blue);
+    struct Shape {
+        Texture2D* texture;
+        Quad quad;
+    };
+    struct Probe {
+        int x, y;
+        Color4B colour;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Shape> shapes;
+        unsigned drawCalls;
+        std::vector<Probe> probes;  // frame pixels, origin bottom left
+    };
+    const Color4B kRed(255, 0, 0, 255), kBlue(0, 0, 255, 255);
+    const std::vector<Case> cases = {
+        {"apart, by turns: two draws",
+         {{red, rectQuad(0, 0, 8, 8)},
+          {blue, rectQuad(12, 0, 8, 8)},
+          {red, rectQuad(24, 0, 8, 8)},
+          {blue, rectQuad(36, 0, 8, 8)}},
+         2,
+         {{4, 4, kRed}, {16, 4, kBlue}, {28, 4, kRed}, {40, 4, kBlue}}},
+        {"the last red lies over the blue: it stays on top",
+         {{red, rectQuad(0, 0, 32, 32)},
+          {blue, rectQuad(8, 8, 32, 32)},
+          {red, rectQuad(16, 16, 32, 32)}},
+         3,
+         {{4, 4, kRed}, {12, 12, kBlue}, {20, 20, kRed}, {44, 44, kRed}}},
+        {"boxes overlap, diamonds do not: two draws",
+         {{red, diamondQuad(10, 10, 5)},
+          {blue, diamondQuad(19, 19, 5)},
+          {red, diamondQuad(28, 28, 5)}},
+         2,
+         {{10, 10, kRed}, {19, 19, kBlue}, {28, 28, kRed}}},
+        {"diamonds overlap: three draws, the last on top",
+         {{red, diamondQuad(10, 10, 5)},
+          {blue, diamondQuad(19, 19, 5)},
+          {red, diamondQuad(22, 22, 5)}},
+         3,
+         {{10, 10, kRed}, {17, 17, kBlue}, {21, 21, kRed}}},
+    };
+    for (const Case& c : cases) {
+        r->beginFrame();
+        for (const Shape& shape : c.shapes) r->drawQuad(shape.texture, shape.quad, BlendFunc());
+        r->endFrame();
+        EXPECT_EQ(r->getDrawCalls(), c.drawCalls) << c.name;
+        Image* img = frame();
+        ASSERT_NE(img, nullptr);
+        for (const Probe& p : c.probes)
+            EXPECT_TRUE(colorNear(framePixel(img, p.x, p.y), p.colour))
+                << c.name << " at " << p.x << "," << p.y;
+    }
+}
+
+TEST_F(RendererTest, QueuedQuadKeepsTheContentItWasQueuedWith) {
+    Renderer* r = Renderer::getInstance();
+    Texture2D* texture = solidTexture(2, 2, Color4B(255, 0, 0, 255));
+    ASSERT_NE(texture, nullptr);
+    const unsigned char blue[16] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    r->beginFrame();
+    r->drawQuad(texture, rectQuad(0, 0, 16, 16), BlendFunc());
+    // New content while the first quad waits in the queue (a label's text changing).
+    Image* image = Image::create();
+    ASSERT_TRUE(image->initWithRawData(blue, 2, 2, false));
+    ASSERT_TRUE(texture->initWithImage(image));
+    r->drawQuad(texture, rectQuad(32, 0, 16, 16), BlendFunc());
+    r->endFrame();
+    Image* img = frame();
+    ASSERT_NE(img, nullptr);
+    EXPECT_TRUE(colorNear(framePixel(img, 8, 8), Color4B(255, 0, 0, 255)));
+    EXPECT_TRUE(colorNear(framePixel(img, 40, 8), Color4B(0, 0, 255, 255)));
+}
+
 TEST_F(RendererTest, NullOrEmptyTextureDrawsNothing) {
     Renderer* r = Renderer::getInstance();
     Texture2D* empty = Texture2D::create();
