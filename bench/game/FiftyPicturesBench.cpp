@@ -4,7 +4,13 @@
 // the next picture. After each picture, back on the title once its buttons show,
 // prints the resident memory, the textures the cache holds, the textures alive at all
 // and the effects the game has preloaded and not unloaded. Ends with the peak (VmHWM).
+// On every screen (menu, play, result, title) it also compares the textures alive with
+// the distinct images they hold: a file decoded into two live textures counts twice in
+// the first and once in the second.
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,9 +47,35 @@ T* runningLayer() {
     return dynamic_cast<T*>(scene->getChildren().front());
 }
 
+// Textures alive now against the distinct images they hold, in bytes of RGBA (4 a pixel).
+// Textures not made from a file (labels, render textures) are each their own image.
+struct TextureCensus {
+    std::size_t alive = 0, distinct = 0;
+    double aliveBytes = 0, distinctBytes = 0;
+    double ratio() const { return distinctBytes > 0 ? aliveBytes / distinctBytes : 1.0; }
+
+    static TextureCensus now() {
+        TextureCensus c;
+        std::set<std::string> files;
+        for (stage::Texture2D* t : stage::Texture2D::liveTextures()) {
+            const double bytes = 4.0 * t->getPixelsWide() * t->getPixelsHigh();
+            ++c.alive;
+            c.aliveBytes += bytes;
+            if (t->getPath().empty() || files.insert(t->getPath()).second) {
+                ++c.distinct;
+                c.distinctBytes += bytes;
+            }
+        }
+        return c;
+    }
+};
+
+// Called on each screen once it has settled, with the screen's name.
+using CensusCall = std::function<void(const char*)>;
+
 // Plays one picture from the title's buttons back to the title's buttons; false and a
 // message on stderr when a step never happens.
-bool playOne(bench::GameStage& stage, const bench::Picture& picture) {
+bool playOne(bench::GameStage& stage, const bench::Picture& picture, const CensusCall& census) {
     stage.tap(kLevelButtons[picture.level]);
     KiroMenuLayer* menu = nullptr;
     if (!stage.runUntil([&] { return (menu = runningLayer<KiroMenuLayer>()) != nullptr; }, 5)) {
@@ -51,6 +83,7 @@ bool playOne(bench::GameStage& stage, const bench::Picture& picture) {
         return false;
     }
     stage.run(1.5);
+    census("menu");
     KiroMenuCategoryLayer* page = nullptr;
     int index = -1;
     for (std::size_t i = 0; i < menu->getPages()->count(); ++i) {
@@ -73,6 +106,7 @@ bool playOne(bench::GameStage& stage, const bench::Picture& picture) {
         std::fprintf(stderr, "picture %d never took touches\n", picture.itemCode);
         return false;
     }
+    census("play");
     const unsigned n = static_cast<unsigned>(play->getDots()->count());
     for (unsigned i = 0; i < n; ++i) {
         stage.tap(play->getDots()->at<KiroDot>(i)->getPosition());
@@ -85,12 +119,14 @@ bool playOne(bench::GameStage& stage, const bench::Picture& picture) {
         std::fprintf(stderr, "picture %d: no result buttons\n", picture.itemCode);
         return false;
     }
+    census("result");
     stage.tap(kResultTitleButton);
     if (!stage.runUntil([] { return runningLayer<KiroTitleCreditLayer>() != nullptr; }, 5)) {
         std::fprintf(stderr, "picture %d: the title never came back\n", picture.itemCode);
         return false;
     }
     stage.run(kTitleReady);
+    census("title");
     return true;
 }
 
@@ -116,15 +152,29 @@ int main() {
             stage::Texture2D::liveTextures().size(), loadedEffects.size());
     };
 
+    // Per screen, the census with the highest ratio over all pictures.
+    std::vector<std::string> screens;
+    std::map<std::string, TextureCensus> worst;
+    const CensusCall census = [&](const char* screen) {
+        TextureCensus c = TextureCensus::now();
+        if (!worst.count(screen)) {
+            screens.push_back(screen);
+            worst[screen] = c;
+        } else if (c.ratio() > worst[screen].ratio()) {
+            worst[screen] = c;
+        }
+    };
+
     stage::Director::getInstance()->runWithScene(KiroTitleCreditLayer::scene());
     stage.run(kTitleReady);
     std::printf("50 pictures in a row, in-process, 640x960, 1/60 s steps\n");
     report("title");
+    census("title");
     const std::vector<bench::Picture> pictures = bench::menuPictures();
     int played = 0;
     std::vector<long> resident;
     for (const bench::Picture& picture : pictures) {
-        if (!playOne(stage, picture)) return 1;
+        if (!playOne(stage, picture, census)) return 1;
         ++played;
         char when[32];
         std::snprintf(when, sizeof when, "picture %2d (#%d)", played, picture.itemCode);
@@ -141,6 +191,17 @@ int main() {
                 meanOf(0), meanOf(resident.size() - 10));
     std::printf("pictures played: %d; peak resident (VmHWM) %ld kB\n", played,
                 bench::peakResidentKb());
+    std::printf(
+        "textures alive against the distinct images they hold, worst picture per screen:\n");
+    double worstRatio = 0;
+    for (const std::string& screen : screens) {
+        const TextureCensus& c = worst[screen];
+        std::printf("  %-7s %2zu textures %6.1f MB, %2zu distinct images %6.1f MB: %.2fx\n",
+                    screen.c_str(), c.alive, c.aliveBytes / 1e6, c.distinct, c.distinctBytes / 1e6,
+                    c.ratio());
+        worstRatio = std::max(worstRatio, c.ratio());
+    }
+    std::printf("target at most 1.3x on every screen: %s\n", worstRatio <= 1.3 ? "met" : "MISSED");
     stage::AudioEngine::setObserver({});
     return played == 50 ? 0 : 2;
 }
