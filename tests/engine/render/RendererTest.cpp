@@ -17,8 +17,11 @@ namespace {
 // A texture of w x h pixels, all one straight-alpha colour.
 Texture2D* solidTexture(int w, int h, Color4B c,
                         Texture2D::PixelFormat format = Texture2D::PixelFormat::RGBA8888) {
-    std::vector<unsigned char> pixels;
-    for (int i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});
+    // Sized first: GCC 12 at -O3 warns (wrongly) about a growing insert here.
+    std::vector<unsigned char> pixels(std::size_t(w) * h * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = c.r, pixels[i + 1] = c.g, pixels[i + 2] = c.b, pixels[i + 3] = c.a;
+    }
     Image* image = Image::create();
     if (!image->initWithRawData(pixels.data(), w, h, false)) return nullptr;
     Texture2D* texture = Texture2D::create();
