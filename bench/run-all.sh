@@ -55,8 +55,14 @@ KIRO_AUDIO=mixer SDL_AUDIODRIVER=dummy KIRO_DATA_DIR="$OUT/fifty-data" /usr/bin/
 timer=$!
 # The app's resident memory every two seconds of real time, in kB.
 : >"$OUT/fifty_rss.txt"
-sleep 1
-app="$(pgrep -P "$timer" | head -n 1)"
+# The app is the timer's child (the start script execs the JVM); a loaded machine may
+# take a while to start it.
+app=""
+for _ in $(seq 60); do
+  app="$(pgrep -P "$timer" | head -n 1)"
+  [ -n "$app" ] && break
+  sleep 0.5
+done
 while [ -n "$app" ] && kill -0 "$app" 2>/dev/null; do
   sed -n 's/^VmRSS: *\([0-9]*\) kB/\1/p' "/proc/$app/status" >>"$OUT/fifty_rss.txt" 2>/dev/null
   sleep 2
