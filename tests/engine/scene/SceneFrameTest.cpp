@@ -9,13 +9,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
+#include "support/StageDriver.h"
 
 using namespace stage;
 using kirotest::colorNear;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 class SceneFrameTest : public kirotest::GLTest {
   protected:
@@ -40,9 +39,7 @@ class SceneFrameTest : public kirotest::GLTest {
         return texture;
     }
     static Color4B pixel(int x, int y) { return framePixel(frame(), x, y); }
-    static void run(int frames) {
-        for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop(kFrame);
-    }
+    kirotest::StageDriver driver;
 };
 
 }  // namespace
@@ -72,7 +69,7 @@ TEST_F(SceneFrameTest, SpritesShowTheirTextureRectangleTintedAndFaded) {
     scene->addChild(tinted);
 
     Director::getInstance()->runWithScene(scene);
-    run(1);
+    driver.step(1);
     EXPECT_TRUE(colorNear(pixel(16, 48), Color4B(0, 255, 0, 255)));
     // Mirrored: the right column shows on the left.
     EXPECT_TRUE(colorNear(pixel(43, 21), Color4B(0, 255, 0, 255)));
@@ -86,7 +83,7 @@ TEST_F(SceneFrameTest, SpritesShowTheirTextureRectangleTintedAndFaded) {
     // Paused, frames are still drawn.
     Director::getInstance()->pause();
     green->setPosition(Point(48, 48));
-    run(1);
+    driver.step(1);
     EXPECT_TRUE(colorNear(pixel(48, 48), Color4B(0, 255, 0, 255)));
     EXPECT_TRUE(colorNear(pixel(16, 48), Color4B(0, 0, 64, 255)));
 }
@@ -95,7 +92,7 @@ TEST_F(SceneFrameTest, FadeGoesThroughBlack) {
     Scene* outgoing = Scene::create();
     outgoing->addChild(ColorLayer::create(Color4B(0, 0, 200, 255)));
     Director::getInstance()->runWithScene(outgoing);
-    run(1);
+    driver.step(1);
     Scene* incoming = Scene::create();
     incoming->addChild(ColorLayer::create(Color4B(200, 200, 200, 255)));
     Director::getInstance()->replaceScene(TransitionFade::create(1.0f, incoming));
@@ -110,7 +107,7 @@ TEST_F(SceneFrameTest, FadeGoesThroughBlack) {
                                            {45, Color4B(100, 100, 100, 255)},
                                            {60, Color4B(200, 200, 200, 255)}}) {
         SCOPED_TRACE(s.frames);
-        run(s.frames - done);
+        driver.step(s.frames - done);
         done = s.frames;
         EXPECT_TRUE(colorNear(pixel(32, 32), s.expected, 4));
     }
