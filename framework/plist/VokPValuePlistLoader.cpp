@@ -2,10 +2,9 @@
 
 #include <tinyxml2.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 
+#include "engine/platform/AtomicFileWrite.h"
 #include "framework/net/VokXMLLoader.h"
 
 namespace VokLib {
@@ -53,16 +52,6 @@ tinyxml2::XMLElement* elementFor(tinyxml2::XMLDocument& doc, const VokPValue& va
         default:
             return nullptr;
     }
-}
-
-// Writes all of text to path; false when any part of opening, writing or closing fails.
-bool writeWhole(const std::string& path, const char* text, size_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(text, 1, size, file) == size;
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    return ok;
 }
 
 // The element names the reader knows; the handlers tell them apart by length and bytes
@@ -250,12 +239,15 @@ bool VokPValuePlistLoader::writeToFile(const VokPValue::Map& map, const std::str
     doc.InsertEndChild(plist);
     plist->InsertEndChild(elementFor(doc, VokPValue(map)));
     if (doc.Error()) return false;
-    // Printed to memory and written with every step checked: tinyxml2's own SaveFile
-    // does not see a write that fails half way (a full disk).
+    // Printed to memory in tinyxml2's indented form and saved as a whole: a crash or a full
+    // disk part-way leaves the old file, never a cut one in its place.
     tinyxml2::XMLPrinter printer(nullptr, false);
     doc.Print(&printer);
     const int size = printer.CStrSize();  // counts the terminating NUL
-    return writeWhole(path, printer.CStr(), size > 0 ? static_cast<size_t>(size - 1) : 0);
+    const std::string text(printer.CStr(), size > 0 ? static_cast<size_t>(size - 1) : 0);
+    // A save killed part-way left its temporary beside the file (one writer per file).
+    stage::removeStaleAtomicWriteTemporaries(path);
+    return stage::writeFileAtomically(path, text);
 }
 
 }  // namespace VokLib

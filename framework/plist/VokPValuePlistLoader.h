@@ -44,7 +44,8 @@ class VokPValuePlistLoader : public stage::Node {
     void texthandler(stage::Node* sender, void* data);
     void endelement(stage::Node* sender, void* data);
 
-    // Writes the map as a property list; true when the whole file was written.
+    // Saves the map as a property list, replacing the file whole: a failed save says false
+    // and leaves the old file as it was. Any thread; one save per path at a time.
     static bool writeToFile(const VokPValue::Map& map, const std::string& path);
 
   private:

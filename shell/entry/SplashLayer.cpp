@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
+#include "game/core/KiroSceneChange.h"
 #include "game/title/KiroTitleCreditLayer.h"
 #include "shell/core/AppDataStore.h"
 #include "shell/entry/FirstImagePrefetch.h"
@@ -36,11 +37,7 @@ const float kEmptyTemporaryDirectoryDelay = 0.1f;
 }  // namespace
 
 Scene* SplashLayer::scene() {
-    Scene* scene = Scene::create();
-    SplashLayer* layer = create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return KiroSceneChange::sceneWith(create());
 }
 
 void SplashLayer::prefetchFirstImage() {
@@ -108,5 +105,6 @@ void SplashLayer::onEnterCallback2() {
     AppDataStore::instance()->setOrientation(0);
     GLView::getInstance()->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
     Director::getInstance()->setContentScaleFactor(2.0f);
+    // A cut, not KiroSceneChange's fade: the partner image has already faded out.
     if (Scene* title = KiroTitleCreditLayer::scene()) Director::getInstance()->replaceScene(title);
 }

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +32,18 @@ std::string readAll(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Runs save with a resource limit lowered to soft, then puts the limit back.
+bool withLimit(int resource, rlim_t soft, const std::function<bool()>& save) {
+    rlimit previous{};
+    getrlimit(resource, &previous);
+    rlimit lowered = previous;
+    lowered.rlim_cur = soft;
+    setrlimit(resource, &lowered);
+    const bool saved = save();
+    setrlimit(resource, &previous);
+    return saved;
 }
 
 class PlistLoader : public ::testing::Test {
@@ -153,6 +171,66 @@ TEST_F(PlistLoader, WrittenFileHasTheDeclarationDoctypeAndIndentation) {
                                                   "    </dict>\n"
                                                   "</plist>\n");
     EXPECT_FALSE(VokPValuePlistLoader::writeToFile(map, dir.file("no-such-folder/out.plist")));
+}
+
+// A save that fails part-way says so and leaves the old file byte for byte, with no
+// temporary beside it.
+TEST_F(PlistLoader, AFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
+    VokPValue::Map large;  // some 20 KB of property list
+    for (int i = 0; i < 400; ++i)
+        large["key" + std::to_string(i)] = VokPValue(std::string(40, 'v'));
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previousAction {};
+    sigaction(SIGXFSZ, &ignore, &previousAction);  // a size limit fails the write instead
+    struct Case {
+        const char* label;
+        int resource;
+        rlim_t limit;
+    };
+    const Case cases[] = {
+        {"the disk fills part-way (file size limit)", RLIMIT_FSIZE, 4096},
+        {"no file can be opened (no descriptor left)", RLIMIT_NOFILE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        kirotest::TempDir folder{"kiro-plist"};
+        const std::string path = folder.file("save.plist");
+        ASSERT_TRUE(VokPValuePlistLoader::writeToFile({{"k", VokPValue(1)}}, path));
+        const std::string old = readAll(path);
+        EXPECT_FALSE(withLimit(c.resource, c.limit,
+                               [&] { return VokPValuePlistLoader::writeToFile(large, path); }));
+        EXPECT_EQ(readAll(path), old);
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"save.plist"});
+    }
+    sigaction(SIGXFSZ, &previousAction, nullptr);
+
+    // A folder stands where the file would go: it stays, empty, and nothing is beside it.
+    ASSERT_EQ(::mkdir(dir.file("taken.plist").c_str(), 0700), 0);
+    EXPECT_FALSE(VokPValuePlistLoader::writeToFile(large, dir.file("taken.plist")));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"taken.plist"});
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("taken.plist")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("taken.plist")));
+}
+
+// A save killed part-way left its temporary beside the file; the next save clears it
+// (and nothing else) and replaces the file whole.
+TEST_F(PlistLoader, ASaveClearsTheTemporaryOfAKilledSave) {
+    const std::string path = dir.file("save.plist");
+    ASSERT_TRUE(VokPValuePlistLoader::writeToFile({{"old", VokPValue("a long old value")}}, path));
+    std::ofstream(path + ".a1B2c3") << "<?xml version=\"1.0\"?><plist><di";
+    std::ofstream(dir.file("save.plist.keep")) << "not a temporary";
+    ASSERT_TRUE(VokPValuePlistLoader::writeToFile({{"new", VokPValue(2)}}, path));
+    std::vector<std::string> left = dir.entries();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"save.plist", "save.plist.keep"}));
+    EXPECT_EQ(readAll(path), std::string(kHead) +
+                                 "<plist version=\"1.0\">\n"
+                                 "    <dict>\n"
+                                 "        <key>new</key>\n"
+                                 "        <integer>2</integer>\n"
+                                 "    </dict>\n"
+                                 "</plist>\n");
 }
 
 TEST_F(PlistLoader, BadFilesGiveAnEmptyOrPartialResult) {
