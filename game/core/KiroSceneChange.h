@@ -14,6 +14,6 @@ class KiroSceneChange {
     static stage::Scene* sceneWith(stage::Layer* layer);
     // Fades from the running scene to next over fadeSeconds (the director swaps them at the
     // start of the next frame). A null next leaves the player where they are rather than
-    // handing the director nothing; without a fade the scene is cut to.
+    // handing the director nothing; when no fade can be made the scene is cut to.
     static void replaceWith(stage::Scene* next, float fadeSeconds);
 };
