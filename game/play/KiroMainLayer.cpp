@@ -434,6 +434,8 @@ void KiroMainLayer::_zoomDotCallback2() {
 
 void KiroMainLayer::_doFinish() {
     _stopTheme();
+    // The veil's picture is decoded while the banner falls; its texture is made when it shows.
+    TextureCache::getInstance()->predecode({KiroAssetPaths::image("kiro_ma_white.png")});
     KiroSoundManager::instance()->playEffect(KiroAssetPaths::sound("kiro_ma_fallfinishlabel.mp3"));
     finishLabel_->setVisible(true);
     finishLabel_->runAction(
@@ -496,6 +498,8 @@ void KiroMainLayer::dismissPauseWithCancel() {
 void KiroMainLayer::dismissPauseWithReturn() {
     playClick();
     _stopTheme();
+    // The menu's big sheets are decoded and uploaded while the click plays.
+    KiroMenuLayer::prefetchImages(level_);
     // Added after the pause, so it runs although the layer's earlier steps are held.
     runAction(Sequence::create(
         {DelayTime::create(0.5f),
