@@ -64,7 +64,7 @@ for _ in $(seq 60); do
   sleep 0.5
 done
 while [ -n "$app" ] && kill -0 "$app" 2>/dev/null; do
-  sed -n 's/^VmRSS: *\([0-9]*\) kB/\1/p' "/proc/$app/status" >>"$OUT/fifty_rss.txt" 2>/dev/null
+  sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$app/status" >>"$OUT/fifty_rss.txt" 2>/dev/null
   sleep 2
 done
 wait "$timer"
