@@ -3,6 +3,9 @@
 // network waits.
 // All run on the host's GL thread.
 #include <jni.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <memory>
@@ -57,6 +60,18 @@ std::string toString(JNIEnv* env, jstring text) {
     return stage::JniHelper::jstring2string(env, text);
 }
 
+// Pictures, their GL copies and decoded sounds are blocks of 0.3 to 7 MB that come and go
+// with every screen, on many threads (the GL thread, the decode workers, llvmpipe's). By
+// default glibc raises its mapping threshold to the size of the first such block freed,
+// after which freed pictures stay in the threads' arenas: over 50 pictures the host held
+// about 40 MB more at its peak. A fixed threshold keeps every block of 256 kB and more in
+// its own mapping, returned to the system when freed.
+void keepLargeBlocksMapped() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
 }  // namespace
 
 namespace {
@@ -89,6 +104,7 @@ extern "C" {
 JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Surface_nativeCreate(JNIEnv* env, jclass, jint width,
                                                                     jint height, jboolean headless,
                                                                     jstring title) {
+    keepLargeBlocksMapped();
     surface() = std::make_unique<stage::SdlSurface>();
     if (!surface()->create(width, height, headless == JNI_TRUE, toString(env, title)))
         return JNI_FALSE;
