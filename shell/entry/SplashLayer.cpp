@@ -96,6 +96,9 @@ void SplashLayer::onEnterCallback() {
         const Size size = texture->getContentSize();
         partnerImage_->setTextureRect(Rect(0, 0, size.width, size.height));
     }
+    // The title's images are decoded on the texture cache's workers while the partner
+    // image shows; the title makes their textures when it is built.
+    TextureCache::getInstance()->predecode(KiroTitleCreditLayer::imageFiles());
     partnerImage_->runAction(
         Sequence::create({FadeIn::create(0.5f), DelayTime::create(1.6f), FadeOut::create(0.5f),
                           CallFunc::create(this, STAGE_CALLFUNC(SplashLayer::onEnterCallback2))}));
