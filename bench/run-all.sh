@@ -9,6 +9,8 @@
 # exit status (0 target met, 2 missed, else failed) goes into OUT/status.txt.
 set -u
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+# The peers' programs: a fresh machine has no xmlwf.
+KIRO_WITH_BENCH=1 "$ROOT/tools/install-deps.sh" || exit 1
 BUILD="$(cd "${1:-$ROOT/build-bench}" && pwd)"
 OUT="${2:-/tmp/kiro-bench-run}"
 mkdir -p "$OUT"

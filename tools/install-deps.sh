@@ -20,6 +20,11 @@ PACKAGES="
 if [ "${KIRO_WITH_TOOLS:-0}" = 1 ]; then
   PACKAGES="$PACKAGES libcairo2-dev pngquant espeak-ng sox libsox-fmt-mp3 lame"
 fi
+# The programs the benchmarks measure against (xmlwf, unzip, curl) and GNU time for the
+# runner's peak memory.
+if [ "${KIRO_WITH_BENCH:-0}" = 1 ]; then
+  PACKAGES="$PACKAGES expat unzip curl time"
+fi
 
 missing=""
 for p in $PACKAGES; do

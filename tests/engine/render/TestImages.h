@@ -18,11 +18,16 @@ inline std::string scratchPath(const std::string& name) {
 // Straight-alpha pixels of a w x h image: left half colour a, right half colour b.
 inline std::vector<unsigned char> twoColourPixels(int w, int h, stage::Color4B a,
                                                   stage::Color4B b) {
-    std::vector<unsigned char> px;
+    // Filled in place: at -O3 GCC 12 warns wrongly about a growing insert here.
+    std::vector<unsigned char> px(size_t(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             stage::Color4B c = x < w / 2 ? a : b;
-            px.insert(px.end(), {c.r, c.g, c.b, c.a});
+            unsigned char* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
         }
     return px;
 }

@@ -32,13 +32,15 @@ class TextureCachePreloadTest : public GLTest {
     // A PNG whose every pixel differs (colour and alpha ramps), so that a texture of
     // the wrong file, size or orientation shows in the frame.
     std::string writeRamp(const std::string& name, int w, int h) {
-        std::vector<unsigned char> px;
+        std::vector<unsigned char> px(size_t(w) * h * 4);
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                px.insert(px.end(), {static_cast<unsigned char>(x * 255 / w),
-                                     static_cast<unsigned char>(y * 255 / h),
-                                     static_cast<unsigned char>((x + y) * 7),
-                                     static_cast<unsigned char>(255 - (x * y) % 200)});
+            for (int x = 0; x < w; ++x) {
+                unsigned char* p = &px[(size_t(y) * w + x) * 4];
+                p[0] = static_cast<unsigned char>(x * 255 / w);
+                p[1] = static_cast<unsigned char>(y * 255 / h);
+                p[2] = static_cast<unsigned char>((x + y) * 7);
+                p[3] = static_cast<unsigned char>(255 - (x * y) % 200);
+            }
         Image image;
         EXPECT_TRUE(image.initWithRawData(px.data(), w, h, false));
         const std::string path = dir_.file(name);

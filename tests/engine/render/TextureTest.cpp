@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/base/RefPtr.h"
@@ -63,14 +64,10 @@ TEST_F(TextureTest, CacheKeysByFullPathAndReturnsTheSameTexture) {
 
 TEST_F(TextureTest, TexturesDrawTheirImageTopRowFirst) {
     // Top half green, bottom half red: v = 0 is the top of the image.
-    std::vector<unsigned char> px;
+    const unsigned char green[4] = {0, 255, 0, 255}, red[4] = {255, 0, 0, 255};
+    std::vector<unsigned char> px(4 * 4 * 4);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            if (y < 2)
-                px.insert(px.end(), {0, 255, 0, 255});
-            else
-                px.insert(px.end(), {255, 0, 0, 255});
-        }
+        for (int x = 0; x < 4; ++x) std::memcpy(&px[(y * 4 + x) * 4], y < 2 ? green : red, 4);
     Image* image = Image::create();
     ASSERT_TRUE(image->initWithRawData(px.data(), 4, 4, false));
     Texture2D* t = Texture2D::create();
