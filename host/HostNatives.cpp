@@ -64,11 +64,14 @@ std::string toString(JNIEnv* env, jstring text) {
 // with every screen, on many threads (the GL thread, the decode workers, llvmpipe's). By
 // default glibc raises its mapping threshold to the size of the first such block freed,
 // after which freed pictures stay in the threads' arenas: over 50 pictures the host held
-// about 40 MB more at its peak. A fixed threshold keeps every block of 256 kB and more in
-// its own mapping, returned to the system when freed.
+// some 40 MB more at its peak. A fixed threshold keeps the large blocks in their own
+// mappings, returned to the system when freed. It sits just above a full-screen picture
+// (640 x 960, 2.4 MB), whose blocks stay in the arenas for the next scene to reuse: mapped
+// afresh each time, the GL thread faulted in their pages while it uploaded a scene's
+// pictures, some 5 ms on the frame that enters a picture.
 void keepLargeBlocksMapped() {
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 3 * 1024 * 1024);
 #endif
 }
 
