@@ -46,16 +46,7 @@ std::vector<unsigned char> encodeWithSpng(const std::vector<unsigned char>& px, 
         trns.red = transparent[0], trns.green = transparent[1], trns.blue = transparent[2];
         spng_set_trns(ctx, &trns);
     }
-    std::vector<unsigned char> out;
-    if (spng_encode_image(ctx, px.data(), px.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
-        size_t size = 0;
-        int err = 0;
-        auto* png = static_cast<unsigned char*>(spng_get_png_buffer(ctx, &size, &err));
-        if (png && err == 0) out.assign(png, png + size);
-        std::free(png);
-    }
-    spng_ctx_free(ctx);
-    return out;
+    return finishSpngEncode(ctx, px.data(), px.size());
 }
 
 std::uint32_t readBigEndian(const unsigned char* p) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "engine/render/TestImages.h"
 
 // The game's art is stored as palette PNGs: one index a pixel into a table of colours, with
 // a transparency chunk giving the alpha of the first entries (the rest are opaque). These
@@ -56,17 +57,7 @@ std::vector<unsigned char> encodePalettePng(const std::vector<PaletteEntry>& pal
         for (unsigned i = 0; i < alphaEntries; ++i) trns.type3_alpha[i] = palette[i].a;
         spng_set_trns(ctx, &trns);
     }
-    std::vector<unsigned char> out;
-    if (spng_encode_image(ctx, packed.data(), packed.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) ==
-        0) {
-        size_t size = 0;
-        int err = 0;
-        auto* png = static_cast<unsigned char*>(spng_get_png_buffer(ctx, &size, &err));
-        if (png && err == 0) out.assign(png, png + size);
-        std::free(png);
-    }
-    spng_ctx_free(ctx);
-    return out;
+    return kirotest::finishSpngEncode(ctx, packed.data(), packed.size());
 }
 
 TEST(PaletteImageTest, DecodesEveryEntryWithItsTransparencyPremultipliedAtEveryBitDepth) {

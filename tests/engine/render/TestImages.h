@@ -1,8 +1,10 @@
 #pragma once
 
 #include <jpeglib.h>
+#include <spng.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,22 @@ inline std::string writeScratchFile(const std::string& name,
         std::fclose(f);
     }
     return path;
+}
+
+// Encodes `size` bytes of rows with an encoder whose header (and palette) are set, then
+// frees it; the PNG file's bytes, or none when libspng refused.
+inline std::vector<unsigned char> finishSpngEncode(spng_ctx* ctx, const unsigned char* rows,
+                                                   size_t size) {
+    std::vector<unsigned char> out;
+    if (spng_encode_image(ctx, rows, size, SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
+        size_t pngSize = 0;
+        int err = 0;
+        auto* png = static_cast<unsigned char*>(spng_get_png_buffer(ctx, &pngSize, &err));
+        if (png && err == 0) out.assign(png, png + pngSize);
+        std::free(png);
+    }
+    spng_ctx_free(ctx);
+    return out;
 }
 
 inline std::vector<unsigned char> readBytes(const std::string& path) {

@@ -80,6 +80,16 @@ class TextureCachePreloadTest : public GLTest {
         return look;
     }
 
+    // What each file looks like loaded alone; the cache is emptied again after.
+    static std::vector<Look> looksOfOneByOneLoads(const std::vector<std::string>& files) {
+        TextureCache* cache = TextureCache::getInstance();
+        std::vector<Look> looks;
+        for (const std::string& file : files) looks.push_back(lookOf(cache->addImage(file)));
+        cache->removeAllTextures();
+        AutoreleasePool::current().drain();
+        return looks;
+    }
+
     // The files of a screen: sizes up to the frame and beyond it, a JPEG among them.
     std::vector<std::string> screenFiles() {
         return {writeRamp("a.png", 64, 64),
@@ -97,10 +107,7 @@ class TextureCachePreloadTest : public GLTest {
 TEST_F(TextureCachePreloadTest, PreloadMakesTheTexturesOfOneByOneLoads) {
     const std::vector<std::string> files = screenFiles();
     TextureCache* cache = TextureCache::getInstance();
-    std::vector<Look> oneByOne;
-    for (const std::string& file : files) oneByOne.push_back(lookOf(cache->addImage(file)));
-    cache->removeAllTextures();
-    AutoreleasePool::current().drain();
+    const std::vector<Look> oneByOne = looksOfOneByOneLoads(files);
     ASSERT_TRUE(Texture2D::liveTextures().empty());
 
     cache->preload(files);
@@ -178,10 +185,7 @@ TEST_F(TextureCachePreloadTest, CachedAndLiveTexturesAreReusedNotDecodedAgain) {
 TEST_F(TextureCachePreloadTest, PrefetchedTexturesArriveAtAFrameOrWhenFirstNeeded) {
     const std::vector<std::string> files = screenFiles();
     TextureCache* cache = TextureCache::getInstance();
-    std::vector<Look> oneByOne;
-    for (const std::string& file : files) oneByOne.push_back(lookOf(cache->addImage(file)));
-    cache->removeAllTextures();
-    AutoreleasePool::current().drain();
+    const std::vector<Look> oneByOne = looksOfOneByOneLoads(files);
 
     cache->prefetch(files);
     // Needed before any frame: made now, from the decode ahead or decoded here.
@@ -209,10 +213,7 @@ TEST_F(TextureCachePreloadTest, PrefetchedTexturesArriveAtAFrameOrWhenFirstNeede
 TEST_F(TextureCachePreloadTest, PredecodedFilesBecomeTexturesOnlyWhenAskedFor) {
     const std::vector<std::string> files = screenFiles();
     TextureCache* cache = TextureCache::getInstance();
-    std::vector<Look> oneByOne;
-    for (const std::string& file : files) oneByOne.push_back(lookOf(cache->addImage(file)));
-    cache->removeAllTextures();
-    AutoreleasePool::current().drain();
+    const std::vector<Look> oneByOne = looksOfOneByOneLoads(files);
 
     cache->predecode(files);
     for (int frame = 0; frame < 20; ++frame) {

@@ -22,6 +22,15 @@ const stage::Point kPrev(20, 460), kNext(300, 460), kAnotherLevel(75, 18);
 
 class MenuTest : public GameStageTest {
   protected:
+    // A finger drawn 100 points down the grid, a frame a step: the grid scrolls one row.
+    void flickDown() {
+        driver->down(160, 200);
+        driver->step();
+        driver->move(160, 300);
+        driver->step();
+        driver->up(160, 300);
+        driver->step();
+    }
     void openMenu(int level, int fixedLevel = -1) {
         startScene(KiroMenuLayer::sceneWithLevel(level, fixedLevel));
         driver->runFor(0.1f);
@@ -168,12 +177,7 @@ TEST_F(MenuTest, PageSlidAwayAfterScrollingComesBackAtItsTop) {
             driver->runFor(0.75f);
         }
         KiroMenuCategoryLayer* scrolled = page(c.scrolled);
-        driver->down(160, 200);
-        driver->step();
-        driver->move(160, 300);
-        driver->step();
-        driver->up(160, 300);
-        driver->step();
+        flickDown();
         driver->runFor(0.4f);
         ASSERT_EQ(scrolled->getCurrentScrollDownCount(), 1);
         ASSERT_FLOAT_EQ(scrolled->getPosition().y, 185);
@@ -186,12 +190,7 @@ TEST_F(MenuTest, PageSlidAwayAfterScrollingComesBackAtItsTop) {
         driver->runFor(0.75f);
         EXPECT_EQ(scrolled->getPosition(), stage::Point(0, 0));
         // It scrolls from the top again: one step is available.
-        driver->down(160, 200);
-        driver->step();
-        driver->move(160, 300);
-        driver->step();
-        driver->up(160, 300);
-        driver->step();
+        flickDown();
         driver->runFor(0.4f);
         EXPECT_EQ(scrolled->getCurrentScrollDownCount(), 1);
         TearDown();
@@ -201,12 +200,7 @@ TEST_F(MenuTest, PageSlidAwayAfterScrollingComesBackAtItsTop) {
 
 TEST_F(MenuTest, PageButtonsWaitWhileTheGridScrolls) {
     openMenu(0);
-    driver->down(160, 200);
-    driver->step();
-    driver->move(160, 300);
-    driver->step();
-    driver->up(160, 300);
-    driver->step();
+    flickDown();
     driver->tap(kNext.x, kNext.y);
     EXPECT_EQ(menu_->getCurrentPage(), 0);
     EXPECT_EQ(clicks(), 0);
