@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 #include "engine/audio/OutputLimiter.h"
+#include "engine/base/WorkerPool.h"
 
 namespace stage {
 
@@ -62,6 +64,13 @@ class QuietStderr {
 
 constexpr int kRate = 22050;
 constexpr int kChannels = 1;
+// A screen preloads up to some thirty effects of 0.1 to 0.4 ms of decoding each.
+constexpr unsigned kLoaderThreads = 2;
+
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 }  // namespace
 
@@ -102,10 +111,16 @@ MixerAudioDevice::MixerAudioDevice() {
     int channels = Mix_AllocateChannels(kInitialChannels);
     channelIds_.assign(static_cast<size_t>(channels), 0);
     channelChunks_.assign(static_cast<size_t>(channels), nullptr);
+    loaders_ = std::make_unique<WorkerPool>(kLoaderThreads);
 }
 
 MixerAudioDevice::~MixerAudioDevice() {
     if (open_) {
+        // Loads under way finish before the mixer closes; their chunks are freed with the
+        // rest.
+        loaders_->shutdown();
+        for (auto& entry : loading_)
+            if (Mix_Chunk* chunk = entry.second.get()) Mix_FreeChunk(chunk);
         Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -177,16 +192,37 @@ void MixerAudioDevice::setMusicVolume(float volume) {
 Mix_Chunk* MixerAudioDevice::chunkFor(const std::string& path) {
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* chunk = nullptr;
+    auto pending = loading_.find(path);
+    if (pending != loading_.end()) {
+        chunk = pending->second.get();
+        loading_.erase(pending);
+    } else {
+        chunk = Mix_LoadWAV(path.c_str());
+    }
     if (chunk) chunks_[path] = chunk;
     return chunk;
 }
 
 bool MixerAudioDevice::preloadEffect(const std::string& path) {
-    return open_ && chunkFor(path) != nullptr;
+    if (!open_) return false;
+    if (chunks_.count(path) || loading_.count(path)) return true;
+    // A missing file is known at once; a broken one shows when it is played.
+    if (!isRegularFile(path)) return false;
+    auto load = std::make_shared<std::packaged_task<Mix_Chunk*()>>(
+        [path] { return Mix_LoadWAV(path.c_str()); });
+    loading_[path] = load->get_future().share();
+    loaders_->post([load] { (*load)(); });
+    return true;
 }
 
 void MixerAudioDevice::unloadEffect(const std::string& path) {
+    auto pending = loading_.find(path);
+    if (pending != loading_.end()) {
+        if (Mix_Chunk* chunk = pending->second.get()) Mix_FreeChunk(chunk);
+        loading_.erase(pending);
+        return;
+    }
     auto it = chunks_.find(path);
     if (it == chunks_.end()) return;
     for (size_t channel = 0; channel < channelChunks_.size(); ++channel) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,11 +15,14 @@ typedef struct _Mix_Music Mix_Music;
 namespace stage {
 
 class OutputLimiter;
+class WorkerPool;
 
 // Real output through SDL2_mixer: music as Mix_Music, effects as Mix_Chunks played on
 // mixer channels (more are allocated when all are busy). Sound plays in real time,
 // so advanceClock does nothing. Everything is mixed with headroom and passes an
-// OutputLimiter on the audio thread, so the output never clips. GL thread only.
+// OutputLimiter on the audio thread, so the output never clips. A preloaded effect is
+// decoded on a loader thread of the device's own; the first play or unload of it waits
+// for that. GL thread only.
 class MixerAudioDevice : public AudioDevice {
   public:
     // Opens the audio device; check isOpen() afterwards.
@@ -56,6 +60,7 @@ class MixerAudioDevice : public AudioDevice {
   private:
     // SDL_mixer's post-mix hook (audio thread): mute or limit the mixed output.
     static void postMix(void* device, unsigned char* stream, int length);
+    // The effect's chunk: loaded already, from its preload (waited for), or loaded now.
     Mix_Chunk* chunkFor(const std::string& path);
     // Channel now playing the effect with this id, or -1 when it has ended.
     int channelOf(unsigned id) const;
@@ -66,6 +71,10 @@ class MixerAudioDevice : public AudioDevice {
     std::string musicPath_;
     bool musicLoop_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;
+    // Effects being decoded by a preload, whose chunk (null when it failed) the first play
+    // or unload takes.
+    std::map<std::string, std::shared_future<Mix_Chunk*>> loading_;
+    std::unique_ptr<WorkerPool> loaders_;
     std::vector<unsigned> channelIds_;  // effect id last started on each channel
     std::vector<Mix_Chunk*> channelChunks_;
     int effectsVolume_ = 128;

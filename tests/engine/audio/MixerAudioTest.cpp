@@ -9,7 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "AudioFixtures.h"
 #include "engine/audio/AudioEngine.h"
@@ -100,6 +102,47 @@ TEST_F(MixerAudio, ManyEffectsGetDistinctIdsAndChannels) {
     // Unloading a sound that is playing on many channels stops them first.
     audio->unloadEffect(path);
     for (unsigned id : ids) EXPECT_FALSE(audio->isEffectPlaying(id)) << id;
+}
+
+TEST_F(MixerAudio, PreloadedEffectsDecodeAsideAndPlayWhenAsked) {
+    // A screen's preloads return at once and decode on the device's loaders; a play, an
+    // unload or the end of the engine can come while they are still decoding.
+    TempDir dir;
+    std::ifstream tone(fixture("tone.mp3"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(tone)), {});
+    std::vector<std::string> effects;
+    for (int i = 0; i < 12; ++i) {
+        effects.push_back(dir.file("effect" + std::to_string(i) + ".mp3"));
+        writeFile(effects.back(), bytes);
+    }
+    const std::string broken = dir.file("broken.mp3");
+    writeFile(broken, "ID3 not a sound at all");
+    audio->setEffectsVolume(0.0f);
+
+    for (const std::string& path : effects) audio->preloadEffect(path);
+    audio->preloadEffect(broken);
+    for (const std::string& path : effects) {
+        unsigned id = audio->playEffect(path);
+        EXPECT_NE(id, 0u) << path;
+        EXPECT_TRUE(audio->isEffectPlaying(id)) << path;
+    }
+    EXPECT_EQ(audio->playEffect(broken), 0u);
+
+    // Unloaded while (perhaps) decoding, then played: loaded again, and it plays.
+    audio->unloadEffect(effects[0]);
+    audio->preloadEffect(effects[1]);
+    audio->unloadEffect(effects[1]);
+    audio->preloadEffect(effects[1]);
+    audio->unloadEffect(effects[1]);
+    EXPECT_NE(audio->playEffect(effects[1]), 0u);
+
+    // The engine ends with loads in flight: they finish and are freed, nothing is left.
+    for (const std::string& path : effects) audio->unloadEffect(path);
+    for (const std::string& path : effects) audio->preloadEffect(path);
+    AudioEngine::end();
+    AudioEngine* fresh = AudioEngine::getInstance();
+    ASSERT_EQ(fresh->getDeviceKind(), AudioEngine::DeviceKind::Mixer);
+    EXPECT_NE(fresh->playEffect(effects[2]), 0u);
 }
 
 TEST_F(MixerAudio, EndThenANewCallWorks) {
