@@ -64,8 +64,14 @@ class QuietStderr {
 
 constexpr int kRate = 22050;
 constexpr int kChannels = 1;
-// A screen preloads up to some thirty effects of 0.1 to 0.4 ms of decoding each.
-constexpr unsigned kLoaderThreads = 2;
+// Decode preloaded effects: a screen preloads up to some thirty of 0.1 to 0.4 ms each.
+// The threads serve every device of the process and are never joined: SDL keeps an error
+// message per thread that it frees only for threads it made itself, so a thread that ended
+// after a failed load would leak it. A device waits for its own loads before it goes.
+WorkerPool& effectLoaders() {
+    static WorkerPool* pool = new WorkerPool(2);
+    return *pool;
+}
 
 bool isRegularFile(const std::string& path) {
     struct stat info {};
@@ -111,14 +117,12 @@ MixerAudioDevice::MixerAudioDevice() {
     int channels = Mix_AllocateChannels(kInitialChannels);
     channelIds_.assign(static_cast<size_t>(channels), 0);
     channelChunks_.assign(static_cast<size_t>(channels), nullptr);
-    loaders_ = std::make_unique<WorkerPool>(kLoaderThreads);
 }
 
 MixerAudioDevice::~MixerAudioDevice() {
     if (open_) {
         // Loads under way finish before the mixer closes; their chunks are freed with the
         // rest.
-        loaders_->shutdown();
         for (auto& entry : loading_)
             if (Mix_Chunk* chunk = entry.second.get()) Mix_FreeChunk(chunk);
         Mix_SetPostMix(nullptr, nullptr);
@@ -212,7 +216,7 @@ bool MixerAudioDevice::preloadEffect(const std::string& path) {
     auto load = std::make_shared<std::packaged_task<Mix_Chunk*()>>(
         [path] { return Mix_LoadWAV(path.c_str()); });
     loading_[path] = load->get_future().share();
-    loaders_->post([load] { (*load)(); });
+    effectLoaders().post([load] { (*load)(); });
     return true;
 }
 

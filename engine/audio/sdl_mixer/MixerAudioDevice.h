@@ -15,14 +15,13 @@ typedef struct _Mix_Music Mix_Music;
 namespace stage {
 
 class OutputLimiter;
-class WorkerPool;
 
 // Real output through SDL2_mixer: music as Mix_Music, effects as Mix_Chunks played on
 // mixer channels (more are allocated when all are busy). Sound plays in real time,
 // so advanceClock does nothing. Everything is mixed with headroom and passes an
 // OutputLimiter on the audio thread, so the output never clips. A preloaded effect is
-// decoded on a loader thread of the device's own; the first play or unload of it waits
-// for that. GL thread only.
+// decoded on one of two loader threads; its first play or unload waits for that. GL
+// thread only.
 class MixerAudioDevice : public AudioDevice {
   public:
     // Opens the audio device; check isOpen() afterwards.
@@ -74,7 +73,6 @@ class MixerAudioDevice : public AudioDevice {
     // Effects being decoded by a preload, whose chunk (null when it failed) the first play
     // or unload takes.
     std::map<std::string, std::shared_future<Mix_Chunk*>> loading_;
-    std::unique_ptr<WorkerPool> loaders_;
     std::vector<unsigned> channelIds_;  // effect id last started on each channel
     std::vector<Mix_Chunk*> channelChunks_;
     int effectsVolume_ = 128;
