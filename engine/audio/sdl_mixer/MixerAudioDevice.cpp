@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include "engine/audio/OutputLimiter.h"
 #include "engine/base/WorkerPool.h"
+#include "engine/platform/FileUtils.h"
 
 namespace stage {
 
@@ -73,11 +73,6 @@ WorkerPool& effectLoaders() {
     return *pool;
 }
 
-bool isRegularFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 }  // namespace
 
 void MixerAudioDevice::postMix(void* device, unsigned char* stream, int length) {
@@ -123,8 +118,7 @@ MixerAudioDevice::~MixerAudioDevice() {
     if (open_) {
         // Loads under way finish before the mixer closes; their chunks are freed with the
         // rest.
-        for (auto& entry : loading_)
-            if (Mix_Chunk* chunk = entry.second.get()) Mix_FreeChunk(chunk);
+        while (!loading_.empty()) chunkFor(loading_.begin()->first);
         Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -196,15 +190,12 @@ void MixerAudioDevice::setMusicVolume(float volume) {
 Mix_Chunk* MixerAudioDevice::chunkFor(const std::string& path) {
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = nullptr;
     auto pending = loading_.find(path);
-    if (pending != loading_.end()) {
-        chunk = pending->second.get();
-        loading_.erase(pending);
-    } else {
-        chunk = Mix_LoadWAV(path.c_str());
-    }
+    Mix_Chunk* chunk =
+        pending != loading_.end() ? pending->second.get() : Mix_LoadWAV(path.c_str());
     if (chunk) chunks_[path] = chunk;
+    // Erased last: `path` may be the pending entry's own key.
+    if (pending != loading_.end()) loading_.erase(pending);
     return chunk;
 }
 
@@ -212,7 +203,7 @@ bool MixerAudioDevice::preloadEffect(const std::string& path) {
     if (!open_) return false;
     if (chunks_.count(path) || loading_.count(path)) return true;
     // A missing file is known at once; a broken one shows when it is played.
-    if (!isRegularFile(path)) return false;
+    if (!FileUtils::getInstance()->isFileExist(path)) return false;
     auto load = std::make_shared<std::packaged_task<Mix_Chunk*()>>(
         [path] { return Mix_LoadWAV(path.c_str()); });
     loading_[path] = load->get_future().share();
@@ -221,12 +212,7 @@ bool MixerAudioDevice::preloadEffect(const std::string& path) {
 }
 
 void MixerAudioDevice::unloadEffect(const std::string& path) {
-    auto pending = loading_.find(path);
-    if (pending != loading_.end()) {
-        if (Mix_Chunk* chunk = pending->second.get()) Mix_FreeChunk(chunk);
-        loading_.erase(pending);
-        return;
-    }
+    if (loading_.count(path)) chunkFor(path);
     auto it = chunks_.find(path);
     if (it == chunks_.end()) return;
     for (size_t channel = 0; channel < channelChunks_.size(); ++channel) {
