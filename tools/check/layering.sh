@@ -1,11 +1,12 @@
 #!/bin/sh
 # Fails when a file includes from a higher floor, naming the file, the line and the include.
-# Floors, lowest first: engine <- framework <- game <- shell <- host; showcase/ (a second
-# app on the same library) stands beside game: it may include engine and framework, and
-# shell and host may include it. Inside the engine base/ and core/ are the ground (base
-# includes only itself, core only base and core) and director/ is the roof (nothing else
-# in the engine includes it). tests/, tools/, bench/ are exempt.
-# The allowed exceptions are listed, each with its reason, in layering-exceptions.txt.
+# Floors, lowest first, as CMake links them: engine <- framework <- shell/core <- game <-
+# shell/entry <- host. showcase/ (a second app on the same library) stands beside game: it
+# may include what game may, and shell/entry and host may include it, but the two apps never
+# include each other. Inside the engine base/ and core/ are the ground (base includes only
+# itself, core only base and core) and director/ is the roof (nothing else in the engine
+# includes it). tests/, tools/, bench/ are exempt, and there are no exceptions: pass things
+# down (a value set at start, an interface, a call-back) instead of including upward.
 set -eu
 DIR="$(cd "$(dirname "$0")" && pwd)"
 ROOT="$(cd "$DIR/../.." && pwd)"
@@ -28,30 +29,26 @@ list | grep -E '\.(cpp|h)$' | while read -r file; do
             s = substr($0, RSTART, RLENGTH); sub(/^[^"]*"/, "", s); sub(/"$/, "", s)
             print file, FNR, s
         }' "$file"
-done | awk -v exceptions="$DIR/layering-exceptions.txt" '
+done | awk '
     function floor(p) {
         if (p ~ /^engine\//) return 0
         if (p ~ /^framework\//) return 1
-        if (p ~ /^(game|showcase)\//) return 2
-        if (p ~ /^shell\//) return 3
-        if (p ~ /^host\//) return 4
+        if (p ~ /^shell\/core\//) return 2
+        if (p ~ /^(game|showcase)\//) return 3
+        if (p ~ /^shell\//) return 4
+        if (p ~ /^host\//) return 5
         return -1
     }
-    function top(p) { split(p, a, "/"); return a[1] }
+    # The floor a path stands on by name: shell/core and shell/entry are floors of their own.
+    function top(p) { split(p, a, "/"); return a[1] == "shell" ? a[1] "/" a[2] : a[1] }
     function module(p) { split(p, a, "/"); return a[1] "/" a[2] }
-    BEGIN {
-        while ((getline line < exceptions) > 0) {
-            sub(/#.*/, "", line)
-            if (split(line, f, " ") >= 2) allowed[f[1] " " f[2]] = 1
-        }
-    }
     {
         file = $1; n = $2; inc = $3
         from = floor(file); to = floor(inc)
-        if (to < 0 || allowed[file " " inc]) next
+        if (to < 0) next
         why = ""
         if (to > from) why = top(file) " is below " top(inc)
-        else if (to == from && to == 2 && top(file) != top(inc)) why = top(file) " and " top(inc) " are apps side by side"
+        else if (to == from && to == 3 && top(file) != top(inc)) why = top(file) " and " top(inc) " are apps side by side"
         else if (from == 0 && to == 0) {
             m = module(file); t = module(inc)
             if (m == "engine/base" && t != "engine/base") why = "engine/base includes only engine/base"
