@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/catalogue/KiroUtil.h"
+#include "framework/util/VokUtil.h"
 
 namespace {
 const char* const kImageFolder = "Kiro/images/";
@@ -10,11 +10,11 @@ const char* const kSoundFolder = "Kiro/sounds/";
 }  // namespace
 
 std::string KiroAssetPaths::image(const std::string& file) {
-    return KiroUtil::getResourcesPathByLocal(kImageFolder, file);
+    return VokUtil::getResourcesPathByLocal(kImageFolder, file);
 }
 
 std::string KiroAssetPaths::sound(const std::string& file) {
-    return KiroUtil::getResourcesPathByLocal(kSoundFolder, file);
+    return VokUtil::getResourcesPathByLocal(kSoundFolder, file);
 }
 
 std::string KiroAssetPaths::numberVoice(int k) {

@@ -18,10 +18,9 @@
 #include "game/catalogue/KiroUtil.h"
 #include "game/core/KiroAssetPaths.h"
 #include "game/core/KiroSceneChange.h"
+#include "game/core/KiroSoundManager.h"
 #include "game/menu/KiroMenuItem.h"
 #include "game/menu/KiroMenuPageOwner.h"
-#include "game/play/KiroMainLayer.h"
-#include "game/play/KiroSoundManager.h"
 
 using namespace stage;
 
@@ -234,7 +233,7 @@ void KiroMenuCategoryLayer::_tapMenuItem(int index) {
     // Sprites on screen keep their textures; nothing else of the menu is needed again.
     TextureCache::getInstance()->removeAllTextures();
     // The picture's images are decoded while the thumbnail blinks.
-    TextureCache::getInstance()->predecode(KiroMainLayer::imageFiles(item->getItemCode()));
+    TextureCache::getInstance()->predecode(KiroSceneChange::playImages(item->getItemCode()));
 
     item->runAction(Blink::create(1.0f, 5));
     // The half second lets the click and the first blinks show before the fade.
@@ -253,6 +252,6 @@ void KiroMenuCategoryLayer::_tapMenuItemCallback(Node* node) {
         fixedLevel = menu->getFixedLevel();
     }
     Scene* play =
-        KiroMainLayer::sceneWithItemCode(item->getItemCode(), categoryId_, level, fixedLevel);
+        KiroSceneChange::playWithItemCode(item->getItemCode(), categoryId_, level, fixedLevel);
     KiroSceneChange::replaceWith(play, 1.0f);
 }

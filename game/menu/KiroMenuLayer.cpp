@@ -20,9 +20,8 @@
 #include "game/catalogue/KiroUtil.h"
 #include "game/core/KiroAssetPaths.h"
 #include "game/core/KiroSceneChange.h"
+#include "game/core/KiroSoundManager.h"
 #include "game/menu/KiroMenuCategoryLayer.h"
-#include "game/play/KiroSoundManager.h"
-#include "game/title/KiroTitleCreditLayer.h"
 #include "shell/core/AppDataStore.h"
 
 using namespace stage;
@@ -277,5 +276,5 @@ bool KiroMenuLayer::beginLeaving() {
 void KiroMenuLayer::_changeSceneCallback() {
     TextureCache::getInstance()->removeAllTextures();
     unLoadSounds();
-    KiroSceneChange::replaceWith(KiroTitleCreditLayer::sceneReturningTo(fixedLevel_), 1.0f);
+    KiroSceneChange::replaceWith(KiroSceneChange::titleReturningTo(fixedLevel_), 1.0f);
 }

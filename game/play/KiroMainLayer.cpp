@@ -28,12 +28,10 @@
 #include "game/catalogue/KiroUtil.h"
 #include "game/core/KiroAssetPaths.h"
 #include "game/core/KiroSceneChange.h"
-#include "game/menu/KiroMenuLayer.h"
+#include "game/core/KiroSoundManager.h"
 #include "game/play/KiroDot.h"
 #include "game/play/KiroLine.h"
 #include "game/play/KiroPauseLayer.h"
-#include "game/play/KiroSoundManager.h"
-#include "game/title/KiroTitleCreditLayer.h"
 #include "shell/core/AppDataStore.h"
 
 using namespace stage;
@@ -499,7 +497,7 @@ void KiroMainLayer::dismissPauseWithReturn() {
     playClick();
     _stopTheme();
     // The menu's big sheets are decoded and uploaded while the click plays.
-    KiroMenuLayer::prefetchImages(level_);
+    KiroSceneChange::prefetchMenuImages(level_);
     // Added after the pause, so it runs although the layer's earlier steps are held.
     runAction(Sequence::create(
         {DelayTime::create(0.5f),
@@ -508,7 +506,7 @@ void KiroMainLayer::dismissPauseWithReturn() {
 
 void KiroMainLayer::_dismissPauseWithReturnLater() {
     _unLoadSounds();
-    KiroSceneChange::replaceWith(KiroMenuLayer::sceneWithLevel(level_, fixedLevel_), kLeaveFade);
+    KiroSceneChange::replaceWith(KiroSceneChange::menuWithLevel(level_, fixedLevel_), kLeaveFade);
 }
 
 void KiroMainLayer::_btnRetryCallback(Ref*) {
@@ -534,7 +532,7 @@ void KiroMainLayer::_btnGoTitleCallback(Ref*) {
     playClick();
     TextureCache::getInstance()->removeAllTextures();
     // The title's images are decoded while the click plays.
-    TextureCache::getInstance()->predecode(KiroTitleCreditLayer::imageFiles());
+    TextureCache::getInstance()->predecode(KiroSceneChange::titleImages());
     runAction(Sequence::create(
         {DelayTime::create(0.5f),
          CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_btnGoTitleCallback2))}));
@@ -542,7 +540,7 @@ void KiroMainLayer::_btnGoTitleCallback(Ref*) {
 
 void KiroMainLayer::_btnGoTitleCallback2() {
     _unLoadSounds();
-    KiroSceneChange::replaceWith(KiroTitleCreditLayer::sceneReturningTo(fixedLevel_), kLeaveFade);
+    KiroSceneChange::replaceWith(KiroSceneChange::titleReturningTo(fixedLevel_), kLeaveFade);
 }
 
 void KiroMainLayer::_btnHomeCallback(Ref*) {

@@ -31,9 +31,7 @@
 #include "game/catalogue/KiroUtil.h"
 #include "game/core/KiroAssetPaths.h"
 #include "game/core/KiroSceneChange.h"
-#include "game/menu/KiroMenuLayer.h"
-#include "game/play/KiroMainLayer.h"
-#include "game/play/KiroSoundManager.h"
+#include "game/core/KiroSoundManager.h"
 #include "shell/core/AppDataStore.h"
 
 using namespace stage;
@@ -115,7 +113,7 @@ Scene* KiroTitleCreditLayer::sceneWithLevelSkipTitle(int level) {
     Array* items = KiroUtil::getItemList(category);
     KiroItem* first = items ? items->at<KiroItem>(0) : nullptr;
     if (!first) return scene();
-    return KiroMainLayer::sceneWithItemCode(first->getItemCode(), category, level, level);
+    return KiroSceneChange::playWithItemCode(first->getItemCode(), category, level, level);
 }
 
 KiroTitleCreditLayer* KiroTitleCreditLayer::create() {
@@ -378,7 +376,7 @@ void KiroTitleCreditLayer::tapFAButton(Ref*) {
 void KiroTitleCreditLayer::_startAction() {
     _playClick();
     // The menu's big sheets are decoded and uploaded while the click plays.
-    KiroMenuLayer::prefetchImages(level_);
+    KiroSceneChange::prefetchMenuImages(level_);
     // The wait lets the click be heard before the screen fades out; busy stays set.
     runAction(Sequence::create(
         {DelayTime::create(0.8f),
@@ -387,7 +385,7 @@ void KiroTitleCreditLayer::_startAction() {
 
 void KiroTitleCreditLayer::_changeSceneCallback() {
     _unLoadSounds();
-    KiroSceneChange::replaceWith(KiroMenuLayer::sceneWithLevel(level_, fixedLevel_), 0.5f);
+    KiroSceneChange::replaceWith(KiroSceneChange::menuWithLevel(level_, fixedLevel_), 0.5f);
 }
 
 void KiroTitleCreditLayer::tapHelpButton(Ref*) {

@@ -2,10 +2,15 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/platform/GLView.h"
+#include "game/core/KiroSceneChange.h"
+#include "game/menu/KiroMenuLayer.h"
+#include "game/play/KiroMainLayer.h"
+#include "game/title/KiroTitleCreditLayer.h"
 #include "shell/core/AppDataStore.h"
 #include "shell/core/PemmoXCommonUtil.h"
 #include "shell/core/VokDataStore.h"
@@ -14,7 +19,19 @@
 
 using namespace stage;
 
+void AppDelegate::setUpScreens() {
+    KiroSceneChange::Screens screens;
+    screens.titleReturningTo = &KiroTitleCreditLayer::sceneReturningTo;
+    screens.titleImages = &KiroTitleCreditLayer::imageFiles;
+    screens.menuWithLevel = &KiroMenuLayer::sceneWithLevel;
+    screens.prefetchMenuImages = &KiroMenuLayer::prefetchImages;
+    screens.playWithItemCode = &KiroMainLayer::sceneWithItemCode;
+    screens.playImages = &KiroMainLayer::imageFiles;
+    KiroSceneChange::setScreens(std::move(screens));
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
+    setUpScreens();
     Director* director = Director::getInstance();
     director->setOpenGLView(GLView::getInstance());
     AppDataStore::instance()->setOrientation(0);

@@ -13,6 +13,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/sdl/SdlSurface.h"
 #include "shell/core/AppDataStore.h"
+#include "shell/entry/AppDelegate.h"
 
 namespace kirotest {
 
@@ -27,9 +28,11 @@ inline stage::SdlSurface& gameSurface() {
     return *s;
 }
 
-// Points the engine at the game's resources and the simulated audio device and fits
-// the view and the director to a 640 x 960 frame.
+// Points the engine at the game's resources and the simulated audio device, fits the view
+// and the director to a 640 x 960 frame, and lets the screens lead to each other as launch
+// does.
 inline void setUpGameStage() {
+    AppDelegate::setUpScreens();
     stage::FileUtils::getInstance()->setResourceRoot(KIRO_SOURCE_DIR "/Resources");
     stage::AudioEngine::setDeviceKind(stage::AudioEngine::DeviceKind::Simulated);
     // Every screen asks for portrait when it is built; with no Java in the process the

@@ -1,4 +1,4 @@
-#include "game/play/KiroSoundManager.h"
+#include "game/core/KiroSoundManager.h"
 
 float KiroSoundManager::getEffectsLengthWithFilePath(std::string) {
     return 0.0f;
