@@ -8,12 +8,12 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "engine/director/Director.h"
+#include "engine/net/UrlEscape.h"
 #include "engine/platform/GLView.h"
 #include "framework/bridge/VokAlertDialogManager.h"
 #include "framework/bridge/VokDeviceBridgeJni.h"
 #include "framework/bridge/VokInputForm.h"
 #include "framework/bridge/VokUIView.h"
-#include "framework/util/VokCommonUtil.h"
 
 namespace VokLib {
 namespace {
@@ -33,8 +33,8 @@ std::string parameterText(stage::Dictionary* pairs) {
     for (const std::string& key : pairs->allKeys()) {
         auto* value = dynamic_cast<stage::String*>(pairs->objectForKey(key));
         if (!out.empty()) out += '&';
-        out += VokCommonUtil::urlencode(key) + "=" +
-               VokCommonUtil::urlencode(value ? value->getString() : std::string());
+        out += stage::urlEscape(key) + "=" +
+               stage::urlEscape(value ? value->getString() : std::string());
     }
     return out;
 }
@@ -258,6 +258,21 @@ std::string VokDeviceBridgeEngine::getTemporaryDirectoryPath() {
     return path;
 }
 
+std::string VokDeviceBridgeEngine::getDownloadCacheDirPath() {
+    std::string dir = getTemporaryDirectoryPath() + "/" + "downloadcache/";
+    ::mkdir(dir.c_str(), 0775);  // usually there already
+    return dir;
+}
+
+std::string VokDeviceBridgeEngine::getDownloadCacheFileNameWithoutExt() {
+    std::string dir = getDownloadCacheDirPath();
+    return dir + getUUID();
+}
+
+std::string VokDeviceBridgeEngine::getDownloadCacheFileName() {
+    return getDownloadCacheFileNameWithoutExt() + ".tmp";
+}
+
 void VokDeviceBridgeEngine::cleanTemporaryDirectory() {
     // Without external storage the temporary directory would be "/Library/Caches/tmp",
     // at the root of the file system and not the app's own: it is left alone rather
@@ -338,7 +353,7 @@ void VokDeviceBridgeEngine::viewInputFormDateYmd(VokDeviceBridgeInputformDelegat
 }
 
 URLResponse VokDeviceBridgeEngine::httpRequestGet(const std::string& url) {
-    const std::string bodyFile = VokCommonUtil::getDownloadCacheFileName();
+    const std::string bodyFile = getDownloadCacheFileName();
     return URLResponse::fromBridgeResult(downloadURLGetJNI(url.c_str(), bodyFile.c_str()),
                                          bodyFile);
 }
@@ -346,7 +361,7 @@ URLResponse VokDeviceBridgeEngine::httpRequestGet(const std::string& url) {
 URLResponse VokDeviceBridgeEngine::httpRequestPost(const std::string& url,
                                                    stage::Dictionary* params) {
     const std::string paramText = parameterText(params);
-    const std::string bodyFile = VokCommonUtil::getDownloadCacheFileName();
+    const std::string bodyFile = getDownloadCacheFileName();
     return URLResponse::fromBridgeResult(
         downloadURLPostJNI(url.c_str(), paramText.c_str(), bodyFile.c_str()), bodyFile);
 }
@@ -356,7 +371,7 @@ URLResponse VokDeviceBridgeEngine::httpRequestPostWithFile(const std::string& ur
                                                            stage::Dictionary* files) {
     const std::string paramText = parameterText(params);
     const std::string fileText = parameterText(files);
-    const std::string bodyFile = VokCommonUtil::getDownloadCacheFileName();
+    const std::string bodyFile = getDownloadCacheFileName();
     return URLResponse::fromBridgeResult(
         downloadURLWithFileJNI(url.c_str(), paramText.c_str(), fileText.c_str(), bodyFile.c_str()),
         bodyFile);

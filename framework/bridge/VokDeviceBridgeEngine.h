@@ -84,6 +84,13 @@ class VokDeviceBridgeEngine : public stage::Node, public VokDeviceBridgeRecordDe
     std::string getPreferencePanesDirectoryPath();
     std::string getCachesDirectoryPath();
     std::string getTemporaryDirectoryPath();
+    // The download cache: the temporary directory + "/downloadcache/", created (mode 0775)
+    // on every call, failures ignored.
+    std::string getDownloadCacheDirPath();
+    // A fresh name in the download cache: its directory + a new UUID from Java.
+    std::string getDownloadCacheFileNameWithoutExt();
+    // getDownloadCacheFileNameWithoutExt() + ".tmp".
+    std::string getDownloadCacheFileName();
     // Empties the temporary directory (removes it and creates it again).
     void cleanTemporaryDirectory();
     std::string getPemmoGallaryHomeDirectoryPath();

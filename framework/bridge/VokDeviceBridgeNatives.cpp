@@ -11,7 +11,6 @@
 #include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "framework/bridge/VokInputForm.h"
 #include "framework/bridge/VokUIView.h"
-#include "framework/util/VokCommonUtil.h"
 
 namespace {
 
@@ -87,18 +86,19 @@ Java_app_kiro_lib_devicebridge_DeviceBridge_getTemporaryDirectoryPath(JNIEnv* en
 
 JNIEXPORT jstring JNICALL
 Java_app_kiro_lib_devicebridge_DeviceBridge_getDownloadCacheDirPath(JNIEnv* env, jclass) {
-    return javaText(env, VokCommonUtil::getDownloadCacheDirPath());
+    return javaText(env, VokLib::VokDeviceBridgeEngine::sharedEngine()->getDownloadCacheDirPath());
 }
 
 JNIEXPORT jstring JNICALL
 Java_app_kiro_lib_devicebridge_DeviceBridge_getDownloadCacheFileNameWithoutExt(JNIEnv* env,
                                                                                jclass) {
-    return javaText(env, VokCommonUtil::getDownloadCacheFileNameWithoutExt());
+    return javaText(
+        env, VokLib::VokDeviceBridgeEngine::sharedEngine()->getDownloadCacheFileNameWithoutExt());
 }
 
 JNIEXPORT jstring JNICALL
 Java_app_kiro_lib_devicebridge_DeviceBridge_getDownloadCacheFileName(JNIEnv* env, jclass) {
-    return javaText(env, VokCommonUtil::getDownloadCacheFileName());
+    return javaText(env, VokLib::VokDeviceBridgeEngine::sharedEngine()->getDownloadCacheFileName());
 }
 
 }  // extern "C"

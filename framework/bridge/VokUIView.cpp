@@ -2,20 +2,25 @@
 
 #include <cstdio>
 
+#include "engine/platform/FileCopy.h"
 #include "framework/bridge/VokDeviceBridgeBrowserDelegate.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "framework/bridge/VokDeviceBridgeJni.h"
 #include "framework/bridge/VokDeviceBridgeMailDelegate.h"
 #include "framework/bridge/VokDeviceBridgeMediaFolderDelegate.h"
 #include "framework/bridge/VokDeviceBridgeMovieDelegate.h"
-#include "framework/util/VokCommonUtil.h"
 
 namespace VokLib {
 namespace {
 
-// The extension the copy of a picked image gets: lower case, and jpeg spelt jpg.
+// The extension the copy of a picked image gets: what follows the path's last dot (the
+// whole path without one, as VokCommonUtil::getFileExt has it), in ASCII lower case, and
+// jpeg spelt jpg.
 std::string copyExtension(const std::string& path) {
-    std::string ext = VokCommonUtil::str2lower(VokCommonUtil::getFileExt(path));
+    std::string ext = path.substr(path.rfind('.') + 1);
+    for (char& c : ext) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
     if (ext == "jpeg") ext = "jpg";
     return ext;
 }
@@ -77,8 +82,9 @@ void VokUIView::callBackviewMediaFolder(const std::string& path) {
     }
     // The app works on its own copy: the picked file may go away, and its folder is not ours.
     const std::string target =
-        VokCommonUtil::getDownloadCacheFileNameWithoutExt() + "." + copyExtension(path);
-    if (VokCommonUtil::fileCopy(path, target)) {
+        VokDeviceBridgeEngine::sharedEngine()->getDownloadCacheFileNameWithoutExt() + "." +
+        copyExtension(path);
+    if (stage::copyFile(path, target)) {
         delegate->mediaFolderCallback(target.c_str());
         return;
     }

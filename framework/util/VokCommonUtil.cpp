@@ -1,14 +1,12 @@
 #include "framework/util/VokCommonUtil.h"
 
-#include <curl/curl.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Array.h"
 #include "engine/base/String.h"
+#include "engine/net/UrlEscape.h"
 
 std::string VokCommonUtil::const_u_char2string(const unsigned char* text) {
     return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
@@ -164,49 +162,10 @@ std::string VokCommonUtil::getFileExt(const std::string& path) {
     return pieces.back();
 }
 
-namespace {
-
-// One easy handle per call, as libcurl's escape functions want one; null when libcurl
-// can't make it or the text is longer than its int lengths reach.
-class EscapeHandle {
-  public:
-    explicit EscapeHandle(size_t length)
-        : curl_(length <= static_cast<size_t>(INT_MAX) ? curl_easy_init() : nullptr) {}
-    ~EscapeHandle() {
-        if (curl_) curl_easy_cleanup(curl_);
-    }
-    EscapeHandle(const EscapeHandle&) = delete;
-    EscapeHandle& operator=(const EscapeHandle&) = delete;
-    CURL* get() const { return curl_; }
-
-  private:
-    CURL* curl_;
-};
-
-}  // namespace
-
 std::string VokCommonUtil::urlencode(const std::string& text) {
-    // libcurl reads a length of 0 as "use strlen", which is right for "" too.
-    if (text.empty()) return text;
-    EscapeHandle handle(text.size());
-    if (!handle.get()) return text;
-    char* escaped = curl_easy_escape(handle.get(), text.data(), static_cast<int>(text.size()));
-    if (!escaped) return text;
-    std::string out(escaped);
-    curl_free(escaped);
-    return out;
+    return stage::urlEscape(text);
 }
 
 std::string VokCommonUtil::urldecode(const std::string& text) {
-    if (text.empty()) return text;
-    EscapeHandle handle(text.size());
-    if (!handle.get()) return text;
-    int length = 0;
-    char* decoded =
-        curl_easy_unescape(handle.get(), text.data(), static_cast<int>(text.size()), &length);
-    if (!decoded) return text;
-    // Taken as a C string: a decoded NUL ends it.
-    std::string out(decoded);
-    curl_free(decoded);
-    return out;
+    return stage::urlUnescape(text);
 }

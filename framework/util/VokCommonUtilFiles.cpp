@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <errno.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/types.h>
@@ -13,6 +12,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/String.h"
+#include "engine/platform/FileCopy.h"
 #include "engine/platform/FileUtils.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "framework/util/VokCommonUtil.h"
@@ -20,39 +20,6 @@
 namespace {
 
 constexpr mode_t kDirectoryMode = 0775;
-
-// Closes a descriptor when it goes; close() reports whether the last writes landed.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool close() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd >= 0 && ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
-
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -111,27 +78,7 @@ stage::String* VokCommonUtil::fullPath2Text(stage::String* path) {
 }
 
 bool VokCommonUtil::fileCopy(const std::string& source, const std::string& target) {
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return false;
-    struct stat sourceInfo;
-    if (::fstat(in.get(), &sourceInfo) != 0 || !S_ISREG(sourceInfo.st_mode)) return false;
-    // Truncating the target would empty a source that is the same file.
-    struct stat targetInfo;
-    if (::stat(target.c_str(), &targetInfo) == 0 && sameFile(sourceInfo, targetInfo)) return false;
-
-    Descriptor out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (out.get() < 0) return false;
-    char buffer[64 * 1024];
-    for (;;) {
-        ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) break;
-        if (!writeAll(out.get(), buffer, static_cast<size_t>(n))) return false;
-    }
-    return out.close();
+    return stage::copyFile(source, target);
 }
 
 bool VokCommonUtil::fileBond(const std::vector<std::string>& sources, const std::string& target) {
@@ -239,18 +186,15 @@ double VokCommonUtil::getUnixtimeMillis() {
     return millis / 1000.0;
 }
 
+// The download cache is part of the directory layout the device bridge keeps.
 std::string VokCommonUtil::getDownloadCacheDirPath() {
-    std::string dir = VokLib::VokDeviceBridgeEngine::sharedEngine()->getTemporaryDirectoryPath() +
-                      "/" + "downloadcache/";
-    ::mkdir(dir.c_str(), kDirectoryMode);  // usually there already
-    return dir;
+    return VokLib::VokDeviceBridgeEngine::sharedEngine()->getDownloadCacheDirPath();
 }
 
 std::string VokCommonUtil::getDownloadCacheFileNameWithoutExt() {
-    std::string dir = getDownloadCacheDirPath();
-    return dir + VokLib::VokDeviceBridgeEngine::sharedEngine()->getUUID();
+    return VokLib::VokDeviceBridgeEngine::sharedEngine()->getDownloadCacheFileNameWithoutExt();
 }
 
 std::string VokCommonUtil::getDownloadCacheFileName() {
-    return getDownloadCacheFileNameWithoutExt() + ".tmp";
+    return VokLib::VokDeviceBridgeEngine::sharedEngine()->getDownloadCacheFileName();
 }
