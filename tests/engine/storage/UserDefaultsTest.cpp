@@ -214,8 +214,9 @@ TEST(UserDefaults, AnUnreadableFileIsNotReplaced) {
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"UserDefault.xml"});
 }
 
-// Each kill during a flush leaves its temporary behind; loading removes those of our
-// own naming (the file's name, a dot, six letters and digits) and nothing else.
+// Each kill during a flush leaves its temporary behind; loading removes those of the
+// writer's own naming (".UserDefault.xml.kiro-save-" and six letters and digits) and
+// nothing else: names that only look like temporaries are the user's.
 TEST(UserDefaults, LoadingRemovesStaleTemporaries) {
     TempDir dir;
     const std::string path = dir.file("UserDefault.xml");
@@ -224,13 +225,16 @@ TEST(UserDefaults, LoadingRemovesStaleTemporaries) {
         settings.setStringForKey("old", "kept");
         ASSERT_TRUE(settings.flush());
     }
-    const std::vector<std::string> stale = {"UserDefault.xml.aB3xYz", "UserDefault.xml.000000"};
-    const std::vector<std::string> others = {"UserDefault.xml.part", "UserDefault.xml.abc",
-                                             "UserDefault.xml.aB3xYz7", "Other.xml.aB3xYz",
-                                             "UserDefault.xml.ab-xyz"};
+    const std::vector<std::string> stale = {".UserDefault.xml.kiro-save-aB3xYz",
+                                            ".UserDefault.xml.kiro-save-000000"};
+    const std::vector<std::string> others = {
+        "UserDefault.xml.part",    "UserDefault.xml.abc",
+        "UserDefault.xml.aB3xYz7", "Other.xml.aB3xYz",
+        "UserDefault.xml.ab-xyz",  "UserDefault.xml.aB3xYz",
+        "UserDefault.xml.backup",  ".UserDefault.xml.kiro-save-aB3xY"};
     for (const std::string& name : stale) writeFile(dir.file(name), "<userDefaults>");
     for (const std::string& name : others) writeFile(dir.file(name), "someone else's");
-    ASSERT_EQ(mkdir(dir.file("UserDefault.xml.dirABC").c_str(), 0755), 0);  // not a file
+    ASSERT_EQ(mkdir(dir.file(".UserDefault.xml.kiro-save-dirABC").c_str(), 0755), 0);
 
     UserDefaults settings(path);
     EXPECT_EQ(settings.getStringForKey("old"), "kept");
@@ -238,13 +242,12 @@ TEST(UserDefaults, LoadingRemovesStaleTemporaries) {
     std::sort(left.begin(), left.end());
     std::vector<std::string> expected = others;
     expected.push_back("UserDefault.xml");
-    expected.push_back("UserDefault.xml.dirABC");
+    expected.push_back(".UserDefault.xml.kiro-save-dirABC");  // not a file
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected);
 }
 
-// A flush keeps the permissions the file had; the temporary's private 0600 is only
-// for a first file.
+// A flush keeps the permissions the file had.
 TEST(UserDefaults, FlushKeepsTheFileMode) {
     TempDir dir;
     const std::string path = dir.file("UserDefault.xml");
