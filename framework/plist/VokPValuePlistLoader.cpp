@@ -2,6 +2,9 @@
 
 #include <tinyxml2.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/platform/AtomicFileWrite.h"
@@ -10,6 +13,44 @@
 namespace VokLib {
 
 namespace {
+
+// The text of a number, with its value restored exactly by strtod (and narrowing for a
+// float): the fixed-point text of asString() where that holds, which ordinary values keep,
+// else the shortest "%g" form that does (fixed point writes 1e-300 as 0.0000000000000000).
+std::string realText(const VokPValue& value) {
+    const std::string fixed = value.asString();
+    const bool isFloat = value.getType() == VokPValue::kFloat;
+    const double exact = value.asDouble();
+    auto restores = [&](const std::string& text) {
+        const double back = std::strtod(text.c_str(), nullptr);
+        if (std::isnan(exact)) return std::isnan(back);
+        return isFloat ? static_cast<float>(back) == value.asFloat() : back == exact;
+    };
+    if (restores(fixed)) return fixed;
+    char buffer[40];
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, exact);
+        if (restores(buffer)) break;
+    }
+    return buffer;
+}
+
+// An <integer>'s text as an int: beyond int's range, its nearest end (not wrapped).
+int integerOf(const std::string& text) {
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// XML turns a carriage return in text into a line feed when it is read, unless it is
+// written as a character reference. tinyxml2 prints it raw; nothing else of the document
+// (names, the declaration, the doctype) can hold one.
+std::string withCarriageReturnsEscaped(std::string text) {
+    for (size_t at = text.find('\r'); at != std::string::npos; at = text.find('\r', at))
+        text.replace(at, 1, "&#13;");
+    return text;
+}
 
 // The element of one value, or null for kinds that have none (none, int map).
 tinyxml2::XMLElement* elementFor(tinyxml2::XMLDocument& doc, const VokPValue& value) {
@@ -27,7 +68,7 @@ tinyxml2::XMLElement* elementFor(tinyxml2::XMLDocument& doc, const VokPValue& va
         case VokPValue::kFloat:
         case VokPValue::kDouble: {
             tinyxml2::XMLElement* e = doc.NewElement("real");
-            e->SetText(value.asString().c_str());
+            e->SetText(realText(value).c_str());
             return e;
         }
         case VokPValue::kBool:
@@ -218,8 +259,7 @@ void VokPValuePlistLoader::endelement(stage::Node*, void* data) {
         if (VokPValue* slot = valueSlot()) *slot = std::move(currentText_);
         currentText_.clear();
     } else if (tag == Tag::kInteger) {
-        if (VokPValue* slot = valueSlot())
-            *slot = static_cast<int>(std::atol(currentText_.c_str()));
+        if (VokPValue* slot = valueSlot()) *slot = integerOf(currentText_);
         currentText_.clear();
     } else if (tag == Tag::kReal) {
         if (VokPValue* slot = valueSlot()) *slot = std::strtod(currentText_.c_str(), nullptr);
@@ -244,7 +284,8 @@ bool VokPValuePlistLoader::writeToFile(const VokPValue::Map& map, const std::str
     tinyxml2::XMLPrinter printer(nullptr, false);
     doc.Print(&printer);
     const int size = printer.CStrSize();  // counts the terminating NUL
-    const std::string text(printer.CStr(), size > 0 ? static_cast<size_t>(size - 1) : 0);
+    const std::string text = withCarriageReturnsEscaped(
+        std::string(printer.CStr(), size > 0 ? static_cast<size_t>(size - 1) : 0));
     // A save killed part-way left its temporary beside the file (one writer per file).
     stage::removeStaleAtomicWriteTemporaries(path);
     return stage::writeFileAtomically(path, text);

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,6 +160,107 @@ TEST_F(PlistLoader, WrittenMapReadsBackWithTheSameValues) {
     EXPECT_EQ(back.count("intmap"), 0u);
 }
 
+// XML reads a raw carriage return as a line feed: text holding one must still come back
+// as it was written, in a dictionary and in an array.
+TEST_F(PlistLoader, CarriageReturnsSurviveWriteAndRead) {
+    const std::string texts[] = {"a\rb",     "line\r\n",          "\r",
+                                 "\r\r\n\n", "tab\tand\nnewline", "\r&#13;"};
+    VokPValue::Map map;
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        map["value" + std::to_string(i)] = VokPValue(texts[i]);
+        map["list" + std::to_string(i)] = VokPValue(VokPValue::Vector{VokPValue(texts[i])});
+    }
+    ASSERT_TRUE(VokPValuePlistLoader::writeToFile(map, dir.file("cr.plist")));
+    VokPValue::Map back = readMap(dir.file("cr.plist"));
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(back.count("value" + std::to_string(i)), 1u);
+        EXPECT_EQ(back.at("value" + std::to_string(i)).asString(), texts[i]);
+        const VokPValue::Vector& list = back.at("list" + std::to_string(i)).asVokPValueVector();
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].asString(), texts[i]);
+    }
+}
+
+// A property list saved in Latin-1 reads with its texts in UTF-8.
+TEST_F(PlistLoader, ALatin1ListReadsInUTF8) {
+    std::ofstream(dir.file("latin1.plist"), std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>na\xefve</key><string>caf\xe9</string></dict></plist>\n";
+    VokPValue::Map map = readMap(dir.file("latin1.plist"));
+    ASSERT_EQ(map.count("na\xc3\xafve"), 1u);
+    EXPECT_EQ(map.at("na\xc3\xafve").asString(), "caf\xc3\xa9");
+}
+
+// An <integer> beyond int's range reads as the nearest end of it, never wrapped.
+TEST_F(PlistLoader, IntegersBeyondIntAreClamped) {
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {
+        {"2147483647", INT_MAX},
+        {"2147483648", INT_MAX},
+        {"4294967296", INT_MAX},
+        {"1099511627776", INT_MAX},  // 2^40
+        {"99999999999999999999999", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"-2147483649", INT_MIN},
+        {"-1099511627776", INT_MIN},
+        {"-42", -42},
+        {"12abc", 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        VokPValue::Map map = readMap(
+            plistFile(std::string("<dict><key>n</key><integer>") + c.text + "</integer></dict>"));
+        ASSERT_EQ(map.count("n"), 1u);
+        EXPECT_EQ(map.at("n").asInt(), c.expected);
+    }
+}
+
+// A real written and read again keeps its value, tiny and huge ones included; values that
+// today's fixed-point text already keeps are written with that text.
+TEST_F(PlistLoader, RealsKeepTheirValueThroughWriteAndRead) {
+    struct Case {
+        VokPValue value;
+        const char* text;  // the text expected in the file, when it is fixed
+    };
+    const Case cases[] = {
+        {VokPValue(0.1), "0.1000000000000000"},
+        {VokPValue(-2.5), "-2.5000000000000000"},
+        {VokPValue(1099511627776.0), "1099511627776.0000000000000000"},  // 2^40
+        {VokPValue(3.14f), "3.1400001"},
+        {VokPValue(0.25f), "0.2500000"},
+        {VokPValue(1e-300), "1e-300"},
+        {VokPValue(-2.5e-17), "-2.5e-17"},
+        {VokPValue(1.0 / 3), "0.3333333333333333"},
+        {VokPValue(4.9406564584124654e-324), nullptr},  // the smallest double
+        {VokPValue(1e300), nullptr},
+        {VokPValue(std::numeric_limits<double>::max()), nullptr},
+        {VokPValue(1e-10f), "1e-10"},
+        {VokPValue(std::numeric_limits<float>::min()), nullptr},
+        {VokPValue(1099511627776.0f), "1099511627776.0000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.asString());
+        ASSERT_TRUE(VokPValuePlistLoader::writeToFile({{"r", c.value}}, dir.file("r.plist")));
+        const std::string file = readAll(dir.file("r.plist"));
+        const size_t start = file.find("<real>") + 6;
+        const std::string text = file.substr(start, file.find("</real>") - start);
+        if (c.text) {
+            EXPECT_EQ(text, c.text);
+        }
+        VokPValue::Map back = readMap(dir.file("r.plist"));
+        ASSERT_EQ(back.count("r"), 1u);
+        ASSERT_EQ(back.at("r").getType(), VokPValue::kDouble);
+        if (c.value.getType() == VokPValue::kFloat) {
+            EXPECT_EQ(back.at("r").asFloat(), c.value.asFloat()) << text;
+        } else {
+            EXPECT_EQ(back.at("r").asDouble(), c.value.asDouble()) << text;
+        }
+    }
+}
+
 TEST_F(PlistLoader, WrittenFileHasTheDeclarationDoctypeAndIndentation) {
     VokPValue::Map map{{"a", VokPValue(1)}, {"b", VokPValue(true)}, {"z", VokPValue()}};
     ASSERT_TRUE(VokPValuePlistLoader::writeToFile(map, dir.file("out.plist")));
@@ -218,12 +322,14 @@ TEST_F(PlistLoader, AFailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
 TEST_F(PlistLoader, ASaveClearsTheTemporaryOfAKilledSave) {
     const std::string path = dir.file("save.plist");
     ASSERT_TRUE(VokPValuePlistLoader::writeToFile({{"old", VokPValue("a long old value")}}, path));
-    std::ofstream(path + ".a1B2c3") << "<?xml version=\"1.0\"?><plist><di";
+    std::ofstream(dir.file(".save.plist.kiro-save-a1B2c3")) << "<?xml version=\"1.0\"?><plist><di";
     std::ofstream(dir.file("save.plist.keep")) << "not a temporary";
+    std::ofstream(dir.file("save.plist.backup")) << "the user's own copy";
     ASSERT_TRUE(VokPValuePlistLoader::writeToFile({{"new", VokPValue(2)}}, path));
     std::vector<std::string> left = dir.entries();
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"save.plist", "save.plist.keep"}));
+    EXPECT_EQ(left,
+              (std::vector<std::string>{"save.plist", "save.plist.backup", "save.plist.keep"}));
     EXPECT_EQ(readAll(path), std::string(kHead) +
                                  "<plist version=\"1.0\">\n"
                                  "    <dict>\n"
