@@ -155,7 +155,8 @@ template <typename T>
 T* loadRoot(bool fromFile, const std::string& path, const char* data, size_t length) {
     PlistBuilder builder;
     SAXParser parser;
-    parser.init("UTF-8");
+    // Read in the encoding the document declares (UTF-8 when it declares none).
+    parser.init(nullptr);
     parser.setDelegator(&builder);
     bool parsed = fromFile ? parser.parse(path) : parser.parse(data, length);
     Ref* root = parsed ? builder.root() : nullptr;

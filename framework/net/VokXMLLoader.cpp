@@ -19,7 +19,9 @@ VokWorkerQueue& worker() {
 }  // namespace
 
 VokXMLLoader::VokXMLLoader() {
-    parser_.init("UTF-8");
+    // The document says its own encoding; expat reads UTF-8, UTF-16, ISO-8859-1 and US-ASCII
+    // and hands every text on as UTF-8.
+    parser_.init(nullptr);
 }
 
 VokXMLLoader::~VokXMLLoader() = default;

@@ -125,6 +125,22 @@ TEST_F(PlistLoaderTest, DamagedDocumentsGiveNull) {
     }
 }
 
+// A list in another encoding than UTF-8 is read in the one it declares, its texts handed
+// on as UTF-8; a declaration its bytes contradict makes it unreadable.
+TEST_F(PlistLoaderTest, ReadsTheEncodingTheListDeclares) {
+    const std::string latin1 =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+        "<plist><array><string>caf\xe9</string></array></plist>";
+    Array* list = PlistLoader::arrayWithContentsOfData(latin1.data(), latin1.size());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1u);
+    EXPECT_EQ(static_cast<String*>(list->objectAtIndex(0))->getString(), "caf\xc3\xa9");
+    const std::string contradicted =
+        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist><array/></plist>";
+    EXPECT_EQ(PlistLoader::arrayWithContentsOfData(contradicted.data(), contradicted.size()),
+              nullptr);
+}
+
 TEST_F(PlistLoaderTest, ReadsFiles) {
     kirotest::TempDir dir("kiro-plist");
     std::string file = dir.file("news.plist");

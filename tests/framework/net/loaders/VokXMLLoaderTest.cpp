@@ -183,6 +183,71 @@ TEST_F(XMLLoader, MissingOrMalformedInputCallsTheErrorListener) {
     }
 }
 
+// UTF-16 bytes of text (ASCII and Latin-1 characters only), with or without a BOM.
+std::string utf16(const std::string& latin1, bool littleEndian, bool bom) {
+    std::string out = bom ? (littleEndian ? "\xff\xfe" : "\xfe\xff") : "";
+    for (char c : latin1) {
+        out += littleEndian ? c : '\0';
+        out += littleEndian ? '\0' : c;
+    }
+    return out;
+}
+
+// The parser reads a document in the encoding it declares (UTF-8 when it declares none)
+// and hands every text on as UTF-8; a declaration its bytes contradict fails the load.
+TEST_F(XMLLoader, DocumentsAreReadInTheEncodingTheyDeclare) {
+    const std::string body = "<r>caf\xe9</r>";  // Latin-1 e acute
+    struct Case {
+        const char* label;
+        std::string bytes;
+        const char* text;  // the text the handler gets, null for a failed load
+    };
+    const Case cases[] = {
+        {"UTF-8 declared", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>caf\xc3\xa9</r>",
+         "caf\xc3\xa9"},
+        {"no declaration is UTF-8", "<r>caf\xc3\xa9</r>", "caf\xc3\xa9"},
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body, "caf\xc3\xa9"},
+        {"iso-8859-1 in lower case", "<?xml version='1.0' encoding='iso-8859-1'?>" + body,
+         "caf\xc3\xa9"},
+        {"US-ASCII", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?><r>cafe</r>", "cafe"},
+        {"UTF-16 little-endian with BOM",
+         utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + body, true, true), "caf\xc3\xa9"},
+        {"UTF-16 big-endian with BOM, undeclared", utf16(body, false, true), "caf\xc3\xa9"},
+        {"Latin-1 bytes declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body,
+         nullptr},
+        {"8-bit bytes declared UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><r>x</r>",
+         nullptr},
+        {"UTF-16 bytes declared ISO-8859-1",
+         utf16("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>x</r>", true, true), nullptr},
+        {"an encoding the parser does not know",
+         "<?xml version=\"1.0\" encoding=\"x-no-such\"?><r>x</r>", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        write(dir.file("doc.xml"), c.bytes);
+        for (bool fromFile : {true, false}) {
+            SCOPED_TRACE(fromFile ? "file" : "buffer");
+            recorder->events.clear();
+            recorder->listens.clear();
+            VokXMLLoader* loader = new VokXMLLoader();
+            recorder->attach(loader);
+            if (fromFile)
+                loader->xmlload(dir.file("doc.xml"));
+            else
+                loader->xmlload(c.bytes.data(), static_cast<unsigned>(c.bytes.size()));
+            ASSERT_EQ(recorder->listens.size(), 1u);
+            EXPECT_EQ(recorder->listens[0].what, c.text ? "complete" : "error");
+            if (c.text) {
+                std::string text;
+                for (const std::string& e : recorder->texts())
+                    if (e[0] == '\'') text += e.substr(1);
+                EXPECT_EQ(text, c.text);
+            }
+            loader->release();
+        }
+    }
+}
+
 TEST_F(XMLLoader, WithoutTargetNothingIsParsedAndNoListenerRuns) {
     write(dir.file("good.xml"), "<a/>");
     write(dir.file("bad.xml"), "<a>");
