@@ -154,8 +154,14 @@ stage::Array* VokCommonUtil::getFileList(const std::string& directory) {
 stage::Array* VokCommonUtil::getFileListWithExt(const std::string& directory,
                                                 const std::string& extension) {
     stage::Array* matching = stage::Array::create();
-    // The dot of the pattern matches any character, as it always has.
-    const std::string pattern = ".*." + extension;
+    // The dot before the extension matches any character, as it always has; the extension
+    // itself is literal text, quoted as Java's Pattern.quote does (\Q...\E, with a "\E"
+    // inside it closed, written and reopened).
+    std::string pattern = ".*.\\Q";
+    size_t start = 0;
+    for (size_t end; (end = extension.find("\\E", start)) != std::string::npos; start = end + 2)
+        pattern += extension.substr(start, end - start) + "\\E\\\\E\\Q";
+    pattern += extension.substr(start) + "\\E";
     VokLib::VokDeviceBridgeEngine* bridge = VokLib::VokDeviceBridgeEngine::sharedEngine();
     for (stage::Ref* entry : *getFileList(directory)) {
         auto* name = static_cast<stage::String*>(entry);

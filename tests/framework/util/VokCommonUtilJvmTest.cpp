@@ -44,19 +44,30 @@ bool endsWith(const std::string& text, const std::string& end) {
 
 TEST_F(UtilWithJava, FileListWithExtAsksJavasRegularExpressions) {
     kirotest::TempDir dir("kiro-ext");
-    for (const char* name : {"a.png", "b.PNG", "cpng", "png", "d.png.txt", "e.jpg", "\xff.png"})
+    for (const char* name : {"a.png", "b.PNG", "cpng", "png", "d.png.txt", "e.jpg", "\xff.png",
+                             "f.tar.gz", "f.tarxgz", "g.c++", "g.cc", "h.(png", "i.a\\Eb", "i.ab"})
         std::ofstream(dir.file(name)) << "x";
     fs::create_directory(dir.file("folder.png"));
-    // ".*.png": the dot before png is any character, matching is case sensitive and the
-    // whole name must match. A name that is not UTF-8 reaches Java with a replacement
-    // character and still ends in .png.
-    EXPECT_EQ(names(VokCommonUtil::getFileListWithExt(dir.path(), "png")),
-              (std::set<std::string>{"a.png", "cpng", "folder.png", "\xff.png"}));
-    EXPECT_EQ(names(VokCommonUtil::getFileListWithExt(dir.path(), "jpg")),
-              (std::set<std::string>{"e.jpg"}));
+    // ".*." and the extension: the dot before it is any character, matching is case
+    // sensitive and the whole name must match. The extension is literal text, whatever
+    // characters Java's patterns give a meaning. A name that is not UTF-8 reaches Java
+    // with a replacement character and still ends in .png.
+    const struct {
+        const char* extension;
+        std::set<std::string> expected;
+    } cases[] = {
+        {"png", {"a.png", "cpng", "folder.png", "\xff.png", "h.(png"}},
+        {"jpg", {"e.jpg"}},
+        {"tar.gz", {"f.tar.gz"}},
+        {"c++", {"g.c++"}},
+        {"(png", {"h.(png"}},
+        {"a\\Eb", {"i.a\\Eb"}},
+        {"[a-z]*", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names(VokCommonUtil::getFileListWithExt(dir.path(), c.extension)), c.expected)
+            << c.extension;
     EXPECT_EQ(VokCommonUtil::getFileListWithExt(dir.file("missing"), "png")->count(), 0u);
-    // A pattern Java can't compile matches nothing.
-    EXPECT_EQ(VokCommonUtil::getFileListWithExt(dir.path(), "(png")->count(), 0u);
 }
 
 TEST_F(UtilWithJava, MakeDirTrustsTheBridgesExistenceCheck) {
