@@ -95,14 +95,17 @@ say "$work/go.wav" "Ready? Let's start!"
 mp3 "$game/kiro_ma_start.mp3" "$work/go.wav" 48
 
 # ---- effects ----
+# Every effect sits at about -24 LUFS (integrated loudness), 3 dB or more below the quietest
+# spoken number (-19.4 LUFS), so the voice is always on top; the tap's pop and line are lower
+# still. tests/content/SoundLevelsTest.cpp measures the committed files.
 # button click: a short bright pop
-$SOX -n -r $RATE -c 1 "$work/fx.wav" synth 0.07 sine 900:1600 fade q 0.003 0.07 0.05 gain -6
+$SOX -n -r $RATE -c 1 "$work/fx.wav" synth 0.07 sine 900:1600 fade q 0.003 0.07 0.05 gain -16.5
 mp3 "$game/kiro_buttonclick.mp3" "$work/fx.wav" 48
 # news overlay button: a softer tick
-$SOX -n -r $RATE -c 1 "$work/fx.wav" synth 0.05 sine 1300:1000 fade q 0.002 0.05 0.04 gain -8
+$SOX -n -r $RATE -c 1 "$work/fx.wav" synth 0.05 sine 1300:1000 fade q 0.002 0.05 0.04 gain -15.5
 mp3 "$res/xobnewssdk/sounds/orvel_se_button.mp3" "$work/fx.wav" 48
 # wrong dot: two gentle low bonks
-$SOX -n -r $RATE -c 1 "$work/a.wav" synth 0.11 triangle 330:220 fade q 0.005 0.11 0.06 gain -4
+$SOX -n -r $RATE -c 1 "$work/a.wav" synth 0.11 triangle 330:220 fade q 0.005 0.11 0.06 gain -14.5
 $SOX -n -r $RATE -c 1 "$work/gap.wav" trim 0 0.05
 $SOX "$work/a.wav" "$work/gap.wav" "$work/a.wav" "$work/fx.wav"
 mp3 "$game/kiro_ma_batsu.mp3" "$work/fx.wav" 48
@@ -117,52 +120,71 @@ $SOX -n -r $RATE -c 1 "$work/b.wav" synth 0.22 sine 4200:6000 fade q 0.02 0.22 0
 $SOX -m "$work/a.wav" "$work/b.wav" "$work/fx.wav" norm -22
 mp3 "$game/kiro_ma_zoomline.mp3" "$work/fx.wav" 48
 # start banner bounce: a springy boing
-$SOX -n -r $RATE -c 1 "$work/fx.wav" synth 0.3 sine 180:520 tremolo 18 40 fade q 0.005 0.3 0.2 gain -4
+$SOX -n -r $RATE -c 1 "$work/fx.wav" synth 0.3 sine 180:520 tremolo 18 40 fade q 0.005 0.3 0.2 gain -15.5
 mp3 "$game/kiro_ma_boundstart.mp3" "$work/fx.wav" 48
 # picture reveal: a sparkling arpeggio over two seconds
 track "$work/a.wav" 0.12 bell "C5:1 E5:1 G5:1 C6:1 E6:1 G6:1 C7:10"
 $SOX -n -r $RATE -c 1 "$work/b.wav" synth 2.0 pinknoise highpass 6000 tremolo 9 80 fade q 0.1 2.0 1.4 gain -26
-$SOX -m "$work/a.wav" "$work/b.wav" "$work/fx.wav" norm -3
+$SOX -m "$work/a.wav" "$work/b.wav" "$work/fx.wav" norm -20
 mp3 "$game/kiro_ma_showimage.mp3" "$work/fx.wav" 48
 # finish label falling: a long slide whistle down
-$SOX -n -r $RATE -c 1 "$work/fx.wav" synth 1.45 sine 1500:420 fade q 0.05 1.45 0.15 gain -8
+$SOX -n -r $RATE -c 1 "$work/fx.wav" synth 1.45 sine 1500:420 fade q 0.05 1.45 0.15 gain -20.5
 mp3 "$game/kiro_ma_fallfinishlabel.mp3" "$work/fx.wav" 48
 # finish label landing: a soft thump and a bell
 $SOX -n -r $RATE -c 1 "$work/a.wav" synth 0.25 sine 140:70 fade q 0.002 0.25 0.2 gain -2
 track "$work/b.wav" 0.12 bell "R:1 G5:2 C6:6"
-$SOX -m "$work/a.wav" "$work/b.wav" "$work/fx.wav" norm -3
+$SOX -m "$work/a.wav" "$work/b.wav" "$work/fx.wav" norm -12.5
 mp3 "$game/kiro_ma_boundfinishlabel.mp3" "$work/fx.wav" 48
 # title jingle: a happy little tune
 track "$work/a.wav" 0.14 bell "G4:1 C5:1 E5:1 G5:2 E5:1 G5:1 C6:6"
 track "$work/b.wav" 0.14 bass "C3:4 G2:2 C3:7"
-$SOX -m "$work/a.wav" "$work/b.wav" "$work/fx.wav" norm -3
+$SOX -m "$work/a.wav" "$work/b.wav" "$work/fx.wav" norm -15
 mp3 "$game/kiro_tc_jingle.mp3" "$work/fx.wav" 48
 
 # ---- silence for the background hand-over ----
 $SOX -n -r $RATE -c 1 "$work/fx.wav" trim 0 0.5
 mp3 "$res/sounds/vok_none.mp3" "$work/fx.wav" 32
 
+# loop OUT.wav IN.wav SAMPLES: IN cut to SAMPLES, with whatever rings on past the cut folded
+# back onto the start, as it sounds when the loop comes round. The end then runs on into the
+# start as the music itself runs on: no gap and no click at the join.
+loop() {
+    if [ "$(soxi -s "$2")" -gt "$3" ]; then
+        $SOX "$2" "$work/head.wav" trim 0 "${3}s"
+        $SOX "$2" "$work/tail.wav" trim "${3}s"
+        $SOX -m -v 1 "$work/head.wav" -v 1 "$work/tail.wav" "$1"
+    else
+        $SOX "$2" "$1" pad 0 "$(($3 - $(soxi -s "$2")))s"
+    fi
+}
+
+# Both themes play at half volume under everything else; at about -25 LUFS in the file
+# (-31 as heard) they stay below the quietest effect. Neither has a rest in every voice at
+# once, so neither ever falls silent.
+
 # ---- menu theme: eight bars at 120 bpm (16 s), made to loop ----
-# Every note ends inside the loop, so the end joins the start without a click.
 E=0.25
 mtheme="C5:2 E5:2 G5:2 E5:2  F5:2 A5:2 G5:4  E5:2 G5:2 C6:2 G5:2  A5:2 G5:2 E5:4
-        F5:2 E5:2 D5:2 F5:2  E5:2 D5:2 C5:4  D5:2 E5:2 F5:2 D5:2  C5:6 R:2"
-mbass="C3:4 G2:4 F2:4 C3:4 C3:4 G2:4 F2:4 C3:4 F2:4 C3:4 G2:4 C3:4 F2:4 G2:4 C3:6 R:2"
+        F5:2 E5:2 D5:2 F5:2  E5:2 D5:2 C5:4  D5:2 E5:2 F5:2 D5:2  C5:8"
+mbass="C3:4 G2:4 F2:4 C3:4 C3:4 G2:4 F2:4 C3:4 F2:4 C3:4 G2:4 C3:4 F2:4 G2:4 C3:8"
 track "$work/m1.wav" $E bell "$mtheme"
 track "$work/m2.wav" $E bass "$mbass"
 # 612 mp3 frames of 576 samples (15.99 s): whole frames; the LAME tag lets players cut the
 # encoder's delay and padding, so the loop has no gap.
-$SOX -m "$work/m1.wav" "$work/m2.wav" "$work/menu.wav" norm -9 trim 0 352512s
-mp3 "$game/kiro_mn_theme.mp3" "$work/menu.wav" 64
+$SOX -m "$work/m1.wav" "$work/m2.wav" "$work/mixed.wav"
+loop "$work/menu.wav" "$work/mixed.wav" 352512
+$SOX "$work/menu.wav" "$work/menu-level.wav" norm -16
+mp3 "$game/kiro_mn_theme.mp3" "$work/menu-level.wav" 64
 
-# ---- play theme: a calm tune in three parts at 100 bpm, 96 s, played once ----
+# ---- play theme: a calm tune in three parts at 100 bpm, 96 s ----
+# Played once by the play scene, and it loops all the same: the last note ends at the join.
 E=0.3
 partA="G4:2 C5:2 E5:2 C5:2  D5:2 E5:2 D5:4  C5:2 E5:2 G5:2 E5:2  F5:2 E5:2 D5:4
-       E5:2 F5:2 G5:2 E5:2  D5:2 C5:2 D5:4  E5:2 D5:2 C5:2 D5:2  C5:6 R:2"
+       E5:2 F5:2 G5:2 E5:2  D5:2 C5:2 D5:4  E5:2 D5:2 C5:2 D5:2  C5:8"
 partB="A4:2 C5:2 F5:2 C5:2  A4:2 C5:2 E5:4  G4:2 B4:2 D5:2 B4:2  G4:2 C5:2 E5:4
-       A4:2 C5:2 F5:2 A5:2  G5:2 E5:2 C5:4  D5:2 F5:2 E5:2 D5:2  C5:6 R:2"
-bassA="C3:4 G2:4 C3:4 G2:4 C3:4 G2:4 F2:4 C3:4 C3:4 G2:4 F2:4 G2:4 C3:4 G2:4 C3:6 R:2"
-bassB="F2:4 F2:4 C3:4 C3:4 G2:4 G2:4 C3:4 C3:4 F2:4 F2:4 C3:4 A2:4 G2:4 G2:4 C3:6 R:2"
+       A4:2 C5:2 F5:2 A5:2  G5:2 E5:2 C5:4  D5:2 F5:2 E5:2 D5:2  C5:8"
+bassA="C3:4 G2:4 C3:4 G2:4 C3:4 G2:4 F2:4 C3:4 C3:4 G2:4 F2:4 G2:4 C3:4 G2:4 C3:8"
+bassB="F2:4 F2:4 C3:4 C3:4 G2:4 G2:4 C3:4 C3:4 F2:4 F2:4 C3:4 A2:4 G2:4 G2:4 C3:8"
 track "$work/pa.wav" $E pluck "$partA"
 track "$work/pb.wav" $E pluck "$partB"
 track "$work/pc.wav" $E bell "$partA"
@@ -171,12 +193,12 @@ track "$work/bb.wav" $E bass "$bassB"
 $SOX -m "$work/pa.wav" "$work/ba.wav" "$work/A.wav"
 $SOX -m "$work/pb.wav" "$work/bb.wav" "$work/B.wav"
 $SOX -m "$work/pc.wav" "$work/ba.wav" "$work/C.wav"
-# A B C B A: five sections of 19.2 s; the last note rings out. Peaks at -9 dBFS: played at
-# half volume under the voice and the effects.
-$SOX "$work/A.wav" "$work/B.wav" "$work/C.wav" "$work/B.wav" "$work/A.wav" "$work/play.wav" \
-    norm -9 fade t 0 0 2
+# A B C B A: five sections of 19.2 s, 3675 mp3 frames.
+$SOX "$work/A.wav" "$work/B.wav" "$work/C.wav" "$work/B.wav" "$work/A.wav" "$work/mixed.wav"
+loop "$work/play.wav" "$work/mixed.wav" 2116800
+$SOX "$work/play.wav" "$work/play-level.wav" norm -14.5
 # 48 kbps: against the mixed wave it keeps the same bandwidth and is within 0.2 dB of the
 # 64 kbps file's signal-to-noise ratio, for a quarter less (the largest file of the game).
-mp3 "$game/kiro_ma_theme.mp3" "$work/play.wav" 48
+mp3 "$game/kiro_ma_theme.mp3" "$work/play-level.wav" 48
 
 echo "sounds written under $res"
