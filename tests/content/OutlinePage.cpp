@@ -156,3 +156,74 @@ std::vector<OutlinePage::Box> OutlinePage::numbers() const {
     }
     return boxes;
 }
+
+OutlinePage::Strokes OutlinePage::strokes() const {
+    Strokes s;
+    s.width_ = image_.width, s.height_ = image_.height;
+    s.label_.assign(static_cast<std::size_t>(s.width_) * s.height_, 0);
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < s.height_; ++y) {
+        for (int x = 0; x < s.width_; ++x) {
+            std::size_t i = static_cast<std::size_t>(y) * s.width_ + x;
+            if (s.label_[i] || !isInk(x, y)) continue;
+            const int label = ++s.count_;
+            s.label_[i] = label;
+            stack.assign(1, {x, y});
+            while (!stack.empty()) {
+                auto [px, py] = stack.back();
+                stack.pop_back();
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        int qx = px + dx, qy = py + dy;
+                        if (qx < 0 || qy < 0 || qx >= s.width_ || qy >= s.height_) continue;
+                        std::size_t j = static_cast<std::size_t>(qy) * s.width_ + qx;
+                        if (!s.label_[j] && isInk(qx, qy)) {
+                            s.label_[j] = label;
+                            stack.push_back({qx, qy});
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return s;
+}
+
+namespace {
+
+// Calls f(label, distance) for every pixel whose centre lies within `radius` points of the
+// design point (x, y).
+template <typename F>
+void forPixelsAround(int width, int height, const std::vector<int>& label, double x, double y,
+                     double radius, F&& f) {
+    int x0 = std::max(0, static_cast<int>(std::floor((x - radius) * 2)));
+    int x1 = std::min(width - 1, static_cast<int>(std::ceil((x + radius) * 2)));
+    int y0 = std::max(0, static_cast<int>(std::floor(height - (y + radius) * 2)));
+    int y1 = std::min(height - 1, static_cast<int>(std::ceil(height - (y - radius) * 2)));
+    for (int py = y0; py <= y1; ++py) {
+        for (int px = x0; px <= x1; ++px) {
+            double d = std::hypot((px + 0.5) / 2 - x, (height - py - 0.5) / 2 - y);
+            if (d <= radius) f(label[static_cast<std::size_t>(py) * width + px], d);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<int> OutlinePage::Strokes::near(double x, double y, double radius) const {
+    std::vector<int> found;
+    forPixelsAround(width_, height_, label_, x, y, radius, [&](int label, double) {
+        if (label && std::find(found.begin(), found.end(), label) == found.end())
+            found.push_back(label);
+    });
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+double OutlinePage::Strokes::nearestInk(double x, double y, double limit) const {
+    double nearest = limit;
+    forPixelsAround(width_, height_, label_, x, y, limit, [&](int label, double d) {
+        if (label) nearest = std::min(nearest, d);
+    });
+    return nearest;
+}

@@ -14,7 +14,7 @@ class OutlinePage {
     static constexpr std::uint32_t kNumberColour = 0x1a237e;
     // Printed outline ink on a light page and on a dark page.
     static constexpr std::uint32_t kLightPageInk = 0x3a3a48;
-    static constexpr std::uint32_t kDarkPageInk = 0xf2f2ff;
+    static constexpr std::uint32_t kDarkPageInk = 0xa8e0ff;
 
     struct Box {
         double left, bottom, right, top;  // design points
@@ -40,6 +40,23 @@ class OutlinePage {
     int markerIn(const Box& box) const;
     // The printed numbers: boxes around the digit pixels, the digits of one number joined.
     std::vector<Box> numbers() const;
+
+    // The printed strokes as a child sees them: ink pixels joined through their eight
+    // neighbours into one stroke, whatever their shape (a detail's outline, a curve, a fill).
+    class Strokes {
+      public:
+        int count() const { return count_; }
+        // Strokes (1..count) with ink within `radius` points of (x, y), each once.
+        std::vector<int> near(double x, double y, double radius) const;
+        // Distance from (x, y) to the centre of the nearest ink pixel, up to `limit`.
+        double nearestInk(double x, double y, double limit) const;
+
+      private:
+        friend class OutlinePage;
+        int width_ = 0, height_ = 0, count_ = 0;
+        std::vector<int> label_;  // per pixel, 0 where there is no ink
+    };
+    Strokes strokes() const;
 
   private:
     bool isInk(int x, int y) const;

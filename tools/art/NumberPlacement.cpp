@@ -15,6 +15,7 @@ constexpr double kLineClear = 3.5;        // the child's line is 3 points wide
 constexpr double kInkClear = 1.5;         // beyond the halo
 constexpr double kNumberGap = 2;          // between two haloed numbers
 constexpr double kPageMargin = 2;
+constexpr double kOwnDotMargin = 2;  // own dot nearer than any other by this much
 
 struct Box {
     double left, bottom, right, top;
@@ -113,11 +114,14 @@ std::vector<NumberLabel> placeNumbers(Painter& page, const Rgb& ink, const KiroD
                     ++faults;
                 faults += mask.inkIn({box.left - kInkClear, box.bottom - kInkClear,
                                       box.right + kInkClear, box.top + kInkClear}) > 0;
+                // A number belongs to the dot it is nearest: another dot as near would
+                // take it.
                 double ownDistance = box.distanceTo(dot);
                 bool nearestIsOwn = true;
                 for (int j = 0; j < layout.count; ++j) {
                     double d = box.distanceTo(dots[j]);
                     if (d < (j == 0 ? kStartMarkerClear : kDotClear)) ++faults;
+                    if (j != i && d < ownDistance + kOwnDotMargin) ++faults;
                     if (j != i && d < ownDistance + 5) nearestIsOwn = false;
                 }
                 // Beside a line is better than on a stroke: where nothing else is clear (the

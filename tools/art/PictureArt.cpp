@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/art/NumberPlacement.h"
+#include "tools/art/StrokeClearance.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ struct Style {
 };
 
 Style styleOf(const Picture& picture) {
-    if (picture.dark) return {hex(0xf2f2ff), hex(0x223461), hex(0x0a1430), 0.45, hex(0xfff3b0)};
+    if (picture.dark) return {hex(kDarkPageInk), hex(0x223461), hex(0x0a1430), 0.45, hex(0xfff3b0)};
     return {hex(0x3a3a48), hex(0xffffff), hex(0xffffff), 0.72, hex(0xffffff)};
 }
 
@@ -153,15 +154,14 @@ void drawFinishedPicture(Painter& p, const Picture& picture, const KiroDotLayout
 
 namespace {
 
-// Everything of the outline page but its numbers and dots.
-void drawPrintedArt(Painter& p, const Picture& picture, const KiroDotLayout& layout,
-                    const Style& style) {
-    drawBackdrop(p, picture.backdrop);
-    veil(p, style);
-
-    // The printed art is drawn as one layer, then cut away along the lines between
-    // consecutive dots (and the one that would close the outline), so that nothing printed
-    // runs along a line the child draws: a detail that crosses it keeps a small gap there.
+// The printed art of the outline page alone, drawn as one group and left as the cairo source:
+// details, the printed edges of the regions, then cut away where the child's part of the
+// page is. Nothing printed runs along a line the child draws (and the one that would close
+// the outline): a detail that crosses it keeps a small gap there. Nothing printed comes near
+// a dot, and around the dots in `freed` the art is cut back further, so that no stroke leads
+// from one dot to another.
+void printedLayer(Painter& p, const Picture& picture, const KiroDotLayout& layout,
+                  const Style& style, const std::vector<int>& freed) {
     cairo_t* cr = p.cr();
     cairo_push_group(cr);
 
@@ -202,22 +202,47 @@ void drawPrintedArt(Painter& p, const Picture& picture, const KiroDotLayout& lay
     }
     cairo_set_line_width(cr, kPathClearance * 2);
     cairo_stroke(cr);
+    for (int i = 0; i < layout.count; ++i) {
+        const bool isFreed = std::find(freed.begin(), freed.end(), i) != freed.end();
+        p.ellipse(layout.dots[i].x, layout.dots[i].y, isFreed ? kFreedRadius : kDotClearance,
+                  isFreed ? kFreedRadius : kDotClearance);
+        cairo_fill(cr);
+    }
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
+}
+
+// The dots around which the printed art is cut back: found on the layer drawn alone.
+std::vector<int> freedDots(const Picture& picture, const KiroDotLayout& layout,
+                           const Style& style) {
+    Painter layer(320, 480);
+    layer.pushDesignSpace(0, 0, 480);
+    printedLayer(layer, picture, layout, style, {});
+    cairo_paint(layer.cr());
+    return dotsJoinedByStrokes(layer, style.ink, layout);
+}
+
+// Everything of the outline page but its numbers and dots.
+void drawPrintedArt(Painter& p, const Picture& picture, const KiroDotLayout& layout,
+                    const Style& style, const std::vector<int>& freed) {
+    drawBackdrop(p, picture.backdrop);
+    veil(p, style);
+    printedLayer(p, picture, layout, style, freed);
+    cairo_paint(p.cr());
 }
 
 }  // namespace
 
 void drawOutlinePicture(Painter& p, const Picture& picture, const KiroDotLayout& layout) {
     const Style style = styleOf(picture);
-    drawPrintedArt(p, picture, layout, style);
+    const std::vector<int> freed = freedDots(picture, layout, style);
+    drawPrintedArt(p, picture, layout, style, freed);
 
     // The numbers are placed on a page of their own at the committed size, so that the
     // places are the same whatever scale this painter draws at.
     Painter page(320, 480);
     page.pushDesignSpace(0, 0, 480);
-    drawPrintedArt(page, picture, layout, style);
+    drawPrintedArt(page, picture, layout, style, freed);
     std::vector<NumberLabel> labels =
         placeNumbers(page, style.ink, layout, kNumberSize, kNumberHalo);
     for (int i = 0; i < layout.count; ++i) {

@@ -9,6 +9,9 @@
 constexpr std::uint32_t kDotMarkerColour = 0xff0000;
 // The digits of the printed numbers, likewise used by nothing else on an outline picture.
 constexpr std::uint32_t kNumberColour = 0x1a237e;
+// The printed ink of a dark page: light, but far enough from the dots' white rings that the
+// content checks tell the two apart.
+constexpr std::uint32_t kDarkPageInk = 0xa8e0ff;
 
 // Both draw into the painter's current design space (320 x 480, y up).
 // The finished, coloured picture.

@@ -649,8 +649,10 @@ Picture giraffe() {
                        {x - 9, 104},
                        {x - 11, 172}},
                       0xe0ac36)
-                        .behind());
-        s.push_back(P({{x + 8, 24}, {x + 9, 12}, {x - 9, 12}, {x - 8, 24}}, 0x5a3e2b).behind());
+                        .behind()
+                        .only());
+        s.push_back(
+            P({{x + 8, 24}, {x + 9, 12}, {x - 9, 12}, {x - 8, 24}}, 0x5a3e2b).behind().only());
     }
     s.push_back(S({{292, 232}, {306, 190}, {304, 158}}, 3).behind());
     s.push_back(E(304, 152, 5, 9, 0x8d5a34).behind());
@@ -691,12 +693,11 @@ Picture giraffe() {
     }
     eye(s, 92, 420, 5);
     s.push_back(C(60, 392, 2.5, kInk).ink().noStroke());
-    for (Pt h : std::vector<Pt>{{284, 12}, {170, 12}}) {
-        s.push_back(
-            P({{h.x - 26, h.y}, {h.x, h.y}, {h.x, h.y + 12}, {h.x - 26, h.y + 12}}, 0x5a3e2b));
-    }
+    // Hooves: the outer one of the near legs stands on the page's edge.
+    s.push_back(P({{256, 26}, {292, 12}, {292, 30}, {257, 40}}, 0x5a3e2b).only());
+    s.push_back(P({{140, 26}, {176, 26}, {176, 40}, {140, 40}}, 0x5a3e2b).only());
     return pic("giraffe", Backdrop::Savanna,
-               {R(0xf5c242, dots(0, 19), true, {0, 8, 9, 10, 12, 13, 14})}, s);
+               {R(0xf5c242, dots(0, 19), true, {18, 6, 7, 8, 10, 11, 12})}, s);
 }
 
 Picture lion() {
@@ -793,8 +794,8 @@ Picture turtle() {
                        {p.x - 9, p.y - 15}},
                       0x388e3c));
     }
-    eye(s, 294, 220, 5);
-    s.push_back(S({{298, 202}, {306, 200}}, 2.5));
+    eye(s, 275, 216, 4.5);
+    s.push_back(S({{282, 204}, {290, 203}}, 2.5).only());
     return pic(
         "turtle", Backdrop::Beach,
         {R(0x9ccc65, Nodes{0, 1, {40, 175}}, true, {0}), R(0x9ccc65, dots(12, 15), true, {13, 14}),
@@ -815,7 +816,7 @@ Picture dinosaur() {
         s.push_back(C(p.x, p.y, 7, 0x5fa050).noStroke());
     }
     // Spikes go on up the back of the neck, so the head reads as the body's.
-    const Pt neck0{225, 320}, neck1{255, 390};
+    const Pt neck0{205, 322}, neck1{240, 398};
     const double len = std::hypot(neck1.x - neck0.x, neck1.y - neck0.y);
     const Pt u{(neck1.x - neck0.x) / len, (neck1.y - neck0.y) / len}, n{-u.y, u.x};
     for (double t : {0.22, 0.5, 0.78}) {
@@ -829,8 +830,8 @@ Picture dinosaur() {
                         .behind());
     }
     eye(s, 286, 380, 5);
-    s.push_back(C(303, 376, 1.8, kInk).ink().noStroke());
-    s.push_back(S({{288, 362}, {298, 360}, {304, 364}}, 2.5));
+    s.push_back(C(303, 376, 1.8, kInk).ink().noStroke().only());
+    s.push_back(S({{288, 362}, {298, 360}, {304, 364}}, 2.5).only());
     cheeks(s, 276, 276, 366, 5);
     return pic("dinosaur", Backdrop::Savanna,
                {R(0x7cc36a, dots(0, 19), true, {1, 6, 7, 8, 10, 11, 14})}, s);

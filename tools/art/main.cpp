@@ -4,9 +4,12 @@
 //   kiro_art resources <Resources dir>     every image under Kiro/images, the splash images
 //                                          and the news overlay's buttons
 //   kiro_art contact-sheet <out.png>       all 50 outline and finished pictures side by side
+//   kiro_art review-sheets <dir>           the same at one pixel per point, four pictures a
+//                                          sheet (review-01.png ...), numbers readable
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -50,19 +53,22 @@ bool writePictures(const std::string& imageDir) {
     return true;
 }
 
-bool writeContactSheet(const std::string& out) {
-    // Ten pictures a row, each as outline and finished at a quarter of its size.
-    const double w = 80, h = 120, gap = 6, pair = 2 * w + 3 * gap;
-    Painter painter(10 * pair, 5 * (h + 2 * gap));
-    painter.rect(0, 0, 10 * pair, 5 * (h + 2 * gap));
+// Draws pictures [first, first + count) as outline beside finished, `columns` pairs a row, at
+// `scale` pixels per point (the painter has two pixels per point).
+bool writeSheet(const std::string& out, int first, int count, int columns, double scale) {
+    const double w = 320 * scale / 2, h = 480 * scale / 2, gap = 6, pair = 2 * w + 3 * gap;
+    const int rows = (count + columns - 1) / columns;
+    Painter painter(columns * pair, rows * (h + 2 * gap));
+    painter.rect(0, 0, columns * pair, rows * (h + 2 * gap));
     painter.fill(hex(0x555555));
     const auto& pictures = allPictures();
-    for (int code = 0; code < kKiroItemCount; ++code) {
-        double x = (code % 10) * pair + gap, y = (code / 10) * (h + 2 * gap) + gap;
+    for (int k = 0; k < count; ++k) {
+        const int code = first + k;
+        double x = (k % columns) * pair + gap, y = (k / columns) * (h + 2 * gap) + gap;
         for (int kind = 0; kind < 2; ++kind) {
             cairo_save(painter.cr());
             cairo_translate(painter.cr(), x + kind * (w + gap), y);
-            cairo_scale(painter.cr(), 0.25, 0.25);
+            cairo_scale(painter.cr(), scale / 2, scale / 2);
             painter.rect(0, 0, 320, 480);
             cairo_clip(painter.cr());
             painter.pushDesignSpace(0, 0, 480);
@@ -78,10 +84,29 @@ bool writeContactSheet(const std::string& out) {
     return painter.writePng(out, Painter::Storage::Truecolour);
 }
 
+// Ten pictures a row, each as outline and finished at a quarter of its size.
+bool writeContactSheet(const std::string& out) {
+    return writeSheet(out, 0, kKiroItemCount, 10, 0.5);
+}
+
+// Four pictures a sheet at one pixel per point, where a 14 point number is 14 pixels tall.
+bool writeReviewSheets(const std::string& dir) {
+    if (!makeDirs(dir)) return false;
+    constexpr int kPerSheet = 4;
+    for (int first = 0; first < kKiroItemCount; first += kPerSheet) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/review-%02d.png", first / kPerSheet + 1);
+        if (!writeSheet(dir + name, first, std::min(kPerSheet, kKiroItemCount - first), 2, 1))
+            return false;
+    }
+    return true;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: kiro_art resources <Resources dir>\n"
-                 "       kiro_art contact-sheet <out.png>\n");
+                 "       kiro_art contact-sheet <out.png>\n"
+                 "       kiro_art review-sheets <dir>\n");
     return 2;
 }
 
@@ -91,6 +116,7 @@ int main(int argc, char** argv) {
     if (argc != 3) return usage();
     const std::string what = argv[1], where = argv[2];
     if (what == "contact-sheet") return writeContactSheet(where) ? 0 : 1;
+    if (what == "review-sheets") return writeReviewSheets(where) ? 0 : 1;
     if (what != "resources") return usage();
 
     const std::string images = where + "/Kiro/images";
