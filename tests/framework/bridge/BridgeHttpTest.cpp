@@ -264,3 +264,49 @@ TEST(BridgePathNatives, JavaGetsTheEnginesLayout) {
     EXPECT_EQ(bare.find('.', cache.size()), std::string::npos) << bare;
     stage::AutoreleasePool::current().drain();
 }
+
+TEST_F(BridgeHttp, AnAnswerAboveTheSizeBoundIsAnErrorAndLeavesNoBody) {
+    // The bound is a Java setting, read at every request.
+    auto setBound = [](const std::string& bytes) {
+        stage::JavaBridgeCall("java/lang/System", "setProperty",
+                              "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
+                              stage::JavaBridgeCall::FullPath{})
+            .callString("kiro.maxAnswerBytes", bytes);
+    };
+    constexpr size_t kBytes = 300000;
+    server.routes().Get("/announced", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(kBytes, 'a'), "application/octet-stream");
+    });
+    server.routes().Get("/unannounced", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [](size_t offset, httplib::DataSink& sink) {
+                                             if (offset >= kBytes) {
+                                                 sink.done();
+                                                 return true;
+                                             }
+                                             const std::string piece(10000, 'u');
+                                             return sink.write(piece.data(), piece.size());
+                                         });
+    });
+    const std::string cache = VokCommonUtil::getDownloadCacheDirPath();
+    auto cacheFiles = [&cache] {
+        return std::distance(fs::directory_iterator(cache), fs::directory_iterator());
+    };
+    setBound(std::to_string(kBytes - 1));
+    for (const char* path : {"/announced", "/unannounced"}) {
+        const auto before = cacheFiles();
+        URLResponse r = engine->httpRequestGet(server.url(path));
+        EXPECT_TRUE(r.isError) << path;
+        EXPECT_EQ(r.code, 200) << path;
+        EXPECT_NE(r.subCode, 0) << path;
+        EXPECT_EQ(r.filePath, "") << path;
+        EXPECT_EQ(cacheFiles(), before) << path << ": no body file is kept";
+    }
+    setBound(std::to_string(kBytes));
+    for (const char* path : {"/announced", "/unannounced"}) {
+        URLResponse r = engine->httpRequestGet(server.url(path));
+        EXPECT_FALSE(r.isError) << path;
+        EXPECT_EQ(r.length, static_cast<long>(kBytes)) << path;
+    }
+    setBound("");
+}

@@ -74,8 +74,9 @@ TEST(DownloadBridge, DownloadsIntoTheFileWithProgress) {
     ASSERT_TRUE(waitForAnswer());
     EXPECT_EQ(readFile(target), std::string(100000, 'k'));
     EXPECT_FALSE(fs::exists(dir / "sub" / "file.bin.part"));
-    EXPECT_EQ(bytes("getCurrentByte", "d1"), 100000.0f);
-    EXPECT_EQ(bytes("getTotalByte", "d1"), 100000.0f);
+    // A download is forgotten once its answer is handed over.
+    EXPECT_EQ(bytes("getCurrentByte", "d1"), 0.0f);
+    EXPECT_EQ(bytes("getTotalByte", "d1"), 0.0f);
     EXPECT_EQ(bytes("getCurrentByte", "unknown"), 0.0f);
 }
 

@@ -3,12 +3,14 @@
 // the host's queued Java work, which is where the bridge's answers arrive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
@@ -80,6 +82,69 @@ struct Tap {
 constexpr size_t kChunk = 10000;
 constexpr size_t kChunks = 8;
 
+// Sets a Java system property ("" reads as unset in the Java layer's settings).
+void setJavaProperty(const std::string& name, const std::string& value) {
+    JavaBridgeCall("java/lang/System", "setProperty",
+                   "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
+                   JavaBridgeCall::FullPath{})
+        .callString(name, value);
+}
+
+// A Java setting for the length of a scope.
+class ScopedJavaSetting {
+  public:
+    ScopedJavaSetting(std::string name, const std::string& value) : name_(std::move(name)) {
+        setJavaProperty(name_, value);
+    }
+    ~ScopedJavaSetting() { setJavaProperty(name_, ""); }
+    ScopedJavaSetting(const ScopedJavaSetting&) = delete;
+    ScopedJavaSetting& operator=(const ScopedJavaSetting&) = delete;
+
+  private:
+    std::string name_;
+};
+
+// The JVM's thread counts (java.lang.management.ThreadMXBean): "getThreadCount",
+// "getPeakThreadCount"; "resetPeakThreadCount" (signature "()V") sets the peak to the live
+// count. -1 when the JVM cannot tell.
+int jvmThreads(const char* method, const char* signature = "()I") {
+    JNIEnv* env = kirotest::Jvm::env();
+    auto failed = [env] {
+        if (!env->ExceptionCheck()) return false;
+        env->ExceptionClear();
+        return true;
+    };
+    int count = -1;
+    jclass factory = env->FindClass("java/lang/management/ManagementFactory");
+    jclass type = env->FindClass("java/lang/management/ThreadMXBean");
+    if (!failed() && factory && type) {
+        jmethodID get = env->GetStaticMethodID(factory, "getThreadMXBean",
+                                               "()Ljava/lang/management/ThreadMXBean;");
+        jobject bean = get ? env->CallStaticObjectMethod(factory, get) : nullptr;
+        jmethodID call = !failed() && bean ? env->GetMethodID(type, method, signature) : nullptr;
+        if (!failed() && call) {
+            if (std::string(signature) == "()V") {
+                env->CallVoidMethod(bean, call);
+                count = 0;
+            } else {
+                count = env->CallIntMethod(bean, call);
+            }
+            if (failed()) count = -1;
+        }
+        if (bean) env->DeleteLocalRef(bean);
+    }
+    if (type) env->DeleteLocalRef(type);
+    if (factory) env->DeleteLocalRef(factory);
+    return count;
+}
+
+// The names in a folder.
+std::vector<std::string> entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    return names;
+}
+
 class VokDownloadManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -101,6 +166,63 @@ class VokDownloadManagerTest : public ::testing::Test {
         });
         server.Get("/missing",
                    [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        // A megabyte of one letter, held until the test lets both letters go.
+        server.Get(R"(/letter/([a-z]))", [this](const httplib::Request& req,
+                                                httplib::Response& res) {
+            const char letter = req.matches[1].str()[0];
+            res.set_content_provider(
+                kLetterBytes, "application/octet-stream",
+                [this, letter](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset == 0) local->gate().hold();
+                    const std::string piece(std::min<size_t>(16384, kLetterBytes - offset), letter);
+                    return sink.write(piece.data(), piece.size());
+                });
+        });
+        // Eight megabytes, with and without announcing them; the announced ones are held.
+        server.Get("/unannounced", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream",
+                                             [](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= kLargeBytes) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 const std::string piece(65536, 'u');
+                                                 return sink.write(piece.data(), piece.size());
+                                             });
+        });
+        server.Get("/announced", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(kLargeBytes, "application/octet-stream",
+                                     [this](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset == 0) local->gate().hold();
+                                         const std::string piece(
+                                             std::min<size_t>(65536, kLargeBytes - offset), 'a');
+                                         return sink.write(piece.data(), piece.size());
+                                     });
+        });
+        // Two megabytes in small pieces a few milliseconds apart: a long, healthy transfer.
+        server.Get("/steady", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(
+                kSteadyPieces * kSteadyPiece, "application/octet-stream",
+                [](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    const std::string piece(kSteadyPiece, 's');
+                    return sink.write(piece.data(), piece.size());
+                });
+        });
+        // A byte every tenth of a second until the client gives up or the test ends.
+        server.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "application/octet-stream", [this](size_t, httplib::DataSink& sink) {
+                    if (!local->gate().closedAfter(std::chrono::milliseconds(100))) {
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write("t", 1);
+                });
+        });
+        server.Get("/small", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(100, 'm'), "application/octet-stream");
+        });
         auto form = [](const httplib::Request& req, httplib::Response& res) {
             res.set_content(req.method + " [" + req.body + "] " + req.get_header_value("X-Kiro"),
                             "text/plain");
@@ -171,6 +293,11 @@ class VokDownloadManagerTest : public ::testing::Test {
     std::string answer;
     int answerStatus = 200;
     std::string askedFor;
+
+    static constexpr size_t kLetterBytes = size_t(1) << 20;
+    static constexpr size_t kLargeBytes = size_t(8) << 20;
+    static constexpr size_t kSteadyPiece = 8192;
+    static constexpr size_t kSteadyPieces = 250;
 };
 
 }  // namespace
@@ -331,7 +458,7 @@ TEST_F(VokDownloadManagerTest, FailedDownloadsGiveCode3000AndItsTexts) {
         local->url("/missing"),
         "http://127.0.0.1:" + std::to_string(kirotest::refusedPort()) + "/",
         faults.url("/no-answer"),
-        faults.url("/drip"),  // within the limit only if the whole transfer is limited
+        faults.url("/drip"),  // a byte a second: below the least rate
         faults.url("/reset"),
         faults.url("/short"),
         faults.url("/bad-chunked"),
@@ -381,6 +508,135 @@ TEST_F(VokDownloadManagerTest, MissingJavaClassStartsNothingAndReadsZeroBytes) {
     EXPECT_EQ(listener->progress[0], std::make_pair(0.0f, 0.0f));
     EXPECT_FALSE(listener->answered());
     EXPECT_EQ(getTotalByteJNI("nowhere"), 0.0f);
+}
+
+TEST_F(VokDownloadManagerTest, TwoDownloadsToOnePathBothCompleteWithOneWholeAnswer) {
+    const std::string dir = kirotest::Jvm::makeTempDirectory();
+    auto* other = new Listener();
+    VokDownloadCallbackBean a = bean(listener, "/letter/a");
+    VokDownloadCallbackBean b = bean(other, "/letter/b");
+    a.savePath = b.savePath = dir + "/shared.bin";
+    VokDownloadManager::sharedEngine()->download(a);
+    VokDownloadManager::sharedEngine()->download(b);
+    // Both answers are under way before either body comes.
+    ASSERT_TRUE(local->gate().waitForArrivals(2));
+    local->gate().open();
+    ASSERT_TRUE(pumpUntil([&] { return listener->answered() && other->answered(); }));
+    EXPECT_EQ(listener->completed.size(), 1u);
+    EXPECT_EQ(other->completed.size(), 1u);
+    const std::string file = readFile(a.savePath);
+    EXPECT_TRUE(file == std::string(kLetterBytes, 'a') || file == std::string(kLetterBytes, 'b'))
+        << "a mix of " << std::count(file.begin(), file.end(), 'a') << " a and "
+        << std::count(file.begin(), file.end(), 'b') << " b";
+    EXPECT_EQ(entries(dir), std::vector<std::string>{"shared.bin"}) << "no temporary is left";
+    other->release();
+}
+
+TEST_F(VokDownloadManagerTest, AnswersAboveTheSizeBoundFailAndLeaveNoFile) {
+    ScopedJavaSetting bound("kiro.maxAnswerBytes", std::to_string(1 << 20));
+    const std::string dir = kirotest::Jvm::makeTempDirectory();
+    struct Case {
+        const char* path;
+        const char* what;
+    } cases[] = {
+        {"/unannounced", "a body that goes on past the bound"},
+        // Refused on its headers: the server holds the body until the test has the answer.
+        {"/announced", "a Content-Length above the bound"},
+    };
+    for (const Case& c : cases) {
+        auto* to = new Listener();
+        VokDownloadCallbackBean b = bean(to, c.path);
+        b.savePath = dir + "/large.bin";
+        b.floatParameter = 600.0f;  // no time limit comes near
+        VokDownloadManager::sharedEngine()->download(b);
+        ASSERT_TRUE(pumpUntil([&] { return to->answered(); })) << c.what;
+        ASSERT_EQ(to->errors.size(), 1u) << c.what;
+        EXPECT_EQ(to->errors[0].code, 3000) << c.what;
+        EXPECT_TRUE(entries(dir).empty()) << c.what;
+        to->release();
+    }
+
+    // The same bodies within a larger bound are whole.
+    ScopedJavaSetting larger("kiro.maxAnswerBytes", std::to_string(kLargeBytes));
+    local->gate().open();
+    for (const Case& c : cases) {
+        auto* to = new Listener();
+        VokDownloadCallbackBean b = bean(to, c.path);
+        b.savePath = dir + "/large.bin";
+        VokDownloadManager::sharedEngine()->download(b);
+        ASSERT_TRUE(pumpUntil([&] { return to->answered(); })) << c.what;
+        EXPECT_EQ(to->completed.size(), 1u) << c.what;
+        EXPECT_EQ(readFile(b.savePath).size(), kLargeBytes) << c.what;
+        to->release();
+    }
+}
+
+TEST_F(VokDownloadManagerTest, TheTimeLimitIsOneOfInactivityAndALeastRate) {
+    // The limit scaled down to a second: the steady body takes several times as long.
+    struct Case {
+        const char* path;
+        const char* leastRate;  // bytes a second; "" for the default
+        bool completes;
+    } cases[] = {
+        {"/steady", "", true},
+        {"/trickle", "", false},           // ten bytes a second
+        {"/steady", "1000000000", false},  // the least rate is a setting
+    };
+    std::vector<Listener*> listeners;
+    std::vector<VokDownloadCallbackBean> beans;
+    const std::string dir = kirotest::Jvm::makeTempDirectory();
+    for (const Case& c : cases) {
+        ScopedJavaSetting rate("kiro.minTransferRate", c.leastRate);
+        listeners.push_back(new Listener());
+        beans.push_back(bean(listeners.back(), c.path));
+        beans.back().savePath = dir + "/" + std::to_string(beans.size()) + ".bin";
+        beans.back().floatParameter = 1.0f;
+        VokDownloadManager::sharedEngine()->download(beans.back());
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::all_of(listeners.begin(), listeners.end(),
+                           [](Listener* l) { return l->answered(); });
+    }));
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        const Case& c = cases[i];
+        const std::string what = std::string(c.path) + " at least " + c.leastRate;
+        EXPECT_EQ(listeners[i]->completed.size(), c.completes ? 1u : 0u) << what;
+        EXPECT_EQ(listeners[i]->errors.size(), c.completes ? 0u : 1u) << what;
+        if (c.completes) {
+            EXPECT_EQ(readFile(beans[i].savePath), std::string(kSteadyPieces * kSteadyPiece, 's'))
+                << what;
+        } else {
+            EXPECT_FALSE(fs::exists(beans[i].savePath)) << what;
+        }
+        listeners[i]->release();
+    }
+}
+
+TEST_F(VokDownloadManagerTest, AThousandDownloadsRunOnAFewThreadsAndAreForgottenWhenDone) {
+    constexpr int kDownloads = 1000;
+    const std::string dir = kirotest::Jvm::makeTempDirectory();
+    ASSERT_EQ(jvmThreads("resetPeakThreadCount", "()V"), 0);
+    const int before = jvmThreads("getThreadCount");
+    ASSERT_GT(before, 0);
+    std::vector<std::string> ids;
+    for (int i = 0; i < kDownloads; ++i) {
+        VokDownloadCallbackBean b = bean(listener, "/small");
+        b.savePath = dir + "/" + std::to_string(i) + ".bin";
+        VokDownloadManager::sharedEngine()->download(b);
+        ids.push_back(b.downloadId);
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        return listener->completed.size() + listener->errors.size() == size_t(kDownloads);
+    }));
+    EXPECT_EQ(listener->completed.size(), size_t(kDownloads));
+    // A few workers, the client's own threads and the watch, whatever the number queued.
+    EXPECT_LE(jvmThreads("getPeakThreadCount") - before, 16);
+    EXPECT_EQ(entries(dir).size(), size_t(kDownloads));
+    EXPECT_EQ(readFile(dir + "/999.bin"), std::string(100, 'm'));
+    // Nothing is kept of a download that ended.
+    for (const std::string& id : ids) {
+        ASSERT_EQ(getTotalByteJNI(id), 0.0f) << id;
+    }
 }
 
 namespace {

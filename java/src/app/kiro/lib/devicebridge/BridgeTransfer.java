@@ -1,12 +1,13 @@
 package app.kiro.lib.devicebridge;
 
+import app.kiro.lib.devicebridge.http.BoundedTransfer;
+
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
 import java.net.URI;
 import java.net.URLDecoder;
-import java.net.http.HttpClient;
 import java.net.http.HttpRequest;
 import java.net.http.HttpResponse;
 import java.nio.charset.StandardCharsets;
@@ -27,21 +28,20 @@ import java.util.concurrent.atomic.AtomicInteger;
  * flag 1 for a 2xx status with the body written, else 0; code the HTTP status (-1 when no
  * answer came); info the answer's content type without colons; subCode 0, or
  * {@link #BAD_REQUEST} (a URL, field or upload file that cannot be used),
- * {@link #NO_ANSWER} (connection or transfer failed) or {@link #BODY_NOT_WRITTEN};
- * length the bytes written to the body file (-1 when none). Blocks its caller; any thread.
+ * {@link #NO_ANSWER} (connection or transfer failed, or the body came too slowly),
+ * {@link #BODY_NOT_WRITTEN} or {@link #TOO_LARGE} (the answer passes the size bound);
+ * length the bytes written to the body file (-1 when none). A body that broke off or broke
+ * a bound ({@link BoundedTransfer}) is not left in the body file. Blocks its caller; any
+ * thread.
  */
 public final class BridgeTransfer {
     static final int BAD_REQUEST = 1;
     static final int NO_ANSWER = 2;
     static final int BODY_NOT_WRITTEN = 3;
+    static final int TOO_LARGE = 4;
 
-    private static final Duration CONNECT_TIMEOUT = Duration.ofSeconds(15);
+    /** Until the answer's headers; then the time in which the body must keep coming. */
     private static final Duration REQUEST_TIMEOUT = Duration.ofSeconds(60);
-    // Redirects are followed, except from https to http.
-    private static final HttpClient CLIENT = HttpClient.newBuilder()
-            .connectTimeout(CONNECT_TIMEOUT)
-            .followRedirects(HttpClient.Redirect.NORMAL)
-            .build();
 
     /** Transfers running now, on any thread. */
     private static final AtomicInteger inFlight = new AtomicInteger();
@@ -163,7 +163,7 @@ public final class BridgeTransfer {
         if (bodyFile == null || bodyFile.isEmpty()) return failure(BODY_NOT_WRITTEN);
         HttpResponse<InputStream> response;
         try {
-            response = CLIENT.send(request.build(), HttpResponse.BodyHandlers.ofInputStream());
+            response = BoundedTransfer.client().send(request.build(), HttpResponse.BodyHandlers.ofInputStream());
         } catch (IOException | RuntimeException e) {
             return failure(NO_ANSWER);
         } catch (InterruptedException e) {
@@ -172,22 +172,42 @@ public final class BridgeTransfer {
         }
         int status = response.statusCode();
         String info = response.headers().firstValue("Content-Type").orElse("").replace(":", "");
+        BoundedTransfer.Limits limits = BoundedTransfer.Limits.of(REQUEST_TIMEOUT);
+        Path file;
         long length;
         try (InputStream in = response.body()) {
+            try {
+                BoundedTransfer.announcedLength(response, limits);
+            } catch (BoundedTransfer.Refused e) {
+                return result(false, status, info, TOO_LARGE, -1);
+            }
             OutputStream out;
             try {
-                out = Files.newOutputStream(Paths.get(bodyFile));
+                file = Paths.get(bodyFile);
+                out = Files.newOutputStream(file);
             } catch (IOException | RuntimeException e) {
                 return result(false, status, info, BODY_NOT_WRITTEN, -1);
             }
-            try (OutputStream file = out) {
-                length = in.transferTo(file);
+            try (OutputStream body = out) {
+                length = BoundedTransfer.copy(in, body, limits, n -> {});
+            } catch (IOException | RuntimeException e) {
+                // What the file holds is not the answer.
+                deleteQuietly(file);
+                boolean tooLarge = e instanceof BoundedTransfer.Refused && ((BoundedTransfer.Refused) e).isTooLarge();
+                return result(false, status, info, tooLarge ? TOO_LARGE : NO_ANSWER, -1);
             }
         } catch (IOException | RuntimeException e) {
-            // The body broke off: what the file holds is not the answer.
             return result(false, status, info, NO_ANSWER, -1);
         }
         return result(status >= 200 && status < 300, status, info, 0, length);
+    }
+
+    private static void deleteQuietly(Path file) {
+        try {
+            Files.deleteIfExists(file);
+        } catch (IOException | RuntimeException ignored) {
+            // the request fails all the same
+        }
     }
 
     private static String failure(int subCode) { return result(false, -1, "", subCode, -1); }

@@ -7,7 +7,6 @@ import java.io.InputStream;
 import java.io.OutputStream;
 import java.net.URI;
 import java.net.URLEncoder;
-import java.net.http.HttpClient;
 import java.net.http.HttpRequest;
 import java.net.http.HttpResponse;
 import java.nio.charset.StandardCharsets;
@@ -15,15 +14,13 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.nio.file.StandardCopyOption;
+import java.nio.file.StandardOpenOption;
 import java.time.Duration;
 import java.util.Locale;
 import java.util.Map;
+import java.util.UUID;
 import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.ExecutorService;
-import java.util.concurrent.Executors;
-import java.util.concurrent.ScheduledExecutorService;
-import java.util.concurrent.ScheduledFuture;
-import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicInteger;
 
 /**
@@ -31,6 +28,11 @@ import java.util.concurrent.atomic.AtomicInteger;
  * reaches the library through returnCompletedCpp / returnErrorCpp on the GL thread (queued
  * with {@link Host#queueEvent}). Only http and https URLs are fetched; TLS certificates and
  * host names are verified. Start and progress calls come from the GL thread.
+ *
+ * All downloads share one HTTP client and a few worker threads; the others wait in turn.
+ * The time limit of a download is one of inactivity: it fails when a window of that length
+ * brings less than the least rate or nothing at all, and an answer may not pass the size
+ * bound ({@link BoundedTransfer}). The file appears whole under its name or not at all.
  */
 public final class DownloadBridge {
     /** Bytes received and in total (-1 while unknown) of one download; written by its worker. */
@@ -39,25 +41,17 @@ public final class DownloadBridge {
         volatile long total = -1;
     }
 
+    /** Downloads from their start until their answer is handed to the library. */
     private static final Map<String, Progress> progress = new ConcurrentHashMap<>();
     /** Downloads started whose result has not yet been handed to the library. */
     private static final AtomicInteger inFlight = new AtomicInteger();
-    private static final ExecutorService workers = Executors.newCachedThreadPool(r -> {
-        Thread t = new Thread(r, "kiro-download");
-        t.setDaemon(true);
-        return t;
-    });
-
-    /** Ends transfers that run past their time by closing their body stream. */
-    private static final ScheduledExecutorService deadlines = Executors.newSingleThreadScheduledExecutor(r -> {
-        Thread t = new Thread(r, "kiro-download-deadline");
-        t.setDaemon(true);
-        return t;
-    });
+    /** Transfers at the same time; each blocks its worker while its body comes in. */
+    private static final int WORKERS = 4;
+    private static final ExecutorService workers = BoundedTransfer.pool("kiro-download", WORKERS);
 
     private DownloadBridge() {}
 
-    /** GET of url into savePath; timeout in seconds for connecting and for the whole transfer. */
+    /** GET of url into savePath; timeout: seconds without enough bytes before it fails. */
     public static void download(String url, String savePath, String id, float timeout) {
         start(url, savePath, id, timeout, null, null);
     }
@@ -72,13 +66,13 @@ public final class DownloadBridge {
         start(url, savePath, id, timeout, parameters, headers);
     }
 
-    /** Total size in bytes of the download, 0 while unknown. */
+    /** Total size in bytes of the download, 0 while unknown or once it has ended. */
     public static float getTotalByte(String id) {
         Progress p = id == null ? null : progress.get(id);
         return p == null || p.total < 0 ? 0f : p.total;
     }
 
-    /** Bytes received so far. */
+    /** Bytes received so far, 0 once the download has ended. */
     public static float getCurrentByte(String id) {
         Progress p = id == null ? null : progress.get(id);
         return p == null ? 0f : p.current;
@@ -96,11 +90,16 @@ public final class DownloadBridge {
         Progress p = new Progress();
         progress.put(id, p);
         if (url == null || savePath == null || savePath.isEmpty() || !isWebUrl(url)) {
-            finish(id, false);
+            finish(id, p, false);
             return;
         }
         Duration limit = Duration.ofMillis((long) ((timeout > 0 && timeout < 3600 ? timeout : 30f) * 1000));
-        workers.execute(() -> finish(id, fetch(url, Paths.get(savePath), p, limit, parameters, headers)));
+        BoundedTransfer.Limits limits = BoundedTransfer.Limits.of(limit);
+        try {
+            workers.execute(() -> finish(id, p, fetch(url, savePath, p, limits, parameters, headers)));
+        } catch (RuntimeException e) {
+            finish(id, p, false);
+        }
     }
 
     private static boolean isWebUrl(String url) {
@@ -113,13 +112,20 @@ public final class DownloadBridge {
         }
     }
 
-    /** The transfer; the file appears complete under its name or not at all. */
-    private static boolean fetch(String url, Path target, Progress p, Duration limit, String parameters, String headers) {
-        Path partial = target.resolveSibling(target.getFileName() + ".part");
+    /**
+     * The transfer. The body goes to a temporary of its own beside the target, which is
+     * renamed over the target once whole: two downloads to one path each leave one whole
+     * answer, never a mix.
+     */
+    private static boolean fetch(String url, String savePath, Progress p, BoundedTransfer.Limits limits,
+            String parameters, String headers) {
+        Path partial = null;
         try {
-            HttpClient client = HttpClient.newBuilder().connectTimeout(limit)
-                    .followRedirects(HttpClient.Redirect.NORMAL).build();
-            HttpRequest.Builder request = HttpRequest.newBuilder(new URI(url)).timeout(limit);
+            Path target = Paths.get(savePath).toAbsolutePath();
+            Path name = target.getFileName();
+            if (name == null) return false;
+            // The request's own timeout runs until the answer's headers.
+            HttpRequest.Builder request = HttpRequest.newBuilder(new URI(url)).timeout(limits.window());
             if (headers != null && !headers.isEmpty()) {
                 for (String pair : headers.split("&")) {
                     int eq = pair.indexOf('=');
@@ -130,43 +136,35 @@ public final class DownloadBridge {
                 request.header("Content-Type", "application/x-www-form-urlencoded");
                 request.POST(HttpRequest.BodyPublishers.ofString(formBody(parameters), StandardCharsets.UTF_8));
             }
-            long deadline = System.nanoTime() + limit.toNanos();
-            HttpResponse<InputStream> response = client.send(request.build(), HttpResponse.BodyHandlers.ofInputStream());
-            p.total = response.headers().firstValueAsLong("Content-Length").orElse(-1);
-            // The request's own timeout ends at the headers; a body that trickles or stalls
-            // is cut off at the same limit by closing its stream, which fails the read.
-            InputStream body = response.body();
-            ScheduledFuture<?> cutOff = deadlines.schedule(() -> {
-                try {
-                    body.close();
-                } catch (IOException ignored) {
-                    // closed already
-                }
-            }, Math.max(0, deadline - System.nanoTime()), TimeUnit.NANOSECONDS);
-            try (InputStream in = body) {
+            HttpResponse<InputStream> response =
+                    BoundedTransfer.client().send(request.build(), HttpResponse.BodyHandlers.ofInputStream());
+            try (InputStream in = response.body()) {
                 if (response.statusCode() / 100 != 2) return false;
-                if (target.getParent() != null) Files.createDirectories(target.getParent());
-                try (OutputStream out = Files.newOutputStream(partial)) {
-                    byte[] buffer = new byte[64 * 1024];
-                    int n;
-                    while ((n = in.read(buffer)) > 0) {
-                        out.write(buffer, 0, n);
-                        p.current += n;
-                    }
+                p.total = BoundedTransfer.announcedLength(response, limits);
+                Files.createDirectories(target.getParent());
+                // Hidden and marked as ours, so it is never taken for a user's file.
+                partial = target.resolveSibling("." + name + "." + UUID.randomUUID() + ".part");
+                try (OutputStream out = Files.newOutputStream(partial, StandardOpenOption.CREATE_NEW,
+                        StandardOpenOption.WRITE)) {
+                    BoundedTransfer.copy(in, out, limits, n -> p.current = n);
                 }
-                if (System.nanoTime() - deadline >= 0) throw new IOException("transfer timed out");
-            } finally {
-                cutOff.cancel(false);
             }
             Files.move(partial, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+            partial = null;
             return true;
-        } catch (IOException | InterruptedException | java.net.URISyntaxException | IllegalArgumentException e) {
-            try {
-                Files.deleteIfExists(partial);
-            } catch (IOException ignored) {
-                // the partial file stays; the download is reported failed all the same
-            }
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
             return false;
+        } catch (IOException | java.net.URISyntaxException | RuntimeException e) {
+            return false;
+        } finally {
+            if (partial != null) {
+                try {
+                    Files.deleteIfExists(partial);
+                } catch (IOException | RuntimeException ignored) {
+                    // the partial file stays; the download is reported failed all the same
+                }
+            }
         }
     }
 
@@ -185,8 +183,11 @@ public final class DownloadBridge {
         return body.toString();
     }
 
-    private static void finish(String id, boolean ok) {
+    /** Hands the answer to the library on the GL thread; the download is forgotten then. */
+    private static void finish(String id, Progress p, boolean ok) {
         Host.queueEvent(() -> {
+            // Progress reads stay whole up to the answer, which ends the polling.
+            progress.remove(id, p);
             try {
                 if (ok) returnCompletedCpp(id);
                 else returnErrorCpp(id);
