@@ -108,9 +108,16 @@ JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Surface_nativeCreate(JNIEnv* env,
                                                                     jint height, jboolean headless,
                                                                     jstring title) {
     keepLargeBlocksMapped();
+    // A new surface replaces one that has a context: as when the context is re-created,
+    // what only the GPU holds is read back while the old context is still current, and
+    // every resource is rebuilt in the new one. Otherwise textures and the renderer's
+    // program would keep names of a context that no longer exists.
+    const bool replacing = surface() && surface()->hasContext();
+    if (replacing) stage::GpuResourceRegistry::getInstance().contextAboutToBeLost();
     surface() = std::make_unique<stage::SdlSurface>();
     if (!surface()->create(width, height, headless == JNI_TRUE, toString(env, title)))
         return JNI_FALSE;
+    if (replacing) stage::GpuResourceRegistry::getInstance().contextRecreated();
     gIconPending = headless != JNI_TRUE;
     return JNI_TRUE;
 }

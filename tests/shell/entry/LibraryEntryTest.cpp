@@ -209,6 +209,18 @@ TEST(LibraryEntry, FirstSurfaceLaunchesOnceLaterSurfacesOnlyRestoreGl) {
     EXPECT_EQ(after.g, 255) << "the sprite's texture was reloaded";
     EXPECT_EQ(after.a, 255);
 
+    // A new surface made over this one, with no renderer entry call: the renderer and the
+    // sprite's texture are rebuilt in the new context instead of keeping the old names.
+    title = JniHelper::newStringUTF(JniHelper::getEnv(), "entry test");
+    titleValue.l = title;
+    callStatic("app/kiro/stage/Surface", "create", "(IIZLjava/lang/String;)V",
+               {intValue(64), intValue(96), headless, titleValue});
+    JniHelper::getEnv()->DeleteLocalRef(title);
+    stage::Director::getInstance()->mainLoop(1.0f / 60);
+    stage::Color4B replaced = centrePixel();
+    EXPECT_EQ(replaced.g, 255) << "drawn in the new surface's context";
+    EXPECT_EQ(replaced.a, 255);
+
     stage::NotificationCenter::getInstance()->removeAllObservers(counter);
     counter->release();
     callStatic("app/kiro/stage/Surface", "destroy", "()V", {jvalue{}});
