@@ -9,11 +9,14 @@
 //   driver.runUntil(1.5);       // the clock is at 1.5 s
 //   driver.tap(160, 240);       // design points
 //   driver.runUntil([&] { return done(); }, 600);
+//   driver.runUntilInRealTime([&] { return answered(); });  // a real transfer
 //   EXPECT_EQ(driver.effectTimes("click.mp3").size(), 1u);
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -29,6 +32,21 @@ namespace kirotest {
 // of slack absorbs the rounding of a time given in float.
 inline int framesReaching(double seconds) {
     return static_cast<int>(std::ceil(seconds * 60 - 1e-3));
+}
+
+// For work that runs in real time on other threads (transfers, Java threads): calls
+// `step` (one frame of whatever the test drives) until `done` holds, giving those threads
+// a moment between frames. The wall-clock bound only ends a broken test (sanitizer builds
+// on a busy machine are slow); nothing is asserted about it. Whether `done` held.
+inline bool stepUntilInRealTime(const std::function<void()>& step,
+                                const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 class StageDriver {
@@ -74,6 +92,11 @@ class StageDriver {
     bool runUntil(const std::function<bool()>& done, int maxFrames) {
         for (int i = 0; i < maxFrames && !done(); ++i) step();
         return done();
+    }
+    // Runs frames until `done` holds, for work done in real time on other threads (see
+    // stepUntilInRealTime); whether it held.
+    bool runUntilInRealTime(const std::function<bool()>& done) {
+        return stepUntilInRealTime([this] { step(); }, done);
     }
 
     // A finger's phases in design points, delivered at once through the GL view (the

@@ -18,6 +18,7 @@
 #include "support/FaultServer.h"
 #include "support/LocalServer.h"
 #include "support/SelfSignedCertificate.h"
+#include "support/StageDriver.h"
 #include "support/TempDir.h"
 
 using stage::HttpClient;
@@ -173,13 +174,9 @@ class HttpClientTest : public ::testing::Test {
         pumpUntil(requests.size());
     }
     void pumpUntil(size_t deliveries) {
-        // Only a guard against a hang: sanitizer builds on a busy machine are slow.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (receiver->deliveries.size() < deliveries &&
-               std::chrono::steady_clock::now() < deadline) {
-            stage::Director::getInstance()->getScheduler()->update(1.0f / 60);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        kirotest::stepUntilInRealTime(
+            [] { stage::Director::getInstance()->getScheduler()->update(1.0f / 60); },
+            [&] { return receiver->deliveries.size() >= deliveries; });
         ASSERT_EQ(receiver->deliveries.size(), deliveries);
     }
 

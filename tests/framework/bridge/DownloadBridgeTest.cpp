@@ -2,16 +2,15 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/jni/JavaBridgeCall.h"
 #include "engine/jni/JvmEnvironment.h"
 #include "support/LocalServer.h"
+#include "support/StageDriver.h"
 
 namespace fs = std::filesystem;
 using stage::JavaBridgeCall;
@@ -42,18 +41,16 @@ std::string readFile(const fs::path& path) {
 }
 
 // Runs the host's queued work until the download's answer came back (a real transfer,
-// so a bounded wait on the wall clock).
+// so it runs in real time).
 bool waitForAnswer() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (JavaBridgeCall("app/kiro/stage/Host", "runQueuedEvents", "()I",
-                           JavaBridgeCall::FullPath{})
-                .callInt(0) > 0) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    int answers = 0;
+    return kirotest::stepUntilInRealTime(
+        [&] {
+            answers += JavaBridgeCall("app/kiro/stage/Host", "runQueuedEvents", "()I",
+                                      JavaBridgeCall::FullPath{})
+                           .callInt(0);
+        },
+        [&] { return answers > 0; });
 }
 
 const char* const kBridge = "lib/devicebridge/http/DownloadBridge";

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "support/FaultServer.h"
 #include "support/LocalServer.h"
 #include "support/SelfSignedCertificate.h"
+#include "support/StageDriver.h"
 #include "support/TempDir.h"
 
 extern "C" JNIEXPORT void JNICALL
@@ -265,15 +267,9 @@ class VokDownloadManagerTest : public ::testing::Test {
     static int javaDownloadsInFlight() {
         return JavaBridgeCall("lib/devicebridge/http/DownloadBridge", "inFlight", "()I").callInt(0);
     }
-    // Transfers are real, so waiting for them is bounded by the wall clock.
-    template <class Done>
-    static bool pumpUntil(Done done) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return done();
+    // Frames until `done` holds; transfers are real, so they run in real time.
+    static bool pumpUntil(const std::function<bool()>& done) {
+        return kirotest::stepUntilInRealTime([] { frame(); }, done);
     }
     VokDownloadCallbackBean bean(Listener* to, const std::string& path, bool progress = false) {
         VokDownloadCallbackBean b;

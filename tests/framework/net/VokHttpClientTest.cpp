@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -18,6 +19,7 @@
 #include "support/FaultServer.h"
 #include "support/LocalServer.h"
 #include "support/SelfSignedCertificate.h"
+#include "support/StageDriver.h"
 #include "support/TempDir.h"
 
 using kirotest::LocalServer;
@@ -160,15 +162,9 @@ class VokHttpClientTest : public ::testing::Test {
         ++frameCount;
         stage::Director::getInstance()->getScheduler()->update(1.0f / 60);
     }
-    // Transfers are real, so the wait for them is bounded by the wall clock.
-    template <class Done>
-    static bool pumpWhile(Done notDone) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (notDone() && std::chrono::steady_clock::now() < deadline) {
-            frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return !notDone();
+    // Frames while `notDone` holds; transfers are real, so they run in real time.
+    static bool pumpWhile(const std::function<bool()>& notDone) {
+        return kirotest::stepUntilInRealTime(frame, [&] { return !notDone(); });
     }
     void pumpUntil(size_t deliveries) {
         ASSERT_TRUE(pumpWhile([&] { return receiver->deliveries.size() < deliveries; }));

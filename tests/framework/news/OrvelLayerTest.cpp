@@ -219,16 +219,7 @@ class NewsOverlayTest : public ::testing::Test {
     }
 
     // Steps frames until `done` holds, giving the HTTP worker real time between them.
-    // The real-time bound only ends a broken test; nothing is asserted about it.
-    bool stepUntil(const std::function<bool()>& done, int realSeconds = 120) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(realSeconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            driver_->step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    bool stepUntil(const std::function<bool()>& done) { return driver_->runUntilInRealTime(done); }
     bool bannerShown() {
         return stepUntil([this] { return overlay_->getState() == 4; });
     }
