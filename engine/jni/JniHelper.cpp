@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/base/Utf8.h"
+
 namespace stage {
 namespace {
 
@@ -55,43 +57,22 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Strict UTF-8 decoding: overlong forms, surrogates and out-of-range values are
-// malformed and each such sequence becomes one U+FFFD.
+// Strict UTF-8 decoding: each malformed sequence becomes one U+FFFD.
 std::u16string utf8ToUtf16(const std::string& text) {
     std::u16string out;
     out.reserve(text.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
     size_t i = 0;
     while (i < n) {
-        unsigned char b = s[i];
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        const int extra = b >= 0xF0 && b <= 0xF4  ? 3
-                          : b >= 0xE0 && b < 0xF0 ? 2
-                          : b >= 0xC2 && b < 0xE0 ? 1
-                                                  : 0;
-        bool ok = extra > 0 && i + extra < n;
-        char32_t c = b & (0x3F >> extra);
-        for (int k = 1; ok && k <= extra; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) ok = false;
-            c = (c << 6) | (s[i + k] & 0x3F);
-        }
-        if (ok) {
-            static const char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-            ok = c >= minimum[extra] && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-        }
-        if (ok) {
-            appendUtf16(out, c);
-            i += extra + 1;
+        const Utf8Sequence c = decodeUtf8At(text, i);
+        if (c.length > 0) {
+            appendUtf16(out, c.codePoint);
+            i += c.length;
         } else {
             out.push_back(0xFFFD);
             ++i;
             // Skip the continuation bytes of the broken sequence.
-            while (i < n && (s[i] & 0xC0) == 0x80) ++i;
+            while (i < n && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
         }
     }
     return out;

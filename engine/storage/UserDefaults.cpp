@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/Utf8.h"
 #include "engine/platform/AtomicFileWrite.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/xml/SAXDelegator.h"
@@ -20,47 +21,6 @@ UserDefaults* s_instance = nullptr;
 const char kFileName[] = "UserDefault.xml";
 const char kRootElement[] = "userDefaults";
 const char kEntryElement[] = "entry";
-// True when text can be written as XML character data: valid UTF-8 without control
-// characters other than tab, line feed and carriage return (escaped on writing).
-bool isPlainText(const std::string& text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const unsigned char* end = p + text.size();
-    while (p < end) {
-        unsigned char c = *p;
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-            if (c == 0x7f) return false;
-            ++p;
-            continue;
-        }
-        int extra;
-        unsigned long codePoint;
-        if ((c & 0xe0) == 0xc0) {
-            extra = 1;
-            codePoint = c & 0x1f;
-        } else if ((c & 0xf0) == 0xe0) {
-            extra = 2;
-            codePoint = c & 0x0f;
-        } else if ((c & 0xf8) == 0xf0) {
-            extra = 3;
-            codePoint = c & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p <= extra) return false;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xc0) != 0x80) return false;
-            codePoint = (codePoint << 6) | (p[i] & 0x3f);
-        }
-        static const unsigned long kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        if (codePoint < kMinimum[extra] || codePoint > 0x10ffff) return false;
-        if (codePoint >= 0xd800 && codePoint <= 0xdfff) return false;
-        if (codePoint == 0xfffe || codePoint == 0xffff) return false;
-        p += extra + 1;
-    }
-    return true;
-}
-
 std::string escaped(const std::string& text) {
     std::string out;
     out.reserve(text.size());
@@ -324,12 +284,12 @@ bool UserDefaults::flush() {
     xml += ">\n";
     for (const auto& [key, value] : values_) {
         xml += "  <entry ";
-        if (isPlainText(key)) {
+        if (isXmlText(key)) {
             xml += "key=\"" + escaped(key) + "\"";
         } else {
             xml += "hexkey=\"" + toHex(key) + "\"";
         }
-        if (isPlainText(value)) {
+        if (isXmlText(value)) {
             xml += ">" + escaped(value);
         } else {
             xml += " hex=\"1\">" + toHex(value);

@@ -3,51 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/Utf8.h"
 #include "engine/platform/AtomicFileWrite.h"
 
 namespace VokLib {
 
 namespace {
-
-// Whether the text can stand in an XML attribute once escaped: well-formed UTF-8 without
-// the control characters XML 1.0 forbids.
-bool isWritable(const std::string& text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        unsigned char c = s[i];
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
-            ++i;
-            continue;
-        }
-        size_t length;
-        unsigned long code;
-        if ((c & 0xe0) == 0xc0) {
-            length = 2;
-            code = c & 0x1f;
-        } else if ((c & 0xf0) == 0xe0) {
-            length = 3;
-            code = c & 0x0f;
-        } else if ((c & 0xf8) == 0xf0) {
-            length = 4;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > n) return false;
-        for (size_t k = 1; k < length; ++k) {
-            if ((s[i + k] & 0xc0) != 0x80) return false;
-            code = (code << 6) | (s[i + k] & 0x3f);
-        }
-        static const unsigned long kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < kSmallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff) ||
-            code == 0xfffe || code == 0xffff)
-            return false;
-        i += length;
-    }
-    return true;
-}
 
 std::string escaped(const std::string& value) {
     std::string out;
@@ -85,7 +46,8 @@ std::string escaped(const std::string& value) {
 bool VokResVersionInfoAccessor::writeToFile(const std::string& path, const VersionMap& versions) {
     if (versions.empty()) return true;
     for (const auto& entry : versions)
-        if (!isWritable(entry.second.getAppCode()) || !isWritable(entry.second.getClientVersion()))
+        if (!stage::isXmlText(entry.second.getAppCode()) ||
+            !stage::isXmlText(entry.second.getClientVersion()))
             return false;
 
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n";

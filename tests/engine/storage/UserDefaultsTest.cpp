@@ -29,6 +29,8 @@ const std::vector<std::pair<std::string, std::string>> kStrings = {
     {"white space", "  two\tlines\r\nand a trailing space "},
     {"unicode", "\xe3\x81\x8b\xe3\x81\x8b\xf0\x9f\x8e\xa8"},
     {"control bytes", std::string("\x01\x02\0\x1f", 4)},
+    {"delete \x7f", "\x7f and U+0085 \xc2\x85"},
+    {"noncharacter", "\xef\xbf\xbe"},
     {"broken utf-8", "\xff\xfe\xc3"},
     {"key with <odd> \"chars\" & \x01", "value"},
 };

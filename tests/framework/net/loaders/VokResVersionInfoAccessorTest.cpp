@@ -94,6 +94,7 @@ TEST_F(VersionFile, ValuesWithMarkupCharactersRoundTrip) {
                                       {"a&b", "&amp;"},
                                       {"x>y'z", "tab\there"},
                                       {"lines\nand\r", "\xe3\x83\x90\xe3\x83\xbc"},
+                                      {"delete\x7f", "1.0\x7f"},
                                       {"", "no code"}});
     const std::string path = dir.file("v.xml");
     ASSERT_TRUE(accessor->writeToFile(path, written));
@@ -167,7 +168,7 @@ TEST_F(VersionFile, AFailedSaveIsReportedAndKeepsTheOldFile) {
     const std::string old = readAll(path);
 
     // Values a version file cannot carry.
-    for (const char* bad : {"ctrl\x01", "\xff\xfe", "\xc0\xaf", "cut\xe3\x83"}) {
+    for (const char* bad : {"ctrl\x01", "\xff\xfe", "\xc0\xaf", "cut\xe3\x83", "\xef\xbf\xbf"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(accessor->writeToFile(path, mapOf({{"a", bad}})));
         EXPECT_FALSE(accessor->writeToFile(path, mapOf({{bad, "1"}})));
