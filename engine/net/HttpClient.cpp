@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/core/Scheduler.h"
+#include "engine/net/CurlSafety.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 
@@ -145,59 +146,69 @@ HttpResponse* HttpClient::perform(HttpRequest* request, int connectTimeout, int 
         return response;
     }
     char error[CURL_ERROR_SIZE] = "";
+    // Every option's result counts: a transfer set up only in part (its protocols not
+    // restricted, say) must not run. The first option refused ends the set-up.
+    CURLcode setup = CURLE_OK;
+    auto set = [&](CURLoption option, auto value) {
+        if (setup == CURLE_OK) setup = curl_easy_setopt(curl, option, value);
+    };
     curl_slist* headers = nullptr;
     for (const std::string& line : request->getHeaders()) {
-        headers = curl_slist_append(headers, line.c_str());
+        curl_slist* grown = curl_slist_append(headers, line.c_str());
+        if (!grown) {
+            setup = CURLE_OUT_OF_MEMORY;
+            break;
+        }
+        headers = grown;
     }
 
-    curl_easy_setopt(curl, CURLOPT_URL, request->getUrl().c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    // Only the web: a URL from a server must not read local files or reach other services.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
+    set(CURLOPT_ERRORBUFFER, error);
+    // No signals, only the web (also after redirects), at most so many redirects, TLS
+    // verification on: the framework's client sets the same.
+    if (setup == CURLE_OK) setup = setSafeTransferOptions(curl);
+    set(CURLOPT_URL, request->getUrl().c_str());
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
     // The read timeout bounds the whole transfer, connecting included, so a server that
     // trickles a byte now and then cannot hold the single worker for ever.
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(readTimeout));
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkQuit);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &quit_);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaximumBodyBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, response->getResponseData());
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, response->getResponseHeader());
-    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    set(CURLOPT_TIMEOUT, static_cast<long>(readTimeout));
+    set(CURLOPT_NOPROGRESS, 0L);
+    set(CURLOPT_XFERINFOFUNCTION, checkQuit);
+    set(CURLOPT_XFERINFODATA, &quit_);
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaximumBodyBytes));
+    set(CURLOPT_WRITEFUNCTION, appendBody);
+    set(CURLOPT_WRITEDATA, response->getResponseData());
+    set(CURLOPT_HEADERFUNCTION, appendBody);
+    set(CURLOPT_HEADERDATA, response->getResponseHeader());
+    if (headers) set(CURLOPT_HTTPHEADER, headers);
 
     bool typeKnown = true;
     switch (request->getRequestType()) {
         case HttpRequest::Type::Get:
-            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+            set(CURLOPT_HTTPGET, 1L);
             break;
         case HttpRequest::Type::Post:
         case HttpRequest::Type::Put:
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(request->getRequestDataSize()));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request->getRequestData());
+            set(CURLOPT_POST, 1L);
+            set(CURLOPT_POSTFIELDSIZE_LARGE,
+                static_cast<curl_off_t>(request->getRequestDataSize()));
+            set(CURLOPT_POSTFIELDS, request->getRequestData());
             if (request->getRequestType() == HttpRequest::Type::Put) {
-                curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+                set(CURLOPT_CUSTOMREQUEST, "PUT");
             }
             break;
         case HttpRequest::Type::Delete:
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+            set(CURLOPT_CUSTOMREQUEST, "DELETE");
             break;
         case HttpRequest::Type::Unknown:
             typeKnown = false;
             break;
     }
 
-    if (!typeKnown) {
+    if (setup != CURLE_OK) {
+        response->setErrorBuffer(curl_easy_strerror(setup));
+        response->setFailure(HttpResponse::Failure::Other);
+    } else if (!typeKnown) {
         response->setErrorBuffer("unknown request type");
     } else {
         CURLcode result = curl_easy_perform(curl);

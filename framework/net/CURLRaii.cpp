@@ -1,14 +1,8 @@
 #include "framework/net/CURLRaii.h"
 
+#include "engine/net/CurlSafety.h"
 #include "framework/net/VokHttpClient.h"
 #include "framework/net/VokHttpRequest.h"
-
-namespace {
-
-// A server may answer with a redirect to itself; libcurl 7.88 follows without end.
-constexpr long kMaximumRedirects = 10;
-
-}  // namespace
 
 CURLRaii::CURLRaii(const Limits& limits) : limits_(limits), curl_(curl_easy_init()) {}
 
@@ -28,15 +22,9 @@ bool CURLRaii::init(VokHttpRequest* request, curl_write_callback writer, void* s
     if (!set(CURLOPT_ERRORBUFFER, limits_.errorBuffer)) return false;
     if (!set(CURLOPT_TIMEOUT, limits_.readTimeout)) return false;
     if (!set(CURLOPT_CONNECTTIMEOUT, limits_.connectTimeout)) return false;
-    // Timeouts on a worker thread must not use signals (SIGALRM would hit any thread).
-    if (!set(CURLOPT_NOSIGNAL, 1L)) return false;
-    // TLS peer and host name verification are libcurl's defaults; say so all the same.
-    if (!set(CURLOPT_SSL_VERIFYPEER, 1L) || !set(CURLOPT_SSL_VERIFYHOST, 2L)) return false;
-    // Only the web, also after redirects: a URL from a server must not read local files
-    // or reach other services.
-    if (!set(CURLOPT_PROTOCOLS_STR, "http,https")) return false;
-    if (!set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https")) return false;
-    if (!set(CURLOPT_MAXREDIRS, kMaximumRedirects)) return false;
+    // No signals, only the web, a bounded number of redirects, TLS verification on.
+    result_ = stage::setSafeTransferOptions(curl_);
+    if (result_ != CURLE_OK) return false;
     if (!request->getHeaders().empty()) {
         for (const std::string& line : request->getHeaders()) {
             curl_slist* grown = curl_slist_append(headers_, line.c_str());

@@ -12,6 +12,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Scheduler.h"
 #include "engine/director/Director.h"
+#include "engine/net/CurlSafety.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
@@ -83,6 +84,14 @@ class HttpClientTest : public ::testing::Test {
         server.Post("/echo", echo);
         server.Put("/echo", echo);
         server.Delete("/echo", echo);
+        // /hops/n redirects to /hops/n-1; /hops/0 is the page.
+        server.Get(R"(/hops/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const int left = std::stoi(req.matches[1]);
+            if (left == 0)
+                res.set_content("arrived", "text/plain");
+            else
+                res.set_redirect("/hops/" + std::to_string(left - 1), 302);
+        });
         server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             local->gate().hold();
             res.set_content("late", "text/plain");
@@ -304,6 +313,21 @@ TEST_F(HttpClientTest, OnlyWebUrlsAreFetched) {
         EXPECT_EQ(d.body, "") << d.tag;
         EXPECT_NE(d.error, "") << d.tag;
     }
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedUpToTheCapTheFrameworkClientHasToo) {
+    sendAll({makeRequest(HttpRequest::Type::Get,
+                         local->url("/hops/" + std::to_string(stage::kMaximumRedirects))),
+             makeRequest(HttpRequest::Type::Get,
+                         local->url("/hops/" + std::to_string(stage::kMaximumRedirects + 1)))});
+    const Delivery& atCap = receiver->deliveries[0];
+    EXPECT_TRUE(atCap.succeed) << atCap.error;
+    EXPECT_EQ(atCap.body, "arrived");
+    const Delivery& beyond = receiver->deliveries[1];
+    EXPECT_FALSE(beyond.succeed);
+    EXPECT_EQ(beyond.failure, HttpResponse::Failure::Other);
+    EXPECT_EQ(beyond.body, "");
+    EXPECT_NE(beyond.error, "");
 }
 
 TEST_F(HttpClientTest, OversizedAnswersAreCutOff) {

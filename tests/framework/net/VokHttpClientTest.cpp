@@ -13,6 +13,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Scheduler.h"
 #include "engine/director/Director.h"
+#include "engine/net/CurlSafety.h"
 #include "framework/net/VokHttpClient.h"
 #include "framework/net/VokHttpRequest.h"
 #include "framework/net/VokHttpResponse.h"
@@ -109,6 +110,14 @@ class VokHttpClientTest : public ::testing::Test {
         });
         server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/hostname", 302);
+        });
+        // /hops/n redirects to /hops/n-1; /hops/0 is the page.
+        server.Get(R"(/hops/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const int left = std::stoi(req.matches[1]);
+            if (left == 0)
+                res.set_content("arrived", "text/plain");
+            else
+                res.set_redirect("/hops/" + std::to_string(left - 1), 302);
         });
         server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(1 << 20, 'b'), "application/octet-stream");
@@ -400,6 +409,19 @@ TEST_F(VokHttpClientTest, MisbehavingServersEndInTheFailurePath) {
     }
     EXPECT_FALSE(tlsServed);
     EXPECT_TRUE(receiver->deliveries.back().succeed);
+}
+
+TEST_F(VokHttpClientTest, RedirectsAreFollowedUpToTheCapTheEngineClientHasToo) {
+    sendAll({makeRequest(VokHttpRequest::kHttpGet,
+                         local->url("/hops/" + std::to_string(stage::kMaximumRedirects))),
+             makeRequest(VokHttpRequest::kHttpGet,
+                         local->url("/hops/" + std::to_string(stage::kMaximumRedirects + 1)))});
+    const Delivery& atCap = receiver->deliveries[0];
+    EXPECT_TRUE(atCap.succeed) << atCap.error;
+    EXPECT_EQ(atCap.body, "arrived");
+    const Delivery& beyond = receiver->deliveries[1];
+    EXPECT_FALSE(beyond.succeed);
+    EXPECT_EQ(beyond.result, CURLE_TOO_MANY_REDIRECTS) << beyond.error;
 }
 
 TEST_F(VokHttpClientTest, AnswersBeyondTheCapFail) {
