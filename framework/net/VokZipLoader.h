@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
+#include "framework/net/VokZipExtractor.h"
 
 namespace stage {
 class Scheduler;
@@ -14,11 +16,12 @@ namespace VokLib {
 
 // Extracts a whole zip archive into a directory, keeping only files whose extension is
 // on a fixed list (png, jpg, xml, plist, mp3, ... 29 in all) and skipping hidden files
-// inside folders. Folders are made as needed, also those the archive lists no entry for.
-// Entries that would land outside the destination (absolute names, "..",
-// backslashes, drive letters, NUL, symbolic links on the way) make the whole archive
-// fail before anything is written; an entry that inflates to more or less than its
-// header declares, or whose data does not match its checksum, fails and leaves no file.
+// inside folders; VokZipExtractor (its own header) says what is refused and how files
+// are replaced. In short: entries that would land outside the destination, entries that
+// share their data, and archives that would write more than the loader's bound
+// (setMaxExtractedBytes, 512 MiB unless set) fail before anything is written; an entry
+// that fails its size or checksum check, or a full disk, fails the extraction and leaves
+// the file that was there untouched.
 // Synchronous loads call the listener before returning; asynchronous loads share one
 // worker thread, one archive at a time in order, with the listener on the GL thread on
 // a later frame. The target is not retained.
@@ -36,6 +39,10 @@ class VokZipLoader : public stage::Node {
     const std::string& getDownloadZippath() const { return zipPath_; }
     const std::string& getDestinationDirectory() const { return destination_; }
     bool getResult() const { return result_; }
+    // The most bytes one extraction may write, all its files together; an archive that
+    // declares or inflates to more fails. Set it before starting a load. GL thread.
+    void setMaxExtractedBytes(uint64_t bytes) { extractor_.setMaxTotalBytes(bytes); }
+    uint64_t getMaxExtractedBytes() const { return extractor_.getMaxTotalBytes(); }
 
     // Extracts now (an empty destination means the archive's own folder); the listener
     // runs before this returns.
@@ -69,6 +76,7 @@ class VokZipLoader : public stage::Node {
     std::string zipPath_;
     std::string tag_;
     stage::Scheduler* scheduler_ = nullptr;
+    VokZipExtractor extractor_;
 };
 
 }  // namespace VokLib

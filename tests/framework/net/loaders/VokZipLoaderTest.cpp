@@ -379,8 +379,8 @@ TEST_F(ZipLoader, EntriesThatLieAboutTheirDataFailAndLeaveNoFile) {
     {
         RawZipEntry huge = entry(text, true);
         huge.lieAboutSize = true;
-        huge.declaredSize = 1u << 30;  // 1 GB declared
-        cases.push_back({"declares 1 GB", huge});
+        huge.declaredSize = 1u << 26;  // 64 MB declared (within the bound on an archive)
+        cases.push_back({"declares 64 MB", huge});
     }
     {
         RawZipEntry stored = entry(text, false);
@@ -403,6 +403,243 @@ TEST_F(ZipLoader, EntriesThatLieAboutTheirDataFailAndLeaveNoFile) {
         EXPECT_FALSE(extract(dir.file("lie.zip"), destination));
         EXPECT_TRUE(tree(destination).empty());
     }
+}
+
+// An entry that fails its checks, or a disk that fills, leaves the file that was installed
+// before byte for byte (and its mode), with no temporary beside it; a good entry replaces it.
+TEST_F(ZipLoader, AFailedEntryLeavesTheInstalledFileAsItWas) {
+    const std::string installed = randomBytes(70000, 11);
+    const std::string update = randomBytes(200000, 12);
+    auto entry = [&] {
+        RawZipEntry e;
+        e.name = "img/a.png";
+        e.data = update;
+        return e;
+    };
+    struct Case {
+        const char* label;
+        RawZipEntry entry;
+        rlim_t fileSizeLimit;  // 0: none
+    };
+    std::vector<Case> cases;
+    {
+        RawZipEntry e = entry();
+        e.lieAboutCrc = true;
+        e.declaredCrc = RawZip::trueCrc(update) ^ 0x80;
+        cases.push_back({"wrong checksum", e, 0});
+    }
+    {
+        RawZipEntry e = entry();
+        e.lieAboutSize = true;
+        e.declaredSize = 1000;
+        cases.push_back({"inflates to more than it declares", e, 0});
+    }
+    {
+        RawZipEntry e = entry();
+        e.lieAboutSize = true;
+        e.declaredSize = 300000;
+        cases.push_back({"inflates to less than it declares", e, 0});
+    }
+    cases.push_back({"the disk fills (file size limit)", entry(), 100000});
+
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previousAction {};
+    sigaction(SIGXFSZ, &ignore, &previousAction);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        kirotest::TempDir out{"kiro-zip"};
+        ASSERT_EQ(::mkdir(out.file("img").c_str(), 0755), 0);
+        std::ofstream(out.file("img/a.png"), std::ios::binary) << installed;
+        ASSERT_EQ(::chmod(out.file("img/a.png").c_str(), 0640), 0);
+        RawZip zip;
+        zip.add(c.entry);
+        zip.save(dir.file("update.zip"));
+        rlimit previous{};
+        getrlimit(RLIMIT_FSIZE, &previous);
+        if (c.fileSizeLimit) {
+            rlimit limited = previous;
+            limited.rlim_cur = c.fileSizeLimit;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        }
+        const bool result = extract(dir.file("update.zip"), out.path());
+        setrlimit(RLIMIT_FSIZE, &previous);
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(readAll(out.file("img/a.png")) == installed);
+        EXPECT_EQ(fs::status(out.file("img/a.png")).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        EXPECT_EQ(tree(out.path()), (std::set<std::string>{"img/", "img/a.png"}));
+
+        RawZip good;
+        good.add(entry());
+        good.save(dir.file("good.zip"));
+        ASSERT_TRUE(extract(dir.file("good.zip"), out.path()));
+        EXPECT_TRUE(readAll(out.file("img/a.png")) == update);
+        EXPECT_EQ(fs::status(out.file("img/a.png")).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        EXPECT_EQ(tree(out.path()), (std::set<std::string>{"img/", "img/a.png"}));
+    }
+    sigaction(SIGXFSZ, &previousAction, nullptr);
+}
+
+// Central entries that point at data another entry already uses: sixteen names for one
+// local entry, and an entry whose data lies inside another's. Such an archive fails
+// before anything is written.
+TEST_F(ZipLoader, EntriesSharingTheirDataFailTheArchive) {
+    const std::string zeros(4 * 1024 * 1024, '\0');
+    RawZip shared;
+    for (int i = 0; i < 16; ++i) {
+        RawZipEntry e;
+        e.name = "f" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png";
+        e.data = zeros;
+        e.sharesData = i > 0;
+        e.sharedOffset = 0;
+        shared.add(e);
+    }
+    // The inner entry's local header and data are the outer entry's stored data.
+    RawZipEntry inner;
+    inner.name = "inner.png";
+    inner.data = zeros;
+    RawZipEntry outer;
+    outer.name = "outer.dat";
+    outer.data = RawZip::localRecord(inner);
+    outer.deflate = false;
+    RawZip nested;
+    nested.add(outer);
+    inner.sharesData = true;
+    inner.sharedOffset = 30 + static_cast<uint32_t>(outer.name.size());
+    nested.add(inner);
+    const struct {
+        const char* label;
+        std::string bytes;
+    } cases[] = {{"sixteen names for one entry", shared.bytes()},
+                 {"one entry inside another", nested.bytes()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::ofstream(dir.file("overlap.zip"), std::ios::binary) << c.bytes;
+        const std::string destination = folder("dest");
+        EXPECT_FALSE(extract(dir.file("overlap.zip"), destination));
+        EXPECT_TRUE(tree(destination).empty());
+    }
+}
+
+// The bound on the bytes one archive may write: declared sizes over it fail before anything
+// is written; an entry whose size is given nowhere is cut off where the bound ends.
+TEST_F(ZipLoader, AnArchiveWritesNoMoreThanItsBound) {
+    EXPECT_EQ(makeLoader()->getMaxExtractedBytes(), uint64_t{512} << 20);
+    RawZip two;
+    two.add("a.png", std::string(600, 'a'));
+    two.add("b.png", std::string(600, 'b'));
+    two.save(dir.file("two.zip"));
+    RawZipEntry unsized;
+    unsized.name = "c.png";
+    unsized.data = std::string(300000, 'c');
+    unsized.sizes = RawZipEntry::Sizes::kNowhere;
+    RawZip one;
+    one.add(unsized);
+    one.save(dir.file("unsized.zip"));
+    const struct {
+        const char* zip;
+        uint64_t bound;
+        bool extracts;
+    } cases[] = {
+        {"two.zip", 1200, true},       {"two.zip", 1199, false},       {"two.zip", 100, false},
+        {"unsized.zip", 300000, true}, {"unsized.zip", 299999, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zip) + " " + std::to_string(c.bound));
+        const std::string destination = dir.file("dest" + std::to_string(c.bound));
+        fs::create_directories(destination);
+        listener->heard.clear();
+        VokZipLoader* loader = makeLoader();
+        loader->setMaxExtractedBytes(c.bound);
+        EXPECT_EQ(loader->zipload(dir.file(c.zip), destination), c.extracts);
+        if (c.extracts)
+            EXPECT_FALSE(tree(destination).empty());
+        else
+            EXPECT_TRUE(tree(destination).empty());
+    }
+}
+
+// Sizes that only a ZIP64 extra field gives (as `zip -fz` writes them) are read from
+// there; an entry whose size is given nowhere is checked by its checksum and the end of
+// its data.
+TEST_F(ZipLoader, Zip64SizesAreReadFromTheExtraField) {
+    // A committed archive made by Info-ZIP's `zip -fz` (two deflated entries, one stored).
+    const std::string out = folder("zip");
+    ASSERT_TRUE(extract(KIRO_SOURCE_DIR "/tests/framework/net/loaders/fixtures/zip64-fz.zip", out));
+    std::string notes = "<notes>";
+    for (int i = 0; i < 50; ++i) notes += "<n>connect the dots</n>";
+    notes += "</notes>";
+    std::string bytes;
+    for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+    std::string dots;
+    for (int i = 0; i < 300; ++i) dots += "kiro dots ";
+    EXPECT_EQ(tree(out), (std::set<std::string>{"img/", "img/a.png", "notes.xml", "stored.txt"}));
+    EXPECT_EQ(readAll(out + "/img/a.png"), dots);
+    EXPECT_EQ(readAll(out + "/notes.xml"), notes);
+    EXPECT_EQ(readAll(out + "/stored.txt"), bytes);
+
+    const std::string data = randomBytes(100000, 21);
+    using Sizes = RawZipEntry::Sizes;
+    const struct {
+        const char* label;
+        Sizes sizes;
+        bool deflate;
+        bool wrongCrc;
+        bool extracts;
+    } cases[] = {
+        {"both sizes in ZIP64, deflated", Sizes::kZip64, true, false, true},
+        {"both sizes in ZIP64, stored", Sizes::kZip64, false, false, true},
+        {"uncompressed size in ZIP64", Sizes::kZip64UnpackedOnly, true, false, true},
+        {"ZIP64 with a wrong checksum", Sizes::kZip64, true, true, false},
+        {"no size anywhere, deflated", Sizes::kNowhere, true, false, true},
+        {"no size anywhere, wrong checksum", Sizes::kNowhere, true, true, false},
+        {"no size anywhere, stored (no end to find)", Sizes::kNowhere, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        RawZipEntry e;
+        e.name = "big.dat";
+        e.data = data;
+        e.deflate = c.deflate;
+        e.sizes = c.sizes;
+        e.lieAboutCrc = c.wrongCrc;
+        e.declaredCrc = RawZip::trueCrc(data) ^ 1;
+        RawZip zip;
+        zip.add(e);
+        zip.add("after.png", "after");
+        zip.save(dir.file("z64.zip"));
+        const std::string destination = dir.file(std::string("z64-") + std::to_string(&c - cases));
+        fs::create_directories(destination);
+        EXPECT_EQ(extract(dir.file("z64.zip"), destination), c.extracts);
+        if (c.extracts) {
+            EXPECT_TRUE(readAll(destination + "/big.dat") == data);
+            EXPECT_EQ(readAll(destination + "/after.png"), "after");
+        } else {
+            EXPECT_FALSE(fs::exists(destination + "/big.dat"));
+        }
+    }
+}
+
+// Archives made on Windows separate folders with backslashes: they are folders here, and
+// the same checks apply to the names they make.
+TEST_F(ZipLoader, BackslashesInNamesAreFolderSeparators) {
+    RawZip zip;
+    zip.add("img\\", "");
+    zip.add("img\\a.png", "A");
+    zip.add("img\\sub\\b.xml", "<b/>");
+    zip.add("img\\._hidden.png", "skipped");
+    zip.add("loose\\deep\\c.txt", "C");
+    zip.add("top.png", "T");
+    zip.save(dir.file("windows.zip"));
+    const std::string out = folder("out");
+    ASSERT_TRUE(extract(dir.file("windows.zip"), out));
+    EXPECT_EQ(tree(out),
+              (std::set<std::string>{"img/", "img/a.png", "img/sub/", "img/sub/b.xml", "loose/",
+                                     "loose/deep/", "loose/deep/c.txt", "top.png"}));
+    EXPECT_EQ(readAll(out + "/img/sub/b.xml"), "<b/>");
+    EXPECT_EQ(readAll(out + "/loose/deep/c.txt"), "C");
 }
 
 TEST_F(ZipLoader, BrokenArchivesFail) {
