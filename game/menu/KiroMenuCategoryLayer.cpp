@@ -18,9 +18,9 @@
 #include "game/catalogue/KiroUtil.h"
 #include "game/core/KiroAssetPaths.h"
 #include "game/core/KiroSceneChange.h"
-#include "game/core/KiroSoundManager.h"
 #include "game/menu/KiroMenuItem.h"
 #include "game/menu/KiroMenuPageOwner.h"
+#include "game/play/KiroSoundManager.h"
 
 using namespace stage;
 

@@ -20,8 +20,8 @@
 #include "game/catalogue/KiroUtil.h"
 #include "game/core/KiroAssetPaths.h"
 #include "game/core/KiroSceneChange.h"
-#include "game/core/KiroSoundManager.h"
 #include "game/menu/KiroMenuCategoryLayer.h"
+#include "game/play/KiroSoundManager.h"
 #include "shell/core/AppDataStore.h"
 
 using namespace stage;

@@ -28,10 +28,10 @@
 #include "game/catalogue/KiroUtil.h"
 #include "game/core/KiroAssetPaths.h"
 #include "game/core/KiroSceneChange.h"
-#include "game/core/KiroSoundManager.h"
 #include "game/play/KiroDot.h"
 #include "game/play/KiroLine.h"
 #include "game/play/KiroPauseLayer.h"
+#include "game/play/KiroSoundManager.h"
 #include "shell/core/AppDataStore.h"
 
 using namespace stage;

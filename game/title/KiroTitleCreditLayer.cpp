@@ -31,7 +31,7 @@
 #include "game/catalogue/KiroUtil.h"
 #include "game/core/KiroAssetPaths.h"
 #include "game/core/KiroSceneChange.h"
-#include "game/core/KiroSoundManager.h"
+#include "game/play/KiroSoundManager.h"
 #include "shell/core/AppDataStore.h"
 
 using namespace stage;

@@ -16,7 +16,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
-#include "game/core/KiroSoundManager.h"
+#include "game/play/KiroSoundManager.h"
 #include "support/GameStage.h"
 #include "support/StageDriver.h"
 

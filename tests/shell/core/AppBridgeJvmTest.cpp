@@ -8,7 +8,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "framework/util/VokSoundManager.h"
-#include "game/core/KiroSoundManager.h"
+#include "game/play/KiroSoundManager.h"
 #include "game/play/SoundFiles.h"
 #include "shell/core/AppBridge.h"
 #include "shell/core/AppDataStore.h"

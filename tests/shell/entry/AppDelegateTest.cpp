@@ -5,8 +5,8 @@
 
 #include "engine/base/Array.h"
 #include "engine/director/Director.h"
-#include "game/core/KiroSoundManager.h"
 #include "game/play/KiroMainLayer.h"
+#include "game/play/KiroSoundManager.h"
 #include "shell/core/XobResumeFunc.h"
 #include "shell/core/XobResumeManager.h"
 #include "shell/entry/AppDelegate.h"

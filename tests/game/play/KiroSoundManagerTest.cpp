@@ -5,7 +5,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "framework/util/VokSoundManager.h"
-#include "game/core/KiroSoundManager.h"
+#include "game/play/KiroSoundManager.h"
 #include "game/play/SoundFiles.h"
 
 using stage::AudioEngine;

@@ -1,4 +1,4 @@
-#include "game/core/KiroSoundManager.h"
+#include "game/play/KiroSoundManager.h"
 
 float KiroSoundManager::getEffectsLengthWithFilePath(std::string) {
     return 0.0f;
