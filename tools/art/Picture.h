@@ -48,6 +48,7 @@ struct Region {
     std::vector<RegionNode> nodes;
     bool smooth = false;
     std::vector<int> sharpDots;  // dots where a smooth outline keeps a corner
+    bool printEdges = true;      // false: its edges show only on the finished picture
 };
 
 enum class ShapeKind { Ellipse, Polygon, Blob, Line, Curve };

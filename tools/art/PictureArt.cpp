@@ -181,6 +181,7 @@ void printedLayer(Painter& p, const Picture& picture, const KiroDotLayout& layou
 
     // Printed parts of the outline: every edge that does not join two dots.
     for (const Region& region : picture.regions) {
+        if (!region.printEdges) continue;
         Outline o = outlineOf(region, layout);
         for (std::size_t i = 0; i < o.pts.size(); ++i) {
             if (joinsTwoDots(o, i)) continue;

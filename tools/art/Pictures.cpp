@@ -45,6 +45,13 @@ Region R(std::uint32_t c, Nodes nodes, bool smooth = false, std::vector<int> sha
     return r;
 }
 
+// A region whose edges show only on the finished picture: on the outline page the gap between
+// the last dot and the first stays open, for a printed detail (a stem, a crown) to fill.
+Region hiddenEdges(Region r) {
+    r.printEdges = false;
+    return r;
+}
+
 Shape make(ShapeKind kind, std::vector<Pt> pts, std::uint32_t c, double width = 2) {
     Shape s;
     s.kind = kind;
@@ -206,35 +213,37 @@ Picture apple() {
 
 Picture strawberry() {
     std::vector<Shape> s;
-    for (Pt p : std::vector<Pt>{{110, 300},
-                                {160, 310},
-                                {210, 300},
-                                {90, 250},
-                                {135, 260},
-                                {185, 260},
-                                {230, 250},
-                                {115, 205},
-                                {160, 215},
-                                {205, 205},
-                                {140, 160},
-                                {180, 160},
-                                {160, 125}}) {
+    // Seeds well inside the berry, clear of the dots around it.
+    for (Pt p : std::vector<Pt>{{105, 290},
+                                {150, 305},
+                                {200, 300},
+                                {240, 275},
+                                {90, 240},
+                                {135, 255},
+                                {185, 255},
+                                {225, 230},
+                                {110, 195},
+                                {160, 205},
+                                {205, 190},
+                                {140, 155},
+                                {180, 150}}) {
         s.push_back(E(p.x, p.y, 3.5, 5, 0xffe680));
     }
-    s.push_back(P({{96, 352},
-                   {128, 330},
-                   {140, 358},
-                   {160, 334},
-                   {180, 358},
-                   {192, 330},
-                   {224, 352},
-                   {200, 366},
-                   {160, 374},
-                   {120, 366}},
+    // The leafy crown closes the top, between the last dot and the first.
+    s.push_back(P({{92, 354},
+                   {122, 338},
+                   {132, 364},
+                   {152, 338},
+                   {168, 364},
+                   {184, 338},
+                   {194, 360},
+                   {176, 378},
+                   {146, 382},
+                   {112, 374}},
                   0x4caf50));
-    s.push_back(L({{160, 372}, {166, 398}}, 5, 0x3d8b40));
+    s.push_back(L({{146, 380}, {150, 408}}, 5, 0x3d8b40));
     return pic("strawberry", Backdrop::Kitchen,
-               {R(0xf0443a, dots(0, 9) + Nodes{{54, 318}, {100, 352}}, true)}, s);
+               {hiddenEdges(R(0xf0443a, dots(0, 9) + Nodes{{140, 356}}, true))}, s);
 }
 
 Picture iceCream() {
@@ -256,11 +265,12 @@ Picture iceCream() {
 
 Picture pear() {
     std::vector<Shape> s;
-    s.push_back(L({{160, 372}, {154, 404}}, 6, kBrown).behind());
-    s.push_back(B({{162, 392}, {190, 412}, {212, 402}, {186, 384}}, kGreen));
+    // The stem stands in the gap between the last dot and the first.
+    s.push_back(L({{148, 356}, {142, 398}}, 6, kBrown));
+    s.push_back(B({{150, 384}, {178, 408}, {202, 400}, {176, 378}}, kGreen));
     s.push_back(B({{92, 200}, {100, 236}, {114, 228}, {106, 190}}, 0xf0f7b0).noStroke().only());
     return pic("pear", Backdrop::Kitchen,
-               {R(0xc8dc4a, dots(0, 9) + Nodes{{112, 305}, {124, 354}}, true)}, s);
+               {hiddenEdges(R(0xc8dc4a, dots(0, 9) + Nodes{{124, 344}, {152, 366}}, true))}, s);
 }
 
 Picture cupcake() {
@@ -423,16 +433,17 @@ Picture ladybird() {
 
 Picture flower() {
     std::vector<Shape> s;
-    s.push_back(C(160, 300, 34, 0xffd23f));
-    eye(s, 148, 306, 5);
-    eye(s, 172, 306, 5);
-    smile(s, 160, 290, 10);
-    cheeks(s, 140, 180, 292, 6);
-    s.push_back(S({{170, 150}, {200, 168}, {232, 172}}, 2, 0x3d8b40));
-    return pic("flower", Backdrop::Garden,
-               {R(0x4caf50, Nodes{0, 1, 3, 4, {152, 252}, {152, 75}}), R(0x66bb6a, Nodes{1, 2, 3}),
-                R(0xff77aa, dots(4, 19) + Nodes{{152, 252}}, true, {4, 6, 8, 10, 12, 14, 16, 18})},
-               s);
+    // The stem and its leaf, below the lowest petals.
+    s.push_back(P({{153, 256}, {167, 256}, {167, 75}, {153, 75}}, 0x4caf50).behind());
+    s.push_back(B({{167, 140}, {200, 178}, {238, 182}, {212, 146}}, 0x66bb6a));
+    s.push_back(S({{170, 146}, {200, 164}, {226, 176}}, 2, 0x3d8b40));
+    // A smiling face in the middle, well inside the petals' dots.
+    s.push_back(C(160, 300, 26, 0xffd23f));
+    eye(s, 150, 306, 4.5);
+    eye(s, 170, 306, 4.5);
+    smile(s, 160, 292, 9);
+    cheeks(s, 143, 177, 293, 5);
+    return pic("flower", Backdrop::Garden, {R(0xff77aa, dots(0, 19), true, {2, 6, 10, 14, 18})}, s);
 }
 
 Picture bird() {
@@ -443,8 +454,8 @@ Picture bird() {
     s.push_back(B({{180, 240}, {240, 250}, {250, 200}, {200, 160}, {150, 170}}, 0xcfe8ff).only());
     s.push_back(B({{110, 250}, {170, 268}, {200, 232}, {170, 198}, {120, 212}}, 0x2f78c4));
     s.push_back(P({{298, 302}, {268, 290}, {280, 322}}, kOrange).only());
-    s.push_back(L({{268, 290}, {280, 322}}, 2));
-    eye(s, 254, 318, 7);
+    s.push_back(L({{268, 290}, {280, 322}}, 2).only());
+    eye(s, 252, 318, 7);
     cheeks(s, 262, 262, 296, 6);
     return pic("bird", Backdrop::Garden, {R(0x4fa3e0, dots(0, 19), true, {0, 1, 9, 10, 11, 19})},
                s);
@@ -545,7 +556,7 @@ Picture car() {
     s.push_back(P({{176, 252}, {176, 310}, {228, 306}, {250, 278}, {258, 252}}, 0xa9dcff));
     s.push_back(L({{170, 250}, {170, 160}}, 2));
     s.push_back(L({{184, 230}, {200, 230}}, 3));
-    s.push_back(C(24, 196, 7, 0xfff3a0));
+    s.push_back(C(40, 192, 6, 0xfff3a0));
     s.push_back(P({{296, 228}, {308, 228}, {308, 212}, {298, 212}}, 0xff8a65));
     for (double x : {85.0, 245.0}) {
         s.push_back(C(x, 152, 28, 0x37373f));
@@ -759,8 +770,10 @@ Picture penguin() {
     eye(s, 180, 340, 7);
     s.push_back(P({{146, 326}, {174, 326}, {160, 306}}, kOrange));
     cheeks(s, 124, 196, 318, 8);
-    return pic("penguin", Backdrop::Ice,
-               {R(0x2f3542, dots(0, 19) + Nodes{{120, 384}}, true, {5, 9, 10, 11, 12, 16})}, s);
+    return pic(
+        "penguin", Backdrop::Ice,
+        {hiddenEdges(R(0x2f3542, dots(0, 19) + Nodes{{120, 384}}, true, {5, 9, 10, 11, 12, 16}))},
+        s);
 }
 
 Picture owl() {
@@ -804,32 +817,33 @@ Picture turtle() {
         s);
 }
 
+// A plate standing on the line from a to b, outward (to the left going from a to b): its
+// base is `half` either side of the point t along the line.
+Shape plate(Pt a, Pt b, double t, double half, double height, std::uint32_t c) {
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    const Pt u{(b.x - a.x) / len, (b.y - a.y) / len}, n{-u.y, u.x};
+    const Pt m{a.x + (b.x - a.x) * t - n.x * 3, a.y + (b.y - a.y) * t - n.y * 3};
+    return P({{m.x - u.x * half, m.y - u.y * half},
+              {m.x + n.x * (height + 3), m.y + n.y * (height + 3)},
+              {m.x + u.x * half, m.y + u.y * half}},
+             c);
+}
+
 Picture dinosaur() {
     std::vector<Shape> s;
-    s.push_back(P({{180, 185}, {184, 150}, {160, 150}, {158, 185}}, 0x5fa050).behind());
-    for (Pt p : std::vector<Pt>{{92, 252}, {124, 270}, {160, 280}, {196, 294}}) {
-        s.push_back(
-            P({{p.x - 12, p.y - 6}, {p.x, p.y + 18}, {p.x + 12, p.y - 2}}, 0xff9a2e).behind());
-    }
-    s.push_back(B({{130, 190}, {210, 195}, {228, 250}, {200, 240}, {140, 210}}, 0xc5e8a0));
-    for (Pt p : std::vector<Pt>{{120, 230}, {165, 245}, {200, 265}, {90, 215}}) {
+    s.push_back(P({{180, 185}, {184, 150}, {160, 150}, {158, 185}}, 0x5fa050).behind().only());
+    // Plates along the back and neck, each between two dots of the outline and clear of both.
+    const Pt back[] = {{60, 232}, {110, 265}, {170, 278}, {205, 322}, {240, 398}};
+    s.push_back(plate(back[0], back[1], 0.5, 12, 22, 0xff9a2e).behind());
+    s.push_back(plate(back[1], back[2], 0.5, 12, 24, 0xff9a2e).behind());
+    s.push_back(plate(back[2], back[3], 0.5, 11, 22, 0xff9a2e).behind());
+    s.push_back(plate(back[3], back[4], 0.33, 10, 18, 0xff9a2e).behind());
+    s.push_back(plate(back[3], back[4], 0.67, 10, 15, 0xff9a2e).behind());
+    s.push_back(B({{140, 205}, {200, 210}, {212, 245}, {190, 250}, {150, 228}}, 0xc5e8a0));
+    for (Pt p : std::vector<Pt>{{120, 230}, {165, 258}, {200, 270}, {90, 215}}) {
         s.push_back(C(p.x, p.y, 7, 0x5fa050).noStroke());
     }
-    // Spikes go on up the back of the neck, so the head reads as the body's.
-    const Pt neck0{205, 322}, neck1{240, 398};
-    const double len = std::hypot(neck1.x - neck0.x, neck1.y - neck0.y);
-    const Pt u{(neck1.x - neck0.x) / len, (neck1.y - neck0.y) / len}, n{-u.y, u.x};
-    for (double t : {0.22, 0.5, 0.78}) {
-        Pt b{neck0.x + (neck1.x - neck0.x) * t - n.x * 4,
-             neck0.y + (neck1.y - neck0.y) * t - n.y * 4};
-        double size = 15 - 4 * t;
-        s.push_back(P({{b.x - u.x * 10, b.y - u.y * 10},
-                       {b.x + n.x * (size + 4), b.y + n.y * (size + 4)},
-                       {b.x + u.x * 10, b.y + u.y * 10}},
-                      0xff9a2e)
-                        .behind());
-    }
-    eye(s, 286, 380, 5);
+    eye(s, 284, 378, 4.5);
     s.push_back(C(303, 376, 1.8, kInk).ink().noStroke().only());
     s.push_back(S({{288, 362}, {298, 360}, {304, 364}}, 2.5).only());
     cheeks(s, 276, 276, 366, 5);
@@ -970,23 +984,34 @@ Picture crown() {
 
 Picture lighthouse() {
     std::vector<Shape> s;
-    auto band = [&](double y0, double y1) {
-        auto left = [](double y) { return 92 + (y - 72) * 28.0 / 213; };
-        auto right = [](double y) { return 228 - (y - 72) * 28.0 / 213; };
+    // The tower's edges, from its foot (dots 1 and 17) to the gallery (dots 4 and 14).
+    auto left = [](double y) { return 105 + (y - 95) * 21.0 / 201; };
+    auto right = [](double y) { return 215 - (y - 95) * 21.0 / 201; };
+    // Red bands across the tower; on the outline page inset from its edges, between the
+    // heights of the dots.
+    for (double y0 : {115.0, 185.0}) {
+        const double y1 = y0 + 30;
         s.push_back(
-            P({{left(y0), y0}, {right(y0), y0}, {right(y1), y1}, {left(y1), y1}}, 0xe53935));
-    };
-    band(110, 150);
-    band(200, 240);
-    s.push_back(P({{150, 160}, {170, 160}, {170, 188}, {150, 188}}, 0x5d9fd6));
-    s.push_back(P({{154, 250}, {166, 250}, {166, 270}, {154, 270}}, 0x5d9fd6));
-    s.push_back(P({{126, 346}, {20, 380}, {20, 320}}, 0xfff59d).only().noStroke());
-    s.push_back(P({{194, 346}, {300, 380}, {300, 320}}, 0xfff59d).only().noStroke());
-    return pic("lighthouse", Backdrop::SeaSurface,
-               {R(0x8d8d8d, dots(14, 19) + Nodes{0}, true, {14, 0}),
-                R(0xfafafa, Nodes{0, 1, 2, 12, 13, 14}), R(0xc62828, Nodes{3, 4, 5, 9, 10, 11}),
-                R(0xffeb3b, Nodes{5, 6, 8, 9}), R(0xc62828, dots(6, 8))},
-               s);
+            P({{left(y0), y0}, {right(y0), y0}, {right(y1), y1}, {left(y1), y1}}, 0xe53935).only());
+        s.push_back(
+            P({{left(y0) + 9, y0}, {right(y0) - 9, y0}, {right(y1) - 9, y1}, {left(y1) + 9, y1}},
+              0xe53935)
+                .noStroke());
+    }
+    s.push_back(P({{150, 95}, {170, 95}, {170, 112}, {150, 112}}, 0x8d5a34));
+    s.push_back(P({{152, 250}, {168, 250}, {168, 272}, {152, 272}}, 0x5d9fd6));
+    // Panes of the lamp room and the light it throws.
+    s.push_back(L({{150, 336}, {150, 356}}, 2));
+    s.push_back(L({{170, 336}, {170, 356}}, 2));
+    s.push_back(P({{130, 346}, {14, 386}, {14, 306}}, 0xfff59d).only().noStroke());
+    s.push_back(P({{190, 346}, {306, 386}, {306, 306}}, 0xfff59d).only().noStroke());
+    s.push_back(C(160, 412, 5, 0xc62828).only());
+    return pic(
+        "lighthouse", Backdrop::SeaSurface,
+        {R(0x8d8d8d, Nodes{16, 17, 18, 19, 0}, true, {16, 0}),
+         R(0xfafafa, Nodes{0, 1, 2, 3, 13, 14, 15, 16}), R(0xc62828, Nodes{3, 4, 5, 11, 12, 13}),
+         R(0xffeb3b, Nodes{6, 7, 9, 10}), R(0xc62828, dots(7, 9))},
+        s);
 }
 
 Picture birthdayCake() {

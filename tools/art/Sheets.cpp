@@ -531,10 +531,12 @@ bool writeMenuSheets(const std::string& dir) {
         arrowButton(p, 40, 216, false, true, buttons);
         arrowButton(p, 80, 216, true, false, buttons);
         arrowButton(p, 120, 216, true, true, buttons);
+        // The menu places this cell against the screen's left edge: the pill keeps clear of
+        // it, so that its round end shows whole.
         for (int pressed = 0; pressed < 2; ++pressed) {
             double x = 160 + pressed * 150;
-            pill(p, x, 216, 150, 36, hex(0xffb020), pressed);
-            label(p, x + 75, 232 + (pressed ? 2 : 0), "Other levels", 15);
+            pill(p, x + 8, 216, 138, 36, hex(0xffb020), pressed);
+            label(p, x + 77, 232 + (pressed ? 2 : 0), "Other levels", 15);
         }
         if (!save(p, dir + "/kiro_mn_bar.png")) return false;
     }
@@ -650,13 +652,14 @@ bool writePartnerImages(const std::string& dir) {
         if (!save(p, dir + "/tavi_cr.png")) return false;
     }
     {
+        // The partner's mark, a picture that does nothing when tapped: a flat logotype with
+        // a small line above it, on no plate, frame or shadow that would make it look like
+        // a button.
         Painter p(56, 40);
-        p.roundRect(2, 2, 52, 36, 10);
-        p.fillPreserve(hex(0x26a69a));
-        p.stroke(kWhite, 2.5);
-        p.ellipse(15, 20, 7, 7);
+        p.text(28, 9, "together with", 6.5, hex(0x4a5a68), false, 1.2, kWhite);
+        p.ellipse(9, 25, 5.5, 5.5);
         p.fill(hex(0xffd23f));
-        p.text(34, 20, "tavi", 13, kWhite, true);
+        p.text(33, 26, "tavi", 17, hex(0x1f8a80), true, 1.6, kWhite);
         if (!save(p, dir + "/tavi_rogo.png")) return false;
     }
     const struct {
