@@ -39,6 +39,9 @@ class JavaBridgeCall {
 
     // Whether the VM accepted the class, name and signature.
     bool isFound() const { return found_; }
+    // Whether the call was made and the Java method returned without throwing (false
+    // before any call).
+    bool hasReturned() const { return returned_; }
 
     template <class... A>
     void callVoid(const A&... args) {
@@ -46,7 +49,7 @@ class JavaBridgeCall {
         Arguments arguments(info_.env, args...);
         info_.env->CallStaticVoidMethodA(info_.classID, info_.methodID, arguments.values());
         releaseClass();
-        JniHelper::checkAndClearException(info_.env);
+        returned_ = !JniHelper::checkAndClearException(info_.env);
     }
 
     template <class... A>
@@ -57,6 +60,7 @@ class JavaBridgeCall {
             info_.env->CallStaticBooleanMethodA(info_.classID, info_.methodID, arguments.values());
         releaseClass();
         if (JniHelper::checkAndClearException(info_.env)) return fallback;
+        returned_ = true;
         return result == JNI_TRUE;
     }
 
@@ -68,6 +72,7 @@ class JavaBridgeCall {
             info_.env->CallStaticIntMethodA(info_.classID, info_.methodID, arguments.values());
         releaseClass();
         if (JniHelper::checkAndClearException(info_.env)) return fallback;
+        returned_ = true;
         return result;
     }
 
@@ -79,6 +84,7 @@ class JavaBridgeCall {
             info_.env->CallStaticFloatMethodA(info_.classID, info_.methodID, arguments.values());
         releaseClass();
         if (JniHelper::checkAndClearException(info_.env)) return fallback;
+        returned_ = true;
         return result;
     }
 
@@ -98,6 +104,7 @@ class JavaBridgeCall {
             if (result) env->DeleteLocalRef(result);
             return "";
         }
+        returned_ = true;
         std::string text = JniHelper::jstring2string(env, static_cast<jstring>(result));
         if (result) env->DeleteLocalRef(result);
         String* holder = String::create(text);
@@ -165,6 +172,7 @@ class JavaBridgeCall {
 
     JniMethodInfo info_;
     bool found_ = false;
+    bool returned_ = false;
 };
 
 }  // namespace stage

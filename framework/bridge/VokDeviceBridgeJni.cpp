@@ -193,30 +193,31 @@ void viewMediaFolderJni() {
     device("viewMediaFolder", "()I").callInt(0);
 }
 
-// A missing method, a Java exception and a null or empty answer all read as a transfer
-// that could not be made.
+// A missing method or a Java exception reads as a transfer that could not be made. A null
+// or empty answer is an answer, if not a well-formed one: it reads as an error without
+// values (URLResponse::fromBridgeResult).
 const char* downloadURLGetJNI(const char* url, const char* bodyFile) {
-    const char* result =
-        device("downloadURLGet", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;")
-            .callString(url, bodyFile);
-    return *result ? result : kNoTransfer;
+    JavaBridgeCall call =
+        device("downloadURLGet", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
+    const char* result = call.callString(url, bodyFile);
+    return call.hasReturned() ? result : kNoTransfer;
 }
 
 const char* downloadURLPostJNI(const char* url, const char* paramText, const char* bodyFile) {
-    const char* result =
+    JavaBridgeCall call =
         device("downloadURLPost",
-               "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;")
-            .callString(url, paramText, bodyFile);
-    return *result ? result : kNoTransfer;
+               "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
+    const char* result = call.callString(url, paramText, bodyFile);
+    return call.hasReturned() ? result : kNoTransfer;
 }
 
 const char* downloadURLWithFileJNI(const char* url, const char* paramText, const char* fileText,
                                    const char* bodyFile) {
-    const char* result = device("downloadURLWithFile",
-                                "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/"
-                                "lang/String;)Ljava/lang/String;")
-                             .callString(url, paramText, fileText, bodyFile);
-    return *result ? result : kNoTransfer;
+    JavaBridgeCall call = device("downloadURLWithFile",
+                                 "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/"
+                                 "lang/String;)Ljava/lang/String;");
+    const char* result = call.callString(url, paramText, fileText, bodyFile);
+    return call.hasReturned() ? result : kNoTransfer;
 }
 
 }  // extern "C"

@@ -1,6 +1,8 @@
 #include "framework/bridge/VokUIView.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/platform/FileCopy.h"
 #include "framework/bridge/VokDeviceBridgeBrowserDelegate.h"
@@ -84,11 +86,13 @@ void VokUIView::callBackviewMediaFolder(const std::string& path) {
     const std::string target =
         VokDeviceBridgeEngine::sharedEngine()->getDownloadCacheFileNameWithoutExt() + "." +
         copyExtension(path);
-    if (stage::copyFile(path, target)) {
+    // An empty copy holds no picture: it is answered as a copy that failed.
+    std::error_code error;
+    if (stage::copyFile(path, target) && std::filesystem::file_size(target, error) > 0 && !error) {
         delegate->mediaFolderCallback(target.c_str());
         return;
     }
-    // No half copy is left behind in the cache.
+    // No half or empty copy is left behind in the cache.
     std::remove(target.c_str());
     delegate->mediaFolderCallback("");
 }

@@ -310,3 +310,27 @@ TEST_F(BridgeHttp, AnAnswerAboveTheSizeBoundIsAnErrorAndLeavesNoBody) {
     }
     setBound("");
 }
+
+TEST_F(BridgeHttp, AnEmptyOrNullJavaAnswerIsAnErrorWithoutValues) {
+    // Java did answer, so this is not the missing method's "-1" info.
+    ScopedPackageRoot answering("kirotest.answering");
+    for (const char* answer : {"", static_cast<const char*>(nullptr)}) {
+        const std::string what = answer ? "empty answer" : "null answer";
+        stage::JavaBridgeCall("lib/devicebridge/DeviceBridge", "answerWith",
+                              "(Ljava/lang/String;)V")
+            .callVoid(answer);
+        const URLResponse responses[] = {
+            engine->httpRequestGet(server.url("/page")),
+            engine->httpRequestPost(server.url("/post"), pairs({{"a", "1"}})),
+            engine->httpRequestPostWithFile(server.url("/post"), pairs({}), pairs({})),
+        };
+        for (const URLResponse& r : responses) {
+            EXPECT_TRUE(r.isError) << what;
+            EXPECT_EQ(r.code, -1) << what;
+            EXPECT_EQ(r.info, "") << what;
+            EXPECT_EQ(r.subCode, -1) << what;
+            EXPECT_EQ(r.length, -1) << what;
+            EXPECT_EQ(r.filePath, "") << what;
+        }
+    }
+}

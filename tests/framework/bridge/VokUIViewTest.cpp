@@ -146,6 +146,7 @@ TEST_F(ViewsTest, APickedImageIsCopiedToAFreshCacheNameWithALowerCaseExtension) 
 TEST_F(ViewsTest, APickThatCannotBeCopiedGivesTheEmptyPath) {
     fs::create_directory(pictures.file("album.png"));
     const std::string missing = pictures.file("gone.jpg");
+    std::ofstream(pictures.file("empty.jpg"));
     struct Case {
         std::string path;
         const char* why;
@@ -153,6 +154,7 @@ TEST_F(ViewsTest, APickThatCannotBeCopiedGivesTheEmptyPath) {
         {"", "nothing picked"},
         {missing, "the file does not exist"},
         {pictures.file("album.png"), "a folder cannot be copied"},
+        {pictures.file("empty.jpg"), "an empty file holds no picture"},
     };
     const fs::path cache = VokCommonUtil::getDownloadCacheDirPath();
     const auto before = std::distance(fs::directory_iterator(cache), fs::directory_iterator());

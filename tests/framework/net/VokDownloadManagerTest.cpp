@@ -201,7 +201,7 @@ class VokDownloadManagerTest : public ::testing::Test {
                                          return sink.write(piece.data(), piece.size());
                                      });
         });
-        // Two megabytes in small pieces a few milliseconds apart: a long, healthy transfer.
+        // Four megabytes in small pieces a few milliseconds apart: a long, healthy transfer.
         server.Get("/steady", [](const httplib::Request&, httplib::Response& res) {
             res.set_content_provider(
                 kSteadyPieces * kSteadyPiece, "application/octet-stream",
@@ -293,7 +293,7 @@ class VokDownloadManagerTest : public ::testing::Test {
     static constexpr size_t kLetterBytes = size_t(1) << 20;
     static constexpr size_t kLargeBytes = size_t(8) << 20;
     static constexpr size_t kSteadyPiece = 8192;
-    static constexpr size_t kSteadyPieces = 250;
+    static constexpr size_t kSteadyPieces = 500;
 };
 
 }  // namespace
@@ -568,7 +568,7 @@ TEST_F(VokDownloadManagerTest, AnswersAboveTheSizeBoundFailAndLeaveNoFile) {
 }
 
 TEST_F(VokDownloadManagerTest, TheTimeLimitIsOneOfInactivityAndALeastRate) {
-    // The limit scaled down to a second: the steady body takes several times as long.
+    // The limit scaled down to two seconds: the steady body takes more than twice as long.
     struct Case {
         const char* path;
         const char* leastRate;  // bytes a second; "" for the default
@@ -586,7 +586,7 @@ TEST_F(VokDownloadManagerTest, TheTimeLimitIsOneOfInactivityAndALeastRate) {
         listeners.push_back(new Listener());
         beans.push_back(bean(listeners.back(), c.path));
         beans.back().savePath = dir + "/" + std::to_string(beans.size()) + ".bin";
-        beans.back().floatParameter = 1.0f;
+        beans.back().floatParameter = 2.0f;
         VokDownloadManager::sharedEngine()->download(beans.back());
     }
     ASSERT_TRUE(pumpUntil([&] {

@@ -122,8 +122,7 @@ public final class DownloadBridge {
         Path partial = null;
         try {
             Path target = Paths.get(savePath).toAbsolutePath();
-            Path name = target.getFileName();
-            if (name == null) return false;
+            if (target.getFileName() == null) return false;
             // The request's own timeout runs until the answer's headers.
             HttpRequest.Builder request = HttpRequest.newBuilder(new URI(url)).timeout(limits.window());
             if (headers != null && !headers.isEmpty()) {
@@ -142,8 +141,9 @@ public final class DownloadBridge {
                 if (response.statusCode() / 100 != 2) return false;
                 p.total = BoundedTransfer.announcedLength(response, limits);
                 Files.createDirectories(target.getParent());
-                // Hidden and marked as ours, so it is never taken for a user's file.
-                partial = target.resolveSibling("." + name + "." + UUID.randomUUID() + ".part");
+                // Hidden and marked as ours, so it is never taken for a user's file; of a
+                // fixed length, so a long target name cannot make it too long.
+                partial = target.resolveSibling(".kiro-download-" + UUID.randomUUID() + ".part");
                 try (OutputStream out = Files.newOutputStream(partial, StandardOpenOption.CREATE_NEW,
                         StandardOpenOption.WRITE)) {
                     BoundedTransfer.copy(in, out, limits, n -> p.current = n);
