@@ -41,10 +41,13 @@ bool CURLRaii::init(VokHttpRequest* request, curl_write_callback writer, void* s
     if (!set(CURLOPT_HEADERFUNCTION, headerWriter) || !set(CURLOPT_HEADERDATA, headerSink))
         return false;
     // An answer larger than the client keeps is refused before its body arrives, when the
-    // server announces its length.
-    if (!set(CURLOPT_MAXFILESIZE_LARGE,
-             static_cast<curl_off_t>(VokHttpClient::kMaximumResponseBytes)))
+    // server announces its length (libcurl takes 0 for no limit: the writer refuses then).
+    if (limits_.maximumBytes > 0 &&
+        !set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maximumBytes)))
         return false;
+    // Each transfer ends with its connection closed, as with a handle of its own: the
+    // client's multi handle keeps no connections between requests.
+    if (!set(CURLOPT_FORBID_REUSE, 1L)) return false;
 
     const std::vector<char>& body = request->getRequestData();
     // The request lives until its response goes, so libcurl may read the body in place.
@@ -80,7 +83,7 @@ bool CURLRaii::init(VokHttpRequest* request, curl_write_callback writer, void* s
 
 bool CURLRaii::perform(int* code) {
     *code = -1;
-    result_ = curl_easy_perform(curl_);
+    result_ = limits_.multi ? runOnMulti() : curl_easy_perform(curl_);
     long status = 0;
     // A transfer cut off after the status line still has the status it obtained.
     if (curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status > 0)
@@ -88,10 +91,49 @@ bool CURLRaii::perform(int* code) {
     return result_ == CURLE_OK && *code == 200;
 }
 
+CURLcode CURLRaii::runOnMulti() {
+    CURLM* multi = limits_.multi;
+    if (curl_multi_add_handle(multi, curl_) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_OK;
+    bool done = false;
+    while (!done) {
+        // Looked at before libcurl runs again: a wake-up for the abort ends the transfer
+        // here, without waiting for anything from the server.
+        if (aborted()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        int running = 0;
+        const CURLMcode performed = curl_multi_perform(multi, &running);
+        if (performed != CURLM_OK) {
+            result = performed == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl_) {
+                result = message->data.result;
+                done = true;
+            }
+        }
+        if (done) break;
+        // Returns on socket activity, on libcurl's own next timer (timeouts included),
+        // on curl_multi_wakeup, or after a second at the latest.
+        if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi, curl_);
+    return result;
+}
+
 int CURLRaii::progress(void* data, curl_off_t downloadTotal, curl_off_t downloaded,
                        curl_off_t uploadTotal, curl_off_t uploaded) {
     auto* self = static_cast<CURLRaii*>(data);
-    if (self->limits_.abort && self->limits_.abort->load()) return 1;
+    // The easy interface's only way out when the client goes; on the multi handle the
+    // wake-up mostly ends the transfer before libcurl gets here.
+    if (self->aborted()) return 1;
     return curlProgressFunc(self->request_, static_cast<double>(downloadTotal),
                             static_cast<double>(downloaded), static_cast<double>(uploadTotal),
                             static_cast<double>(uploaded));

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <cstddef>
 
 class VokHttpRequest;
 
@@ -12,10 +13,16 @@ class CURLRaii {
   public:
     // What a transfer takes from its client.
     struct Limits {
-        char* errorBuffer;               // CURL_ERROR_SIZE bytes, libcurl writes its text here
-        long connectTimeout;             // seconds to connect
-        long readTimeout;                // seconds for the whole transfer
-        const std::atomic<bool>* abort;  // set: the transfer stops at its next progress tick
+        char* errorBuffer;    // CURL_ERROR_SIZE bytes, libcurl writes its text here
+        long connectTimeout;  // seconds to connect
+        long readTimeout;     // seconds for the whole transfer
+        size_t maximumBytes;  // the most body bytes the server may announce
+        // Set: the transfer is abandoned (CURLE_ABORTED_BY_CALLBACK). Checked whenever the
+        // transfer wakes, so whoever sets it wakes `multi` too.
+        const std::atomic<bool>* abort;
+        // The client's multi handle the transfer runs on, so that curl_multi_wakeup from
+        // another thread interrupts a stalled transfer at once; null: the easy interface.
+        CURLM* multi;
     };
 
     explicit CURLRaii(const Limits& limits);
@@ -28,7 +35,8 @@ class CURLRaii {
     bool init(VokHttpRequest* request, curl_write_callback writer, void* sink,
               curl_write_callback headerWriter, void* headerSink);
     // Runs the transfer. code receives the HTTP status (-1 when none was obtained); true
-    // only when the transfer completed and the status is 200.
+    // only when the transfer completed and the status is 200. Returns early, failed, when
+    // the abort flag is set.
     bool perform(int* code);
     // Why the last setup or transfer failed, or CURLE_OK.
     CURLcode lastResult() const { return result_; }
@@ -41,6 +49,9 @@ class CURLRaii {
     }
     static int progress(void* data, curl_off_t downloadTotal, curl_off_t downloaded,
                         curl_off_t uploadTotal, curl_off_t uploaded);
+    // The transfer on the multi handle, until it ends or the abort flag is set.
+    CURLcode runOnMulti();
+    bool aborted() const { return limits_.abort && limits_.abort->load(); }
 
     Limits limits_;
     CURL* curl_;

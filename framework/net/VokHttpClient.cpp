@@ -1,5 +1,7 @@
 #include "framework/net/VokHttpClient.h"
 
+#include <algorithm>
+
 #include "engine/core/Scheduler.h"
 #include "engine/director/Director.h"
 #include "framework/net/CURLRaii.h"
@@ -10,13 +12,19 @@ namespace {
 
 VokHttpClient* sharedClient = nullptr;
 
+// Where a writer puts an answer's body or header bytes, and how many it may keep.
+struct ResponseSink {
+    std::vector<char>* bytes;
+    size_t maximum;
+};
+
 // Body and header writer: appends what libcurl hands over. Refusing (returning less)
-// aborts the transfer, which happens only past the size cap.
+// aborts the transfer, which happens only past the client's bound.
 size_t appendBytes(char* data, size_t size, size_t count, void* sink) {
-    auto* bytes = static_cast<std::vector<char>*>(sink);
+    auto* to = static_cast<ResponseSink*>(sink);
     const size_t length = size * count;
-    if (length > VokHttpClient::kMaximumResponseBytes - bytes->size()) return 0;
-    bytes->insert(bytes->end(), data, data + length);
+    if (length > to->maximum - std::min(to->maximum, to->bytes->size())) return 0;
+    to->bytes->insert(to->bytes->end(), data, data + length);
     return length;
 }
 
@@ -71,10 +79,13 @@ VokHttpClient::~VokHttpClient() {
             quit_ = true;
         }
         sleepCondition_.notify_all();
+        // A transfer waiting for the network wakes and is abandoned at once.
+        if (multi_) curl_multi_wakeup(multi_);
     }
-    // The worker uses this object until it ends; its transfer stops at the next progress
-    // tick, so this wait is short.
+    // The worker uses this object until it ends, which is as soon as it has woken.
     if (worker_.joinable()) worker_.join();
+    if (multi_) curl_multi_cleanup(multi_);
+    multi_ = nullptr;
     dropQueues();
     if (sharedClient == this) sharedClient = nullptr;
 }
@@ -102,6 +113,9 @@ bool VokHttpClient::lazyInitThreadSemphore() {
     responseQueue_ = stage::Array::create();
     responseQueue_->retain();
     quit_ = false;
+    // Handed to the worker as it starts; without one (out of memory) transfers use the
+    // easy interface, whose abort waits for libcurl's next progress call.
+    multi_ = curl_multi_init();
     worker_ = std::thread(&VokHttpClient::networkThread, this);
     return true;
 }
@@ -159,11 +173,13 @@ VokHttpResponse* VokHttpClient::perform(VokHttpRequest* request) {
         response->setResultCode(CURLE_UNSUPPORTED_PROTOCOL);
         return response;
     }
-    CURLRaii curl({errorBuffer_, connectTimeout_.load(), readTimeout_.load(), &quit_});
+    const size_t maximumBytes = maximumResponseBytes_.load();
+    CURLRaii curl(
+        {errorBuffer_, connectTimeout_.load(), readTimeout_.load(), maximumBytes, &quit_, multi_});
+    ResponseSink body{response->getResponseData(), maximumBytes};
+    ResponseSink header{response->getResponseHeader(), kDefaultMaximumResponseBytes};
     int code = -1;
-    bool ok = curl.init(request, appendBytes, response->getResponseData(), appendBytes,
-                        response->getResponseHeader()) &&
-              curl.perform(&code);
+    bool ok = curl.init(request, appendBytes, &body, appendBytes, &header) && curl.perform(&code);
     response->setResponseCode(code);
     response->setResultCode(curl.lastResult());
     if (ok) {

@@ -20,16 +20,15 @@ class VokHttpResponse;
 // awaited. Progress call-backs run on the worker. GL thread only, unless said otherwise.
 class VokHttpClient : public stage::Ref {
   public:
-    // The most body (and, separately, header) bytes kept of one answer: a longer answer
-    // fails the request, so a server that sends without end cannot exhaust memory.
-    static constexpr size_t kMaximumResponseBytes = size_t(64) << 20;
+    // The bound on one answer unless setMaximumResponseBytes changes it: 64 MiB.
+    static constexpr size_t kDefaultMaximumResponseBytes = size_t(64) << 20;
 
     // The client, created on first call.
     static VokHttpClient* getInstance();
-    // Stops the worker and releases the client. A transfer in progress is aborted (this
-    // waits for the worker to leave it, about a second at most); queued requests and
-    // undelivered responses are dropped without call-backs. A later getInstance and send
-    // start afresh.
+    // Stops the worker and releases the client. A transfer in progress is abandoned at
+    // once, whatever the server is doing (the worker is woken from its wait for the
+    // network); queued requests and undelivered responses are dropped without call-backs.
+    // A later getInstance and send start afresh.
     static void destroyInstance();
 
     // Queues the request (retained until its response is delivered); null is ignored. The
@@ -53,6 +52,15 @@ class VokHttpClient : public stage::Ref {
     int getTimeoutForConnect() const { return connectTimeout_; }
     void setTimeoutForRead(int seconds) { readTimeout_ = seconds; }
     int getTimeoutForRead() const { return readTimeout_; }
+    // The most body bytes kept of one answer, by default kDefaultMaximumResponseBytes: a
+    // longer answer fails its request, so a server that sends without end cannot exhaust
+    // memory. Its result code is CURLE_FILESIZE_EXCEEDED when the server announced the
+    // length (refused before the body arrives), else CURLE_WRITE_ERROR once the body grows
+    // past the bound. 0 refuses any body. The header lines are kept up to the default
+    // bound, whatever this one is. A change applies to transfers that start afterwards.
+    // Any thread.
+    void setMaximumResponseBytes(size_t bytes) { maximumResponseBytes_ = bytes; }
+    size_t getMaximumResponseBytes() const { return maximumResponseBytes_; }
 
     ~VokHttpClient() override;
 
@@ -66,6 +74,7 @@ class VokHttpClient : public stage::Ref {
 
     std::atomic<int> connectTimeout_{30};
     std::atomic<int> readTimeout_{60};
+    std::atomic<size_t> maximumResponseBytes_{kDefaultMaximumResponseBytes};
 
     stage::Array* requestQueue_ = nullptr;   // guarded by requestQueueMutex_
     stage::Array* responseQueue_ = nullptr;  // guarded by responseQueueMutex_
@@ -75,6 +84,10 @@ class VokHttpClient : public stage::Ref {
     std::mutex sleepMutex_;
     std::condition_variable sleepCondition_;
     std::thread worker_;
+    // The worker's transfers run on it; the destructor wakes it (curl_multi_wakeup, the
+    // one call libcurl allows from another thread), so a stalled transfer ends at once.
+    // Made with the worker, cleaned up after it ended.
+    CURLM* multi_ = nullptr;
     std::atomic<bool> quit_{false};
     // Requests sent and not yet delivered; changed on the GL thread only.
     std::atomic<int> pendingCount_{0};

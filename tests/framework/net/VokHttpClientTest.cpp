@@ -1,6 +1,8 @@
 // The threaded HTTP client against real servers on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -138,7 +140,26 @@ class VokHttpClientTest : public ::testing::Test {
         });
         server.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
             local->gate().hold();
+            ++heldAnswersLetGo;
             res.set_content("late", "text/plain");
+        });
+        // n bytes with their length announced, or in chunks without it.
+        server.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::string(std::stoul(req.matches[1]), 'b'),
+                            "application/octet-stream");
+        });
+        server.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "application/octet-stream",
+                [left = std::stoul(req.matches[1])](size_t, httplib::DataSink& sink) mutable {
+                    if (left == 0) {
+                        sink.done();
+                        return true;
+                    }
+                    const std::string chunk(std::min<size_t>(left, 300), 'c');
+                    left -= chunk.size();
+                    return sink.write(chunk.data(), chunk.size());
+                });
         });
         local = std::make_unique<LocalServer>(server);
         receiver = new Receiver();
@@ -187,6 +208,7 @@ class VokHttpClientTest : public ::testing::Test {
     httplib::Server server;
     std::unique_ptr<LocalServer> local;
     Receiver* receiver = nullptr;
+    std::atomic<int> heldAnswersLetGo{0};  // /hold answers the gate let go
 };
 
 }  // namespace
@@ -430,8 +452,41 @@ TEST_F(VokHttpClientTest, AnswersBeyondTheCapFail) {
     const Delivery& endless = receiver->deliveries[0];
     EXPECT_FALSE(endless.succeed);
     EXPECT_EQ(endless.result, CURLE_WRITE_ERROR) << endless.error;
-    EXPECT_LE(endless.body.size(), VokHttpClient::kMaximumResponseBytes);
+    EXPECT_LE(endless.body.size(), VokHttpClient::kDefaultMaximumResponseBytes);
     EXPECT_TRUE(receiver->deliveries[1].succeed);
+}
+
+TEST_F(VokHttpClientTest, TheAnswerBoundIsASettingOfTheClient) {
+    VokHttpClient* client = VokHttpClient::getInstance();
+    EXPECT_EQ(client->getMaximumResponseBytes(), size_t(64) << 20);
+    const struct {
+        size_t bound;
+        std::string path;
+        int result;  // CURLE_OK: delivered whole
+    } cases[] = {
+        {1000, "/bytes/1000", CURLE_OK},
+        {1000, "/chunked/1000", CURLE_OK},
+        {1000, "/bytes/1001", CURLE_FILESIZE_EXCEEDED},  // refused on its announced length
+        {1000, "/chunked/1001", CURLE_WRITE_ERROR},      // refused as it grows past the bound
+        {1000, "/big", CURLE_FILESIZE_EXCEEDED},
+        {0, "/bytes/0", CURLE_OK},
+        {0, "/chunked/1", CURLE_WRITE_ERROR},
+        {VokHttpClient::kDefaultMaximumResponseBytes, "/big", CURLE_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bound) + " " + c.path);
+        client->setMaximumResponseBytes(c.bound);
+        EXPECT_EQ(client->getMaximumResponseBytes(), c.bound);
+        const size_t before = receiver->deliveries.size();
+        sendAll({makeRequest(VokHttpRequest::kHttpGet, local->url(c.path))});
+        const Delivery& d = receiver->deliveries[before];
+        EXPECT_EQ(d.result, c.result) << d.error;
+        EXPECT_EQ(d.succeed, c.result == CURLE_OK);
+        EXPECT_LE(d.body.size(), c.bound);
+        if (c.result != CURLE_OK) {
+            EXPECT_NE(d.error, "");
+        }
+    }
 }
 
 TEST_F(VokHttpClientTest, UnknownTypePerformsNothing) {
@@ -446,7 +501,7 @@ TEST_F(VokHttpClientTest, UnknownTypePerformsNothing) {
     EXPECT_EQ(hits, 0);
 }
 
-TEST_F(VokHttpClientTest, DestroyDropsQueuedWorkAndAbortsTheTransferWithoutCalls) {
+TEST_F(VokHttpClientTest, DestroyAbandonsAStalledTransferAtOnceAndDropsQueuedWork) {
     for (const char* path : {"/hold", "/hello", "/hello"}) {
         VokHttpRequest* request = makeRequest(VokHttpRequest::kHttpGet, local->url(path));
         request->setProgressCallback(receiver, VOK_HTTPPROGRESS(Receiver::onProgress));
@@ -455,9 +510,12 @@ TEST_F(VokHttpClientTest, DestroyDropsQueuedWorkAndAbortsTheTransferWithoutCalls
     }
     ASSERT_TRUE(local->gate().waitForArrivals(1));  // the worker is inside the first transfer
     VokHttpClient::destroyInstance();
+    // The worker is gone (destroy joined it) while the server still holds its answer.
+    EXPECT_EQ(heldAnswersLetGo.load(), 0);
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_TRUE(receiver->deliveries.empty());
     EXPECT_EQ(receiver->getReferenceCount(), 1u);  // every request let go of it
+    local->gate().open();
 
     // A fresh client with a fresh worker.
     sendAll({makeRequest(VokHttpRequest::kHttpGet, local->url("/hello"))});
