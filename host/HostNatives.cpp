@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/jni/JniBoundary.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/net/HttpClient.h"
 #include "engine/platform/Application.h"
@@ -107,173 +108,205 @@ extern "C" {
 JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Surface_nativeCreate(JNIEnv* env, jclass, jint width,
                                                                     jint height, jboolean headless,
                                                                     jstring title) {
-    keepLargeBlocksMapped();
-    // A new surface replaces one that has a context: as when the context is re-created,
-    // what only the GPU holds is read back while the old context is still current, and
-    // every resource is rebuilt in the new one. Otherwise textures and the renderer's
-    // program would keep names of a context that no longer exists.
-    const bool replacing = surface() && surface()->hasContext();
-    if (replacing) stage::GpuResourceRegistry::getInstance().contextAboutToBeLost();
-    surface() = std::make_unique<stage::SdlSurface>();
-    if (!surface()->create(width, height, headless == JNI_TRUE, toString(env, title)))
-        return JNI_FALSE;
-    if (replacing) stage::GpuResourceRegistry::getInstance().contextRecreated();
-    gIconPending = headless != JNI_TRUE;
-    return JNI_TRUE;
+    return stage::jniBoundary(JNI_FALSE, [&]() -> jboolean {
+        keepLargeBlocksMapped();
+        // A new surface replaces one that has a context: as when the context is re-created,
+        // what only the GPU holds is read back while the old context is still current, and
+        // every resource is rebuilt in the new one. Otherwise textures and the renderer's
+        // program would keep names of a context that no longer exists.
+        const bool replacing = surface() && surface()->hasContext();
+        if (replacing) stage::GpuResourceRegistry::getInstance().contextAboutToBeLost();
+        surface() = std::make_unique<stage::SdlSurface>();
+        if (!surface()->create(width, height, headless == JNI_TRUE, toString(env, title)))
+            return JNI_FALSE;
+        if (replacing) stage::GpuResourceRegistry::getInstance().contextRecreated();
+        gIconPending = headless != JNI_TRUE;
+        return JNI_TRUE;
+    });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeBack(JNIEnv*, jclass) {
-    stage::BackKey::press();
+    stage::jniBoundary([&] { stage::BackKey::press(); });
 }
 
 JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Surface_nativeRecreateContext(JNIEnv*, jclass) {
-    if (!surface()) return JNI_FALSE;
-    // The old context is still current: render textures read their pixels back now.
-    stage::GpuResourceRegistry::getInstance().contextAboutToBeLost();
-    return surface()->recreateContext() ? JNI_TRUE : JNI_FALSE;
+    return stage::jniBoundary(JNI_FALSE, [&]() -> jboolean {
+        if (!surface()) return JNI_FALSE;
+        // The old context is still current: render textures read their pixels back now.
+        stage::GpuResourceRegistry::getInstance().contextAboutToBeLost();
+        return surface()->recreateContext() ? JNI_TRUE : JNI_FALSE;
+    });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Surface_nativeSwap(JNIEnv*, jclass) {
-    if (!surface()) return;
-    surface()->swap();
-    if (gIconPending) {
-        gIconPending = false;
-        setWindowIcon();
-    }
+    stage::jniBoundary([&] {
+        if (!surface()) return;
+        surface()->swap();
+        if (gIconPending) {
+            gIconPending = false;
+            setWindowIcon();
+        }
+    });
 }
 
 JNIEXPORT jfloatArray JNICALL Java_app_kiro_stage_Surface_nativePollEvents(JNIEnv* env, jclass) {
-    std::vector<stage::InputEvent> events;
-    if (surface()) surface()->pollEvents(events);
-    // Six floats an event: kind, id, x, y, width, height (kinds in InputEvent order).
-    std::vector<jfloat> packed;
-    packed.reserve(events.size() * 6);
-    for (const stage::InputEvent& e : events) {
-        packed.insert(packed.end(),
-                      {static_cast<jfloat>(static_cast<int>(e.type)), static_cast<jfloat>(e.id),
-                       e.x, e.y, static_cast<jfloat>(e.width), static_cast<jfloat>(e.height)});
-    }
-    jfloatArray result = env->NewFloatArray(static_cast<jsize>(packed.size()));
-    if (!result) return nullptr;
-    env->SetFloatArrayRegion(result, 0, static_cast<jsize>(packed.size()), packed.data());
-    return result;
+    return stage::jniBoundary(nullptr, [&]() -> jfloatArray {
+        std::vector<stage::InputEvent> events;
+        if (surface()) surface()->pollEvents(events);
+        // Six floats an event: kind, id, x, y, width, height (kinds in InputEvent order).
+        std::vector<jfloat> packed;
+        packed.reserve(events.size() * 6);
+        for (const stage::InputEvent& e : events) {
+            packed.insert(packed.end(),
+                          {static_cast<jfloat>(static_cast<int>(e.type)), static_cast<jfloat>(e.id),
+                           e.x, e.y, static_cast<jfloat>(e.width), static_cast<jfloat>(e.height)});
+        }
+        jfloatArray result = env->NewFloatArray(static_cast<jsize>(packed.size()));
+        if (!result) return nullptr;
+        env->SetFloatArrayRegion(result, 0, static_cast<jsize>(packed.size()), packed.data());
+        return result;
+    });
 }
 
 JNIEXPORT jint JNICALL Java_app_kiro_stage_Surface_nativeWidth(JNIEnv*, jclass) {
-    return surface() ? surface()->getWidth() : 0;
+    return stage::jniBoundary(0, [&]() -> jint { return surface() ? surface()->getWidth() : 0; });
 }
 
 JNIEXPORT jint JNICALL Java_app_kiro_stage_Surface_nativeHeight(JNIEnv*, jclass) {
-    return surface() ? surface()->getHeight() : 0;
+    return stage::jniBoundary(0, [&]() -> jint { return surface() ? surface()->getHeight() : 0; });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Surface_nativeDestroy(JNIEnv*, jclass) {
-    if (surface()) stage::GpuResourceRegistry::getInstance().contextLost();
-    surface().reset();
+    stage::jniBoundary([&] {
+        if (surface()) stage::GpuResourceRegistry::getInstance().contextLost();
+        surface().reset();
+    });
 }
 
 JNIEXPORT jstring JNICALL Java_app_kiro_stage_Surface_nativeError(JNIEnv* env, jclass) {
-    return stage::JniHelper::newStringUTF(env, surface() ? surface()->getError() : "no surface");
+    return stage::jniBoundary(nullptr, [&]() -> jstring {
+        return stage::JniHelper::newStringUTF(env,
+                                              surface() ? surface()->getError() : "no surface");
+    });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeTouchesBegin(JNIEnv* env, jclass,
                                                                    jintArray ids, jfloatArray xs,
                                                                    jfloatArray ys) {
-    forwardTouches(env, ids, xs, ys, &stage::GLView::handleTouchesBegin);
+    stage::jniBoundary(
+        [&] { forwardTouches(env, ids, xs, ys, &stage::GLView::handleTouchesBegin); });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeTouchesMove(JNIEnv* env, jclass,
                                                                   jintArray ids, jfloatArray xs,
                                                                   jfloatArray ys) {
-    forwardTouches(env, ids, xs, ys, &stage::GLView::handleTouchesMove);
+    stage::jniBoundary(
+        [&] { forwardTouches(env, ids, xs, ys, &stage::GLView::handleTouchesMove); });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeTouchesEnd(JNIEnv* env, jclass, jintArray ids,
                                                                  jfloatArray xs, jfloatArray ys) {
-    forwardTouches(env, ids, xs, ys, &stage::GLView::handleTouchesEnd);
+    stage::jniBoundary([&] { forwardTouches(env, ids, xs, ys, &stage::GLView::handleTouchesEnd); });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeTouchesCancel(JNIEnv* env, jclass,
                                                                     jintArray ids, jfloatArray xs,
                                                                     jfloatArray ys) {
-    forwardTouches(env, ids, xs, ys, &stage::GLView::handleTouchesCancel);
+    stage::jniBoundary(
+        [&] { forwardTouches(env, ids, xs, ys, &stage::GLView::handleTouchesCancel); });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeOnPause(JNIEnv*, jclass) {
-    // A finger held down does not come back up after the app returns.
-    stage::GLView::getInstance()->cancelAllTouches();
-    if (stage::Application* app = stage::Application::getInstance())
-        app->applicationDidEnterBackground();
+    stage::jniBoundary([&] {
+        // A finger held down does not come back up after the app returns.
+        stage::GLView::getInstance()->cancelAllTouches();
+        if (stage::Application* app = stage::Application::getInstance())
+            app->applicationDidEnterBackground();
+    });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeOnResume(JNIEnv*, jclass) {
-    if (stage::Application* app = stage::Application::getInstance())
-        app->applicationWillEnterForeground();
+    stage::jniBoundary([&] {
+        if (stage::Application* app = stage::Application::getInstance())
+            app->applicationWillEnterForeground();
+    });
 }
 
 JNIEXPORT jfloatArray JNICALL Java_app_kiro_stage_Host_nativeDesignToFrame(JNIEnv* env, jclass,
                                                                            jfloat x, jfloat y) {
-    const stage::Point frame =
-        stage::GLView::getInstance()->convertDesignToFrame(stage::Point(x, y));
-    const jfloat values[2] = {frame.x, frame.y};
-    jfloatArray result = env->NewFloatArray(2);
-    if (result) env->SetFloatArrayRegion(result, 0, 2, values);
-    return result;
+    return stage::jniBoundary(nullptr, [&]() -> jfloatArray {
+        const stage::Point frame =
+            stage::GLView::getInstance()->convertDesignToFrame(stage::Point(x, y));
+        const jfloat values[2] = {frame.x, frame.y};
+        jfloatArray result = env->NewFloatArray(2);
+        if (result) env->SetFloatArrayRegion(result, 0, 2, values);
+        return result;
+    });
 }
 
 JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeSaveScreenshot(JNIEnv* env, jclass,
                                                                          jstring path) {
-    return stage::Renderer::getInstance()->saveScreenshot(toString(env, path)) ? JNI_TRUE
-                                                                               : JNI_FALSE;
+    return stage::jniBoundary(JNI_FALSE, [&]() -> jboolean {
+        return stage::Renderer::getInstance()->saveScreenshot(toString(env, path)) ? JNI_TRUE
+                                                                                   : JNI_FALSE;
+    });
 }
 
 JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeDumpScene(JNIEnv* env, jclass,
                                                                     jstring path) {
-    return kiro::SceneDump::writeRunningScene(toString(env, path)) ? JNI_TRUE : JNI_FALSE;
+    return stage::jniBoundary(JNI_FALSE, [&]() -> jboolean {
+        return kiro::SceneDump::writeRunningScene(toString(env, path)) ? JNI_TRUE : JNI_FALSE;
+    });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeSelectApp(JNIEnv* env, jclass, jstring name) {
-    kiro::selectApp(stage::JniHelper::jstring2string(env, name));
+    stage::jniBoundary([&] { kiro::selectApp(stage::JniHelper::jstring2string(env, name)); });
 }
 
 JNIEXPORT jint JNICALL Java_app_kiro_stage_Host_nativeDeliverNetworkResults(JNIEnv*, jclass) {
-    // Hands the HTTP clients' finished responses to their targets now, while the runner
-    // holds its clock; their call-backs may send more requests, which count. The loaders'
-    // workers count until their jobs are handed back: those listeners run on the next frame.
-    if (stage::HttpClient::getPendingCountOfInstance() > 0)
-        stage::HttpClient::getInstance()->dispatchResponses();
-    if (VokHttpClient::pendingCountOfInstance() > 0)
-        VokHttpClient::getInstance()->dispatchResponseCallbacks(0);
-    const size_t loaders =
-        VokLib::VokXMLLoader::pendingCount() + VokLib::VokZipLoader::pendingCount();
-    return stage::HttpClient::getPendingCountOfInstance() +
-           VokHttpClient::pendingCountOfInstance() + static_cast<jint>(loaders);
+    return stage::jniBoundary(0, [&]() -> jint {
+        // Hands the HTTP clients' finished responses to their targets now, while the runner
+        // holds its clock; their call-backs may send more requests, which count. The loaders'
+        // workers count until their jobs are handed back: those listeners run on the next frame.
+        if (stage::HttpClient::getPendingCountOfInstance() > 0)
+            stage::HttpClient::getInstance()->dispatchResponses();
+        if (VokHttpClient::pendingCountOfInstance() > 0)
+            VokHttpClient::getInstance()->dispatchResponseCallbacks(0);
+        const size_t loaders =
+            VokLib::VokXMLLoader::pendingCount() + VokLib::VokZipLoader::pendingCount();
+        return stage::HttpClient::getPendingCountOfInstance() +
+               VokHttpClient::pendingCountOfInstance() + static_cast<jint>(loaders);
+    });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativePrepareFirstFrame(JNIEnv*, jclass) {
-    kiro::prepareFirstFrame();
+    stage::jniBoundary([&] { kiro::prepareFirstFrame(); });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeStartTrace(JNIEnv*, jclass) {
-    kiro::RunnerTrace::start();
+    stage::jniBoundary([&] { kiro::RunnerTrace::start(); });
 }
 
 JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeOpenFrameTimes(JNIEnv* env, jclass,
                                                                          jstring path) {
-    return kiro::FrameTimes::open(toString(env, path)) ? JNI_TRUE : JNI_FALSE;
+    return stage::jniBoundary(JNI_FALSE, [&]() -> jboolean {
+        return kiro::FrameTimes::open(toString(env, path)) ? JNI_TRUE : JNI_FALSE;
+    });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeFrameBegin(JNIEnv*, jclass) {
-    kiro::FrameTimes::begin();
+    stage::jniBoundary([&] { kiro::FrameTimes::begin(); });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeFrameEnd(JNIEnv*, jclass, jlong frame,
                                                                jlong millis) {
-    kiro::FrameTimes::end(static_cast<long>(frame), static_cast<long>(millis));
+    stage::jniBoundary(
+        [&] { kiro::FrameTimes::end(static_cast<long>(frame), static_cast<long>(millis)); });
 }
 
 JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeCloseFrameTimes(JNIEnv*, jclass) {
-    return kiro::FrameTimes::close() ? JNI_TRUE : JNI_FALSE;
+    return stage::jniBoundary(
+        JNI_FALSE, [&]() -> jboolean { return kiro::FrameTimes::close() ? JNI_TRUE : JNI_FALSE; });
 }
 
 }  // extern "C"

@@ -15,11 +15,23 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
+// Null until the first sharedManager(); a delegate's end must not create it.
+VokAlertDialogManager* existingManager = nullptr;
+
 }  // namespace
 
+VokDeviceBridgeDialogDelegate::~VokDeviceBridgeDialogDelegate() {
+    VokAlertDialogManager::withdraw(this);
+}
+
 VokAlertDialogManager* VokAlertDialogManager::sharedManager() {
-    static VokAlertDialogManager* manager = new VokAlertDialogManager();
-    return manager;
+    if (!existingManager) existingManager = new VokAlertDialogManager();
+    return existingManager;
+}
+
+void VokAlertDialogManager::withdraw(VokDeviceBridgeDialogDelegate* delegate) {
+    if (existingManager && delegate && existingManager->pendingDelegate == delegate)
+        existingManager->pendingDelegate = nullptr;
 }
 
 void VokAlertDialogManager::end() {}
@@ -37,7 +49,11 @@ void VokAlertDialogManager::showDialogWithTarget(VokDeviceBridgeDialogDelegate* 
     isShowing = true;
     pendingTag = tag;
     pendingDelegate = delegate;
-    showDialogWithTitleJni(t.c_str(), m.c_str(), b1.c_str(), b2.c_str(), b3.c_str());
+    if (!showDialogWithTitleJni(t.c_str(), m.c_str(), b1.c_str(), b2.c_str(), b3.c_str())) {
+        // Nothing is shown and no answer will come: the next dialog may be asked for.
+        isShowing = false;
+        pendingDelegate = nullptr;
+    }
 }
 
 void VokAlertDialogManager::showDialogWithTitle(const std::string& title,
@@ -46,9 +62,11 @@ void VokAlertDialogManager::showDialogWithTitle(const std::string& title,
 }
 
 void VokAlertDialogManager::alertViewCallback(int button) {
-    if (pendingDelegate) pendingDelegate->dialogButtonCallback(pendingTag, button);
+    // Idle before the call, so the delegate may ask for the next dialog from its call-back.
+    VokDeviceBridgeDialogDelegate* delegate = pendingDelegate;
     pendingDelegate = nullptr;
     isShowing = false;
+    if (delegate) delegate->dialogButtonCallback(pendingTag, button);
 }
 
 std::string VokAlertDialogManager::replaceReturn(const std::string& text) {

@@ -20,7 +20,8 @@ class VokAlertDialogManager : public stage::Ref {
     static void end();
 
     // Shows a dialog whose button goes to delegate->dialogButtonCallback(tag, button);
-    // empty labels show no button. Dropped while a targeted dialog is open.
+    // empty labels show no button. Dropped while a targeted dialog is open. When the Java
+    // layer cannot show it (method missing or throwing) the manager stays idle.
     void showDialogWithTarget(VokDeviceBridgeDialogDelegate* delegate, int tag,
                               const std::string& title, const std::string& message,
                               const std::string& button1, const std::string& button2,
@@ -28,9 +29,14 @@ class VokAlertDialogManager : public stage::Ref {
     // Shows a dialog with an OK button that reports nothing.
     void showDialogWithTitle(const std::string& title, const std::string& message);
     // The Java layer's answer: the button of the open targeted dialog, which closes.
-    // Without an open targeted dialog nothing is called. The dialog counts as open until
-    // the delegate returns, so a dialog it asks for from its call-back is dropped.
+    // Without an open targeted dialog, or when its delegate withdrew, nothing is called.
+    // The manager is idle again before the delegate is called, so the delegate may ask for
+    // the next dialog from its call-back.
     void alertViewCallback(int button);
+    // The delegate no longer waits for its dialog's answer (a delegate's destruction does
+    // this itself). The dialog stays open until Java answers, and that answer reaches no
+    // one. Does nothing for a delegate that is not waiting.
+    static void withdraw(VokDeviceBridgeDialogDelegate* delegate);
 
     // Line breaks written as escapes ("\n\r", "\n") and a line feed followed by a carriage
     // return become one line feed each.

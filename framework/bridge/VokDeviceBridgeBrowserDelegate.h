@@ -15,8 +15,10 @@ class VokDeviceBridgeBrowserDelegate {
     stage::Rect area;
 
   protected:
-    // Not deleted through the interface: the bridge never owns a delegate.
-    ~VokDeviceBridgeBrowserDelegate() = default;
+    // Not deleted through the interface: the bridge never owns a delegate. A delegate that
+    // ends while its view is open withdraws (VokUIView::withdraw), so the answer does not
+    // reach freed memory.
+    ~VokDeviceBridgeBrowserDelegate();
 };
 
 }  // namespace VokLib

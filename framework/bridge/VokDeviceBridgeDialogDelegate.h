@@ -11,8 +11,10 @@ class VokDeviceBridgeDialogDelegate {
     virtual void dialogButtonCallback(int tag, int button) = 0;
 
   protected:
-    // Not deleted through the interface: the bridge never owns a delegate.
-    ~VokDeviceBridgeDialogDelegate() = default;
+    // Not deleted through the interface: the bridge never owns a delegate. A delegate that
+    // ends while its dialog is open withdraws (VokAlertDialogManager::withdraw), so the
+    // answer does not reach freed memory.
+    ~VokDeviceBridgeDialogDelegate();
 };
 
 }  // namespace VokLib

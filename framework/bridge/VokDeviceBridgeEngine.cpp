@@ -8,7 +8,6 @@
 #include "engine/base/Dictionary.h"
 #include "engine/base/String.h"
 #include "engine/director/Director.h"
-#include "engine/net/UrlEscape.h"
 #include "engine/platform/GLView.h"
 #include "framework/bridge/VokAlertDialogManager.h"
 #include "framework/bridge/VokDeviceBridgeJni.h"
@@ -24,17 +23,44 @@ std::string text(const char* characters) {
     return characters ? characters : "";
 }
 
-// key=value pairs in the dictionary's key order, joined by "&". Both sides are
-// percent-encoded so that "&", "=" or a space inside a value cannot split or shift the
-// pairs (a=1&b=2 stays as it is). A value that is not a string counts as empty.
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The text as it is, but for the bytes that would break a form body: the separators
+// (space, "&", "=", "+", "#"), control and non-ASCII bytes, and a "%" that does not start
+// an escape. A caller's own escapes ("%41") pass unchanged, so they are not encoded twice.
+std::string formSafe(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool startsEscape = byte == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) &&
+                                  isHexDigit(text[i + 2]);
+        const bool breaksForm = byte <= 0x20 || byte >= 0x7F || byte == '&' || byte == '=' ||
+                                byte == '+' || byte == '#' || (byte == '%' && !startsEscape);
+        if (!breaksForm) {
+            out += static_cast<char>(byte);
+            continue;
+        }
+        out += '%';
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0x0F];
+    }
+    return out;
+}
+
+// key=value pairs in the dictionary's key order, joined by "&"; both sides made form-safe,
+// so plain pairs (a=1&b=2) and already encoded ones go as they are. A value that is not a
+// string counts as empty.
 std::string parameterText(stage::Dictionary* pairs) {
     std::string out;
     if (!pairs) return out;
     for (const std::string& key : pairs->allKeys()) {
         auto* value = dynamic_cast<stage::String*>(pairs->objectForKey(key));
         if (!out.empty()) out += '&';
-        out += stage::urlEscape(key) + "=" +
-               stage::urlEscape(value ? value->getString() : std::string());
+        out += formSafe(key) + "=" + formSafe(value ? value->getString() : std::string());
     }
     return out;
 }

@@ -120,8 +120,10 @@ class VokDeviceBridgeEngine : public stage::Node, public VokDeviceBridgeRecordDe
 
     // HTTP through the Java layer; each blocks until the transfer is over and leaves the
     // body in a fresh file of the download cache (URLResponse::filePath on success).
-    // params and files map engine strings to engine strings; keys and values are
-    // percent-encoded and joined as key=value&key=value (files: field name = path).
+    // params and files map engine strings to engine strings, joined as key=value&key=value
+    // (files: field name = path). Keys and values go as they are, already encoded ones too;
+    // only what would break the form is escaped: space & = + #, control and non-ASCII
+    // bytes, and a "%" that starts no escape.
     URLResponse httpRequestGet(const std::string& url);
     URLResponse httpRequestPost(const std::string& url, stage::Dictionary* params);
     URLResponse httpRequestPostWithFile(const std::string& url, stage::Dictionary* params,

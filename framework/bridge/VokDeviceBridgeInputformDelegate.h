@@ -14,8 +14,10 @@ class VokDeviceBridgeInputformDelegate {
                                           std::string day) = 0;
 
   protected:
-    // Not deleted through the interface: the bridge never owns a delegate.
-    ~VokDeviceBridgeInputformDelegate() = default;
+    // Not deleted through the interface: the bridge never owns a delegate. A delegate that
+    // ends while its form is open withdraws (VokInputForm::withdraw), so the answer does
+    // not reach freed memory.
+    ~VokDeviceBridgeInputformDelegate();
 };
 
 }  // namespace VokLib

@@ -159,12 +159,14 @@ bool isRecordJNI() {
     return noise("isRecord", "()Z").callBoolean(false);
 }
 
-void showDialogWithTitleJni(const char* title, const char* message, const char* button1,
+bool showDialogWithTitleJni(const char* title, const char* message, const char* button1,
                             const char* button2, const char* button3) {
-    device("showDialogWithTitle",
-           "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/"
-           "String;)I")
-        .callInt(0, title, message, button1, button2, button3);
+    JavaBridgeCall call = device(
+        "showDialogWithTitle",
+        "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/"
+        "String;)I");
+    call.callInt(0, title, message, button1, button2, button3);
+    return call.hasReturned();
 }
 void showDialogRenzokuJni(const char* title, const char* message) {
     device("showDialogRenzoku", "(Ljava/lang/String;Ljava/lang/String;)I")

@@ -49,8 +49,9 @@ bool isStartJNI();
 bool isRecordJNI();
 
 // Dialogs, forms and views (answered later through the natives of DeviceBridge); the
-// Java answers of these calls mean nothing to the native side.
-void showDialogWithTitleJni(const char* title, const char* message, const char* button1,
+// Java answers of these calls mean nothing to the native side. The targeted dialog tells
+// whether Java took the request (false: the method is missing or threw, so no answer comes).
+bool showDialogWithTitleJni(const char* title, const char* message, const char* button1,
                             const char* button2, const char* button3);
 void showDialogRenzokuJni(const char* title, const char* message);
 void viewInputFormTextJni(int id, const char* title, const char* text, int maxLength);

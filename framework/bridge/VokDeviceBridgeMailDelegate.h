@@ -15,8 +15,10 @@ class VokDeviceBridgeMailDelegate {
     stage::Rect area;
 
   protected:
-    // Not deleted through the interface: the bridge never owns a delegate.
-    ~VokDeviceBridgeMailDelegate() = default;
+    // Not deleted through the interface: the bridge never owns a delegate. A delegate that
+    // ends while its view is open withdraws (VokUIView::withdraw), so the answer does not
+    // reach freed memory.
+    ~VokDeviceBridgeMailDelegate();
 };
 
 }  // namespace VokLib

@@ -16,8 +16,10 @@ class VokDeviceBridgeMediaFolderDelegate {
     stage::Rect area;
 
   protected:
-    // Not deleted through the interface: the bridge never owns a delegate.
-    ~VokDeviceBridgeMediaFolderDelegate() = default;
+    // Not deleted through the interface: the bridge never owns a delegate. A delegate that
+    // ends while its view is open withdraws (VokUIView::withdraw), so the answer does not
+    // reach freed memory.
+    ~VokDeviceBridgeMediaFolderDelegate();
 };
 
 }  // namespace VokLib

@@ -4,10 +4,25 @@
 #include "framework/bridge/VokDeviceBridgeJni.h"
 
 namespace VokLib {
+namespace {
+
+// Null until the first instance(); a delegate's end must not create it.
+VokInputForm* existingForm = nullptr;
+
+}  // namespace
+
+VokDeviceBridgeInputformDelegate::~VokDeviceBridgeInputformDelegate() {
+    VokInputForm::withdraw(this);
+}
 
 VokInputForm* VokInputForm::instance() {
-    static VokInputForm* form = new VokInputForm();
-    return form;
+    if (!existingForm) existingForm = new VokInputForm();
+    return existingForm;
+}
+
+void VokInputForm::withdraw(VokDeviceBridgeInputformDelegate* delegate) {
+    if (existingForm && delegate && existingForm->formDelegate == delegate)
+        existingForm->formDelegate = nullptr;
 }
 
 void VokInputForm::viewInputFormText(VokDeviceBridgeInputformDelegate* delegate, int id,

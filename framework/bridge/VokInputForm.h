@@ -31,6 +31,9 @@ class VokInputForm : public stage::Ref {
     void callBackviewInputFormText(bool ok, int id, const std::string& text);
     void callBackviewInputFormDateYmd(bool ok, int id, const std::string& year,
                                       const std::string& month, const std::string& day);
+    // The delegate no longer waits for its form's answer (a delegate's destruction does
+    // this itself); the answer then reaches no one. Nothing for a delegate not waiting.
+    static void withdraw(VokDeviceBridgeInputformDelegate* delegate);
 
     VokDeviceBridgeInputformDelegate* getFormDelegate() const { return formDelegate; }
 

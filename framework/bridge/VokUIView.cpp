@@ -27,11 +27,46 @@ std::string copyExtension(const std::string& path) {
     return ext;
 }
 
+// Null until the first instance(); a delegate's end must not create it.
+VokUIView* existingView = nullptr;
+
+// Forgets the waiting delegate of one kind when it is the one given.
+template <class Delegate>
+void forget(Delegate*& waiting, const Delegate* delegate) {
+    if (delegate && waiting == delegate) waiting = nullptr;
+}
+
 }  // namespace
 
+VokDeviceBridgeBrowserDelegate::~VokDeviceBridgeBrowserDelegate() {
+    VokUIView::withdraw(this);
+}
+VokDeviceBridgeMovieDelegate::~VokDeviceBridgeMovieDelegate() {
+    VokUIView::withdraw(this);
+}
+VokDeviceBridgeMailDelegate::~VokDeviceBridgeMailDelegate() {
+    VokUIView::withdraw(this);
+}
+VokDeviceBridgeMediaFolderDelegate::~VokDeviceBridgeMediaFolderDelegate() {
+    VokUIView::withdraw(this);
+}
+
 VokUIView* VokUIView::instance() {
-    static VokUIView* view = new VokUIView();
-    return view;
+    if (!existingView) existingView = new VokUIView();
+    return existingView;
+}
+
+void VokUIView::withdraw(VokDeviceBridgeBrowserDelegate* delegate) {
+    if (existingView) forget(existingView->browserDelegate, delegate);
+}
+void VokUIView::withdraw(VokDeviceBridgeMovieDelegate* delegate) {
+    if (existingView) forget(existingView->movieDelegate, delegate);
+}
+void VokUIView::withdraw(VokDeviceBridgeMailDelegate* delegate) {
+    if (existingView) forget(existingView->mailDelegate, delegate);
+}
+void VokUIView::withdraw(VokDeviceBridgeMediaFolderDelegate* delegate) {
+    if (existingView) forget(existingView->mediaFolderDelegate, delegate);
 }
 
 void VokUIView::viewBrowser(VokDeviceBridgeBrowserDelegate* delegate, const std::string& url) {

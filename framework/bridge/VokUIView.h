@@ -40,6 +40,13 @@ class VokUIView : public stage::Ref {
     // or cannot be copied; never the picked path itself.
     void callBackviewMediaFolder(const std::string& path);
 
+    // The delegate no longer waits for its view's answer (a delegate's destruction does
+    // this itself); the answer then reaches no one. Nothing for a delegate not waiting.
+    static void withdraw(VokDeviceBridgeBrowserDelegate* delegate);
+    static void withdraw(VokDeviceBridgeMovieDelegate* delegate);
+    static void withdraw(VokDeviceBridgeMailDelegate* delegate);
+    static void withdraw(VokDeviceBridgeMediaFolderDelegate* delegate);
+
     VokDeviceBridgeBrowserDelegate* getBrowserDelegate() const { return browserDelegate; }
     VokDeviceBridgeMovieDelegate* getMovieDelegate() const { return movieDelegate; }
     VokDeviceBridgeMailDelegate* getMailDelegate() const { return mailDelegate; }

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
+#include <exception>
 #include <vector>
 
 #include "engine/base/String.h"
@@ -90,14 +91,11 @@ void VokAppUpdateChecker::appCheckCallback(std::string savePath) {
     stage::String* file = VokCommonUtil::fullPath2Text(savePath.c_str());
     const std::string text = file ? file->getString() : std::string();
     if (file) file->release();
-    const std::string error = picojson::parse(answer, text);
-    // Only an object can say which version the store has.
-    if (!error.empty() || !answer.is<picojson::object>()) {
+    std::string store;
+    if (!readStoreVersion(text, answer, store)) {
         callbackError("", "", 0);
         return;
     }
-    std::string store;
-    jsondecode(answer, store);
     const std::string installed = VokLib::VokDeviceBridgeEngine::sharedEngine()->getAppVer();
     std::vector<std::string> storeParts, installedParts;
     VokCommonUtil::vec_split(store, ".", &storeParts);
@@ -114,6 +112,19 @@ void VokAppUpdateChecker::appCheckCallback(std::string savePath) {
         }
     }
     if (target_ && completeListener_) (target_->*completeListener_)(this);
+}
+
+bool VokAppUpdateChecker::readStoreVersion(const std::string& text, picojson::value& answer,
+                                           std::string& version) {
+    try {
+        // Only an object can say which version the store has.
+        if (!picojson::parse(answer, text).empty() || !answer.is<picojson::object>()) return false;
+        jsondecode(answer, version);
+        return true;
+    } catch (const std::exception&) {
+        // The parser throws on a number beyond double's range (1e999): an answer we cannot read.
+        return false;
+    }
 }
 
 void VokAppUpdateChecker::callbackError(std::string, std::string, int) {

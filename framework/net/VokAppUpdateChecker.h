@@ -45,6 +45,10 @@ class VokAppUpdateChecker : public stage::Ref {
     virtual void jsondecode(const picojson::value& answer, std::string& version);
 
   private:
+    // Parses the answer and takes its version through jsondecode; false when the text is
+    // no JSON object this checker can read.
+    bool readStoreVersion(const std::string& text, picojson::value& answer, std::string& version);
+
     stage::Ref* target_ = nullptr;
     stage::SEL_CallFuncO completeListener_ = nullptr;
     stage::SEL_CallFuncO errorListener_ = nullptr;

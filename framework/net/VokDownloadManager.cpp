@@ -7,6 +7,7 @@
 #include "engine/action/RepeatForever.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/String.h"
+#include "engine/jni/JniBoundary.h"
 #include "framework/bridge/VokDeviceBridgeEngine.h"
 #include "framework/net/VokDownloadJni.h"
 #include "framework/util/VokCommonUtil.h"
@@ -139,12 +140,14 @@ extern "C" {
 
 JNIEXPORT void JNICALL Java_app_kiro_lib_devicebridge_http_DownloadBridge_returnCompletedCpp(
     JNIEnv* env, jclass, jstring id) {
-    VokDownloadManager::sharedEngine()->executeDownloadCompleted(readId(env, id));
+    stage::jniBoundary(
+        [&] { VokDownloadManager::sharedEngine()->executeDownloadCompleted(readId(env, id)); });
 }
 
 JNIEXPORT void JNICALL
 Java_app_kiro_lib_devicebridge_http_DownloadBridge_returnErrorCpp(JNIEnv* env, jclass, jstring id) {
-    VokDownloadManager::sharedEngine()->executeDownloadError(readId(env, id));
+    stage::jniBoundary(
+        [&] { VokDownloadManager::sharedEngine()->executeDownloadError(readId(env, id)); });
 }
 
 }  // extern "C"

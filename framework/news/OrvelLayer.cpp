@@ -46,20 +46,42 @@ std::string image(const char* name) {
     return std::string(kImages) + name;
 }
 
-// The URLs come from a server we do not control: only web addresses are fetched or
-// opened, never file: or other local schemes.
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool startsWithIgnoringCase(const std::string& text, const char* prefix) {
+    size_t i = 0;
+    for (; prefix[i]; ++i) {
+        if (i >= text.size() || lowerAscii(text[i]) != prefix[i]) return false;
+    }
+    return true;
+}
+
+// The list and the banner are fetched by our own HTTP client: only web addresses, never
+// file: or other local schemes.
 bool isWebURL(const std::string& url) {
-    auto startsWith = [&url](const char* prefix) {
-        size_t i = 0;
-        for (; prefix[i]; ++i) {
-            if (i >= url.size()) return false;
-            char c = url[i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != prefix[i]) return false;
-        }
-        return url.size() > i;
-    };
-    return startsWith("http://") || startsWith("https://");
+    auto hasMore = [&url](size_t prefixLength) { return url.size() > prefixLength; };
+    return (startsWithIgnoringCase(url, "http://") && hasMore(7)) ||
+           (startsWithIgnoringCase(url, "https://") && hasMore(8));
+}
+
+// The link comes from a server we do not control and goes to the platform's URL opener,
+// which also takes store and app links (market:, intent:). Refused are the schemes that
+// would open local files or run code, and any control character (which could hide one
+// from this check but not from the opener).
+bool isSafeToOpen(const std::string& url) {
+    for (char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) return false;
+    }
+    size_t start = 0;
+    while (start < url.size() && url[start] == ' ') ++start;
+    const std::string link = url.substr(start);
+    for (const char* scheme : {"file:", "javascript:", "data:"}) {
+        if (startsWithIgnoringCase(link, scheme)) return false;
+    }
+    return true;
 }
 
 // Writes the whole body to a fresh cache file; empty when it could not be written.
@@ -75,6 +97,14 @@ std::string saveBody(const std::vector<char>& body) {
 
 const String* text(const Dictionary* entry, const char* key) {
     return dynamic_cast<const String*>(entry->objectForKey(key));
+}
+
+// An entry the overlay can show: each of the five keys holds a string.
+bool isUsableEntry(const Dictionary* entry) {
+    for (const char* key : {kAppCode, kNewsNumber, kIsAppStore, kLinkURL, kFileURL}) {
+        if (!text(entry, key)) return false;
+    }
+    return true;
 }
 
 // Centre of an item of the banner placed by its left edge and its top edge below the
@@ -166,21 +196,22 @@ void OrvelLayer::onHttpRequestCompletedForMetadata(HttpClient*, HttpResponse* re
     Array* list = PlistLoader::arrayWithContentsOfFile(path);
     if (!list) return _giveUp();
 
+    // The first usable entry of this app; elements that are no usable entry (not a
+    // dictionary, a key missing) are passed over, and what follows the match is not read.
     const Dictionary* chosen = nullptr;
     for (Ref* element : *list) {
-        // A list that is not made of dictionaries with an app code is broken as a whole.
         auto* entry = dynamic_cast<const Dictionary*>(element);
-        if (!entry) return _giveUp();
-        const String* code = text(entry, kAppCode);
-        if (!code) return _giveUp();
-        if (!chosen && code->getCString() == appCode) chosen = entry;
+        if (!entry || !isUsableEntry(entry)) continue;
+        if (text(entry, kAppCode)->getString() == appCode) {
+            chosen = entry;
+            break;
+        }
     }
     if (!chosen) return _giveUp();
     const String* number = text(chosen, kNewsNumber);
     const String* appStore = text(chosen, kIsAppStore);
     const String* link = text(chosen, kLinkURL);
     const String* file = text(chosen, kFileURL);
-    if (!number || !appStore || !link || !file) return _giveUp();
 
     const int hiddenNumber = UserDefaults::getInstance()->getIntegerForKey(kHiddenNumberKey, 0);
     newsNumber = number->intValue();
@@ -188,7 +219,7 @@ void OrvelLayer::onHttpRequestCompletedForMetadata(HttpClient*, HttpResponse* re
     if (appStore->intValue() == 1) isAppStore = true;
     linkURL = link->getCString();
     const std::string fileURL = file->getCString();
-    if (!isWebURL(linkURL) || !isWebURL(fileURL)) return _giveUp();
+    if (!isSafeToOpen(linkURL) || !isWebURL(fileURL)) return _giveUp();
     state = kStateBannerRequested;
 
     auto* request = new HttpRequest();

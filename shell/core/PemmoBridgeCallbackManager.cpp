@@ -4,6 +4,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Integer.h"
+#include "engine/jni/JniBoundary.h"
 #include "shell/core/PemmoBridgeCallbackFunc.h"
 
 PemmoBridgeCallbackManager* PemmoBridgeCallbackManager::instance_ = nullptr;
@@ -53,5 +54,5 @@ unsigned PemmoBridgeCallbackManager::count() const {
 
 // The hosting app's reply, on the thread from which the host calls (no hand-off).
 extern "C" JNIEXPORT void JNICALL Java_kirohost_main_returnCpp(JNIEnv*, jclass, jint value) {
-    PemmoBridgeCallbackManager::instance()->executeFunc(value);
+    stage::jniBoundary([&] { PemmoBridgeCallbackManager::instance()->executeFunc(value); });
 }

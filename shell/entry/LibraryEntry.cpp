@@ -4,6 +4,7 @@
 
 #include "engine/core/NotificationCenter.h"
 #include "engine/director/Director.h"
+#include "engine/jni/JniBoundary.h"
 #include "engine/jni/JniHelper.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
@@ -78,30 +79,36 @@ void rendererInit(int width, int height) {
 extern "C" {
 
 JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
-    stage::JniHelper::setJavaVM(vm);
-    kiro::settings::handDown();
-    return JNI_VERSION_1_4;
+    return stage::jniBoundary(JNI_ERR, [&]() -> jint {
+        stage::JniHelper::setJavaVM(vm);
+        kiro::settings::handDown();
+        return JNI_VERSION_1_4;
+    });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Renderer_nativeInit(JNIEnv*, jclass, jint width,
                                                                jint height) {
-    kiro::rendererInit(width, height);
+    stage::jniBoundary([&] { kiro::rendererInit(width, height); });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Renderer_nativeRender(JNIEnv*, jclass, jfloat dt) {
-    stage::Director::getInstance()->mainLoop(dt);
+    stage::jniBoundary([&] { stage::Director::getInstance()->mainLoop(dt); });
 }
 
 JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Renderer_nativeHasEnded(JNIEnv*, jclass) {
-    return stage::Director::getInstance()->hasEnded() ? JNI_TRUE : JNI_FALSE;
+    return stage::jniBoundary(JNI_FALSE, [&]() -> jboolean {
+        return stage::Director::getInstance()->hasEnded() ? JNI_TRUE : JNI_FALSE;
+    });
 }
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Renderer_nativeResize(JNIEnv*, jclass, jint width,
                                                                  jint height) {
-    if (width > 0 && height > 0) {
-        stage::GLView::getInstance()->setFrameSize(static_cast<float>(width),
-                                                   static_cast<float>(height));
-    }
+    stage::jniBoundary([&] {
+        if (width > 0 && height > 0) {
+            stage::GLView::getInstance()->setFrameSize(static_cast<float>(width),
+                                                       static_cast<float>(height));
+        }
+    });
 }
 
 }  // extern "C"

@@ -150,6 +150,36 @@ TEST_F(BridgeHttp, PlainPairsAreSentAsTheyAre) {
     EXPECT_EQ(readFile(r.filePath), "") << "an empty dictionary sends an empty form";
 }
 
+TEST_F(BridgeHttp, OnlyWhatWouldBreakTheFormIsEscaped) {
+    server.routes().Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.body, "text/plain");
+    });
+    struct Case {
+        std::string key, value;
+        const char* body;  // the form body as the server received it
+    } cases[] = {
+        {"q", "%41", "q=%41"},  // the caller's own escape is not encoded twice
+        {"q", "a%2Fb%2fc", "q=a%2Fb%2fc"},
+        {"%6B", "v", "%6B=v"},      // keys alike
+        {"q", "100%", "q=100%25"},  // a "%" that starts no escape
+        {"q", "%4", "q=%254"},
+        {"q", "%zz", "q=%25zz"},
+        {"q", "%%41", "q=%25%41"},
+        {"q", "a b", "q=a%20b"},
+        {"q", "x&y=z", "q=x%26y%3Dz"},
+        {"q", "1+1#top", "q=1%2B1%23top"},
+        {"q", "tab\tnl\n\x7F", "q=tab%09nl%0A%7F"},
+        {"q", "h\xC3\xA9", "q=h%C3%A9"},                      // non-ASCII bytes
+        {"q", "~-._*!'()/?:@;,$[]", "q=~-._*!'()/?:@;,$[]"},  // the rest of ASCII as it is
+        {"q", "", "q="},
+    };
+    for (const Case& c : cases) {
+        URLResponse r = engine->httpRequestPost(server.url("/echo"), pairs({{c.key, c.value}}));
+        ASSERT_FALSE(r.isError) << c.body;
+        EXPECT_EQ(readFile(r.filePath), c.body);
+    }
+}
+
 TEST_F(BridgeHttp, UploadSendsFieldsAndTheExactFileBytes) {
     kirotest::TempDir dir("kiro-upload");
     const std::string photo = dir.file("my photo&1.png");

@@ -154,19 +154,44 @@ TEST_F(Dialogs, AButtonWithNoDialogOpenChangesNothing) {
     EXPECT_EQ(buttons.calls, (std::vector<std::string>{"3/1"}));
 }
 
-TEST_F(Dialogs, WithoutAJavaDialogTheManagerStaysShowing) {
+TEST_F(Dialogs, WithoutAJavaDialogTheManagerStaysIdle) {
+    size_t shown = 0;
     for (const char* root : {"kirotest.nosuchpackage", "kirotest.throwing"}) {
         {
             ScopedPackageRoot missing(root);
             engine->showDialogWithTarget(&buttons, 4, "t", "m");
         }
-        EXPECT_TRUE(manager()->getIsShowing()) << root;
-        EXPECT_EQ(manager()->getPendingDelegate(), &buttons);
+        // No dialog was shown, so no answer will come: the next one is not dropped.
+        EXPECT_FALSE(manager()->getIsShowing()) << root;
+        EXPECT_EQ(manager()->getPendingDelegate(), nullptr) << root;
         engine->showDialogWithTarget(&buttons, 5, "t", "m");
-        EXPECT_TRUE(trace.events("dialog").empty()) << "dropped while the first counts as open";
-        // An answer (here from the app's own Java layer) still closes it.
+        EXPECT_EQ(trace.events("dialog").size(), ++shown) << root;
         kirotest::answerDialog(0);
         EXPECT_FALSE(manager()->getIsShowing());
     }
-    EXPECT_EQ(buttons.calls, (std::vector<std::string>{"4/0", "4/0"}));
+    EXPECT_EQ(buttons.calls, (std::vector<std::string>{"5/0", "5/0"}));
+}
+
+TEST_F(Dialogs, ADialogAskedForFromTheButtonCallbackIsShown) {
+    // A two-step question: the first answer asks the second from inside the call-back.
+    class TwoSteps : public VokLib::VokDeviceBridgeDialogDelegate {
+      public:
+        std::vector<std::string> calls;
+        void dialogButtonCallback(int tag, int button) override {
+            calls.push_back(std::to_string(tag) + "/" + std::to_string(button));
+            if (tag == 1)
+                VokDeviceBridgeEngine::sharedEngine()->showDialogWithTarget(this, 2, "Sure?", "m",
+                                                                            "Yes", "No");
+        }
+    } steps;
+    engine->showDialogWithTarget(&steps, 1, "Quit?", "m", "Yes", "No");
+    kirotest::answerDialog(0);
+    EXPECT_TRUE(manager()->getIsShowing()) << "the second dialog is open";
+    EXPECT_EQ(manager()->getPendingTag(), 2);
+    kirotest::answerDialog(1);
+    EXPECT_EQ(steps.calls, (std::vector<std::string>{"1/0", "2/1"}));
+    std::vector<picojson::object> shown = trace.events("dialog");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(kirotest::member(shown[1], "title"), "Sure?");
+    EXPECT_FALSE(manager()->getIsShowing());
 }

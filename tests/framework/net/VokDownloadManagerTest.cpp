@@ -743,8 +743,17 @@ TEST_F(VokAppUpdateCheckerTest, FailuresReachTheErrorListenerAndLeaveTheFlag) {
         int status;
         std::string answer;
     } cases[] = {
-        {500, "{\"version\":\"1.0.0\"}"},  {200, "not json"},  {200, ""},
-        {200, "[\"version\", \"1.0.0\"]"}, {200, "\"1.0.0\""},
+        {500, "{\"version\":\"1.0.0\"}"},
+        {200, "not json"},
+        {200, ""},
+        {200, "[\"version\", \"1.0.0\"]"},
+        {200, "\"1.0.0\""},
+        // Numbers beyond double's range, which the JSON parser refuses by throwing.
+        {200, "{\"version\":1e999}"},
+        {200, "{\"version\":-1e999}"},
+        {200, "[1e999]"},
+        {200, "1e999"},
+        {200, "{\"other\":[1e999],\"version\":\"1.0.0\"}"},
     };
     for (const Case& c : cases) {
         const size_t errors = checkerListener->errors.size();

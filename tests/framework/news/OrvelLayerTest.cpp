@@ -528,18 +528,10 @@ TEST_F(NewsOverlayTest, EveryFailureRemovesTheOverlaySilently) {
              list(t, entry("kiro_app", "7", "0", "https://a.example/", t.bannerUrl()));
          },
          0},
-        {"element a string",
+        {"no usable entry",
          [list](NewsOverlayTest& t) {
-             list(t, "<array><string>kiro_app</string>" +
-                         entry("kiro_app", "7", "0", "https://a.example/", t.bannerUrl()) +
-                         "</array>");
-         },
-         0},
-        {"entry without app code",
-         [list](NewsOverlayTest& t) {
-             list(t, "<array>" + entry("-", "7", "0", "https://a.example/", t.bannerUrl()) +
-                         entry("kiro_app", "7", "0", "https://a.example/", t.bannerUrl()) +
-                         "</array>");
+             list(t, "<array><string>kiro_app</string><dict/>" +
+                         entry("-", "7", "0", "https://a.example/", t.bannerUrl()) + "</array>");
          },
          0},
         {"no entry for the app",
@@ -630,6 +622,92 @@ TEST_F(NewsOverlayTest, AnAnswerAfterTheOverlayLeftIsIgnored) {
     EXPECT_EQ(overlay_->getState(), 6);
     EXPECT_EQ(overlay_->getChildrenCount(), 0u);
     EXPECT_EQ(news().bannerRequests.load(), 0);
+}
+
+TEST_F(NewsOverlayTest, ElementsThatAreNoUsableEntryArePassedOver) {
+    struct Case {
+        const char* name;
+        std::function<std::string(NewsOverlayTest&)> list;
+    };
+    auto good = [](NewsOverlayTest& t, const char* number) {
+        return entry("kiro_app", number, "0", "https://a.example/", t.bannerUrl());
+    };
+    const Case cases[] = {
+        {"a string before the match",
+         [good](NewsOverlayTest& t) { return "<string>kiro_app</string>" + good(t, "7"); }},
+        {"an array and an empty dictionary before it",
+         [good](NewsOverlayTest& t) {
+             return "<array><string>kiro_app</string></array><dict/>" + good(t, "7");
+         }},
+        {"an entry without app code before it",
+         [good](NewsOverlayTest& t) {
+             return entry("-", "5", "0", "https://b.example/", t.bannerUrl()) + good(t, "7");
+         }},
+        {"an app code that is no string",
+         [good](NewsOverlayTest& t) {
+             const std::string others = entry("-", "5", "0", "https://b.example/", t.bannerUrl());
+             return "<dict><key>app_code</key><array/>" + others.substr(6) + good(t, "7");
+         }},
+        {"an entry of the app that lacks its number",
+         [good](NewsOverlayTest& t) {
+             return entry("kiro_app", "-", "0", "https://b.example/", t.bannerUrl()) + good(t, "7");
+         }},
+        {"broken elements after the match",
+         [good](NewsOverlayTest& t) {
+             return good(t, "7") + "<string>x</string><dict/>" +
+                    entry("kiro_app", "-", "1", "-", "-") + "<array/>";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        news().list = plist("<array>" + c.list(*this) + "</array>");
+        ASSERT_NE(show(), nullptr);
+        ASSERT_TRUE(bannerShown());
+        EXPECT_EQ(overlay_->getNewsNumber(), 7);
+        EXPECT_EQ(overlay_->getLinkURL(), "https://a.example/");
+        EXPECT_EQ(news().bannerQuery, "news_number=7&app_code=kiro_app");
+    }
+}
+
+TEST_F(NewsOverlayTest, StoreAndAppLinksOpenLinksThatAreUnsafeToOpenHideTheNews) {
+    struct Case {
+        const char* link;    // as written in the list (XML)
+        const char* opened;  // what the link button opens; null: the news is refused
+    };
+    const Case cases[] = {
+        {"market://details?id=app.kiro", "market://details?id=app.kiro"},
+        {"intent://scan/#Intent;scheme=kiro;end", "intent://scan/#Intent;scheme=kiro;end"},
+        {"itms-apps://apps.example/app/id1", "itms-apps://apps.example/app/id1"},
+        {"mailto:news@example.com", "mailto:news@example.com"},
+        {"HTTPS://News.Example/7", "HTTPS://News.Example/7"},
+        {"FILE:///etc/hostname", nullptr},
+        {"JavaScript:alert(1)", nullptr},
+        {" javascript:alert(1)", nullptr},
+        {"data:text/html;base64,PGI+eDwvYj4=", nullptr},
+        {"java&#9;script:alert(1)", nullptr},  // a tab inside the scheme
+        {"https://a.example/&#10;javascript:alert(1)", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        TearDown();
+        SetUp();
+        news().list =
+            plist("<array>" + entry("kiro_app", "7", "1", c.link, bannerUrl()) + "</array>");
+        ASSERT_NE(show("kiro_app", 1, 0.2f), nullptr);
+        if (!c.opened) {
+            ASSERT_TRUE(overlayGone());
+            EXPECT_EQ(news().bannerRequests.load(), 0);
+            continue;
+        }
+        ASSERT_TRUE(bannerShown());
+        EXPECT_TRUE(overlay_->isAppStoreLink());
+        const Point link = onScreen(2);
+        driver_->tap(link.x, link.y);
+        ASSERT_TRUE(overlayGone());
+        EXPECT_EQ(lastOpenedUrl(), c.opened);
+    }
 }
 
 }  // namespace
