@@ -64,9 +64,10 @@ void VokAlertDialogManager::showDialogWithTitle(const std::string& title,
 void VokAlertDialogManager::alertViewCallback(int button) {
     // Idle before the call, so the delegate may ask for the next dialog from its call-back.
     VokDeviceBridgeDialogDelegate* delegate = pendingDelegate;
+    const int tag = pendingTag;
     pendingDelegate = nullptr;
     isShowing = false;
-    if (delegate) delegate->dialogButtonCallback(pendingTag, button);
+    if (delegate) delegate->dialogButtonCallback(tag, button);
 }
 
 std::string VokAlertDialogManager::replaceReturn(const std::string& text) {

@@ -15,10 +15,12 @@ class MenuItemToggle;
 
 // The once-per-run news banner an app scene adds on top of itself. After `delay`
 // seconds on the stage it fetches the news list (OrvelCommon::getNewsListURL()), picks
-// the first entry for its app code and, unless the user asked not to see that news
-// number again ("pemmo_news_hidden_number"), fetches the banner and shows it centred
-// with a don't-show-again box, a link button and a close button. Anything that goes
-// wrong removes the layer silently. Later overlays of the same run stay inert.
+// the first usable entry for its app code (elements that are none are passed over) and,
+// unless the user asked not to see that news number again ("pemmo_news_hidden_number"),
+// fetches the banner and shows it centred with a don't-show-again box, a link button and
+// a close button. The link goes to the platform's URL opener unless it is unsafe to open
+// (file:, javascript:, data:, control characters). Anything that goes wrong removes the
+// layer silently. Later overlays of the same run stay inert.
 // GL thread only; the HTTP answers arrive there too.
 class OrvelLayer : public stage::Layer {
   public:
