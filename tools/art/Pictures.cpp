@@ -385,7 +385,10 @@ Picture snail() {
 
 Picture butterfly() {
     std::vector<Shape> s;
-    s.push_back(E(160, 250, 13, 68, 0x5a3e2b));
+    // The body runs through dots 1 and 11; on the outline page a shorter body between
+    // them, and the head above dot 1, keep clear of both.
+    s.push_back(E(160, 250, 13, 68, 0x5a3e2b).only());
+    s.push_back(E(160, 250, 11, 30, 0x5a3e2b).noStroke());
     s.push_back(C(160, 330, 17, 0x5a3e2b));
     s.push_back(S({{154, 344}, {140, 378}, {124, 394}}, 3));
     s.push_back(S({{166, 344}, {180, 378}, {196, 394}}, 3));
@@ -704,9 +707,9 @@ Picture giraffe() {
     }
     eye(s, 92, 420, 5);
     s.push_back(C(60, 392, 2.5, kInk).ink().noStroke());
-    // Hooves: the outer one of the near legs stands on the page's edge.
-    s.push_back(P({{256, 26}, {292, 12}, {292, 30}, {257, 40}}, 0x5a3e2b).only());
-    s.push_back(P({{140, 26}, {176, 26}, {176, 40}, {140, 40}}, 0x5a3e2b).only());
+    // Hooves of the near legs, on the page's bottom edge.
+    s.push_back(P({{258, 14}, {292, 12}, {292, 26}, {257.5, 27}}, 0x5a3e2b).only());
+    s.push_back(P({{140, 14}, {176, 14}, {176, 27}, {140, 27}}, 0x5a3e2b).only());
     return pic("giraffe", Backdrop::Savanna,
                {R(0xf5c242, dots(0, 19), true, {18, 6, 7, 8, 10, 11, 12})}, s);
 }
