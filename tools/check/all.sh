@@ -4,7 +4,7 @@
 set -u
 DIR="$(cd "$(dirname "$0")" && pwd)"
 status=0
-for check in "$DIR"/format.sh "$DIR"/layering.sh "$DIR"/circles.sh; do
+for check in "$DIR"/format.sh "$DIR"/layering.sh "$DIR"/circles.sh "$DIR"/natives.sh; do
     [ -x "$check" ] || continue
     "$check" || status=1
 done
