@@ -15,7 +15,7 @@ PACKAGES="
   libcurl4-openssl-dev libminizip-dev libtinyxml2-dev picojson-dev
   openjdk-17-jdk-headless openjdk-17-jre
   libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev openssl
-  xvfb xauth clang-format
+  xvfb xauth clang-format doxygen
 "
 if [ "${KIRO_WITH_TOOLS:-0}" = 1 ]; then
   PACKAGES="$PACKAGES libcairo2-dev pngquant espeak-ng sox libsox-fmt-mp3 lame"

@@ -42,8 +42,11 @@ class VokAlertDialogManager : public stage::Ref {
     // return become one line feed each.
     static std::string replaceReturn(const std::string& text);
 
+    // Whether a targeted dialog is open (its answer not yet delivered).
     bool getIsShowing() const { return isShowing; }
+    // The delegate of the open targeted dialog, or null.
     VokDeviceBridgeDialogDelegate* getPendingDelegate() const { return pendingDelegate; }
+    // The tag of the open targeted dialog.
     int getPendingTag() const { return pendingTag; }
 
   private:

@@ -9,6 +9,7 @@ namespace VokLib {
 class VokDeviceBridgeBrowserDelegate {
   public:
     VokDeviceBridgeBrowserDelegate() : area(stage::Rect(0, 0, 0, 0)) {}
+    // The web view was closed.
     virtual void browserCallback() = 0;
 
     // Where the view would lie; the bridge does not read it.

@@ -9,7 +9,9 @@ namespace VokLib {
 // never owns or frees a delegate.
 class VokDeviceBridgeInputformDelegate {
   public:
+    // The text form id was answered: its text (cancelled: the initial text).
     virtual void inputformCallbackText(int id, bool ok, std::string text) = 0;
+    // The date form id was answered: year, month and day as texts ("2026", "04", "01").
     virtual void inputformCallbackDateYmd(int id, bool ok, std::string year, std::string month,
                                           std::string day) = 0;
 

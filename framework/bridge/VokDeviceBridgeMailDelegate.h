@@ -9,6 +9,7 @@ namespace VokLib {
 class VokDeviceBridgeMailDelegate {
   public:
     VokDeviceBridgeMailDelegate() : area(stage::Rect(0, 0, 0, 0)) {}
+    // The mail composer was closed, whether or not a mail was sent.
     virtual void mailCallback() = 0;
 
     // Where the view would lie; the bridge does not read it.

@@ -10,6 +10,7 @@ namespace VokLib {
 class VokDeviceBridgeMediaFolderDelegate {
   public:
     VokDeviceBridgeMediaFolderDelegate() : area(stage::Rect(0, 0, 0, 0)) {}
+    // path: the copy of the picked image, or "" for none.
     virtual void mediaFolderCallback(const char* path) = 0;
 
     // Where the picker would lie; the bridge does not read it.

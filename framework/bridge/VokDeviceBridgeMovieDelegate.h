@@ -9,6 +9,7 @@ namespace VokLib {
 class VokDeviceBridgeMovieDelegate {
   public:
     VokDeviceBridgeMovieDelegate() : area(stage::Rect(0, 0, 0, 0)) {}
+    // The movie view was closed.
     virtual void movieCallback() = 0;
 
     // Where the view would lie; the bridge does not read it.

@@ -29,12 +29,14 @@ class VokInputForm : public stage::Ref {
     // The Java layer's answers; ignored when no form is waiting. The waiting delegate is
     // cleared before it is called, so it may ask for the next form from its call-back.
     void callBackviewInputFormText(bool ok, int id, const std::string& text);
+    // The date form's answer: year, month and day as texts.
     void callBackviewInputFormDateYmd(bool ok, int id, const std::string& year,
                                       const std::string& month, const std::string& day);
     // The delegate no longer waits for its form's answer (a delegate's destruction does
     // this itself); the answer then reaches no one. Nothing for a delegate not waiting.
     static void withdraw(VokDeviceBridgeInputformDelegate* delegate);
 
+    // The delegate of the waiting form, or null.
     VokDeviceBridgeInputformDelegate* getFormDelegate() const { return formDelegate; }
 
   private:

@@ -33,7 +33,9 @@ class VokUIView : public stage::Ref {
     // The Java layer's answers; ignored when no request of the kind is waiting. The
     // waiting delegate is cleared before it is called, so it may ask again from there.
     void callBackviewBrowser();
+    // The movie view was closed.
     void callBackviewMovie();
+    // The mail composer was closed.
     void callBackviewMail();
     // path is the picked file ("" for none). The delegate gets a copy of it in the download
     // cache with a lower-case extension (jpeg becomes jpg), or "" when the file is missing
@@ -47,9 +49,13 @@ class VokUIView : public stage::Ref {
     static void withdraw(VokDeviceBridgeMailDelegate* delegate);
     static void withdraw(VokDeviceBridgeMediaFolderDelegate* delegate);
 
+    // The waiting web view's delegate, or null.
     VokDeviceBridgeBrowserDelegate* getBrowserDelegate() const { return browserDelegate; }
+    // The waiting movie view's delegate, or null.
     VokDeviceBridgeMovieDelegate* getMovieDelegate() const { return movieDelegate; }
+    // The waiting mail composer's delegate, or null.
     VokDeviceBridgeMailDelegate* getMailDelegate() const { return mailDelegate; }
+    // The waiting image picker's delegate, or null.
     VokDeviceBridgeMediaFolderDelegate* getMediaFolderDelegate() const {
         return mediaFolderDelegate;
     }

@@ -25,6 +25,8 @@ class CURLRaii {
         CURLM* multi;
     };
 
+    // A new easy handle for one transfer under the given limits (init fails when libcurl
+    // could not make one).
     explicit CURLRaii(const Limits& limits);
     ~CURLRaii();
     CURLRaii(const CURLRaii&) = delete;

@@ -25,20 +25,31 @@ class VokAppUpdateChecker : public stage::Ref {
     // Base URL of new checkers, to which the package name is appended: the service's host
     // followed by "/api/market?app=". Set once at start by the app's entry.
     static void setDefaultBaseUrl(const std::string& url);
+    // The base URL new checkers start with.
     static const std::string& getDefaultBaseUrl();
 
+    // The object whose listeners are called (not retained).
     void setCallbackTarget(stage::Ref* target) { target_ = target; }
+    // Called with the checker when a check has read the store's version; isAppNew tells the
+    // outcome.
     void setCompleteEventListener(stage::SEL_CallFuncO listener) { completeListener_ = listener; }
+    // Called with the checker when the check failed (no answer, or an answer without a version
+    // object).
     void setErrorEventListener(stage::SEL_CallFuncO listener) { errorListener_ = listener; }
+    // This checker's base URL, to which startAppCheck appends the package name.
     void setBaseUrl(const std::string& url) { baseUrl_ = url; }
+    // This checker's base URL.
     const std::string& getBaseUrl() const { return baseUrl_; }
     // False once a check found a newer version in the store; true from construction.
     bool isAppNew() const { return appIsNew_; }
 
     // Starts a check for the package; ends in the completion or the error listener.
     void startAppCheck(const std::string& packageName);
-    // The download manager's listeners.
+    // The download manager's completion listener: reads the answer at savePath, compares
+    // its version with the installed one and calls the completion or the error listener.
     void appCheckCallback(std::string savePath);
+    // Failure of the download or of the answer: calls the error listener; the texts and code are
+    // not passed on.
     void callbackError(std::string title, std::string message, int code);
     // The text of the answer's member "version": a string as it is, a number with "%f",
     // true or false, "null" when missing.

@@ -5,13 +5,20 @@
 
 #include "engine/base/Ref.h"
 
-// Listeners of one download (members of the target, which is not retained).
+// Listeners of one download (members of the target, which is not retained). Progress:
+// bytes received and the total, 0 while unknown.
 using SEL_VokDownloadProgress = void (stage::Ref::*)(float received, float total);
+// Completion: the path where the file was saved.
 using SEL_VokDownloadCompleted = void (stage::Ref::*)(std::string savePath);
+// Failure: a title and a message for the user and the code (3000 a failed download, 3001 no
+// network).
 using SEL_VokDownloadError = void (stage::Ref::*)(std::string title, std::string message, int code);
 
+// Casts a member function of a Ref subclass to SEL_VokDownloadProgress.
 #define VOK_DOWNLOADPROGRESS(m) static_cast<SEL_VokDownloadProgress>(&m)
+// Casts a member function of a Ref subclass to SEL_VokDownloadCompleted.
 #define VOK_DOWNLOADCOMPLETED(m) static_cast<SEL_VokDownloadCompleted>(&m)
+// Casts a member function of a Ref subclass to SEL_VokDownloadError.
 #define VOK_DOWNLOADERROR(m) static_cast<SEL_VokDownloadError>(&m)
 
 // The record of one download for VokDownloadManager: what to fetch, where to, under which
@@ -20,16 +27,23 @@ using SEL_VokDownloadError = void (stage::Ref::*)(std::string title, std::string
 class VokDownloadCallbackBean : public stage::Ref {
   public:
     VokDownloadCallbackBean() = default;
+    // A copy of every field.
     VokDownloadCallbackBean(const VokDownloadCallbackBean& other);
+    // Copies every field; each object keeps its own reference count.
     VokDownloadCallbackBean& operator=(const VokDownloadCallbackBean& other);
     ~VokDownloadCallbackBean() override = default;
 
+    // The object whose listeners are called (not retained).
     stage::Ref* target = nullptr;
+    // Called every 0.1 s with the bytes received and the total (0 while unknown); optional.
     SEL_VokDownloadProgress progressListener = nullptr;
+    // Called once the file is saved.
     SEL_VokDownloadCompleted completeListener = nullptr;
+    // Called when the download fails; without it the download does not start.
     SEL_VokDownloadError errorListener = nullptr;
     // Carried along with the record; the manager does not read it.
     int flag = 1;
+    // What to fetch.
     std::string url;
     // Where the Java layer stores the file; a fresh download-cache file when left empty.
     std::string savePath;

@@ -30,8 +30,10 @@ class VokDownloadManager : public stage::Node {
 
     // One progress poll; data is an engine string holding the download id.
     void executeProgress(stage::Node* sender, void* data);
-    // Java's answers. Either stops the polling of every download.
+    // Java reported that the download id completed: its completion listener gets the save
+    // path. Either answer stops the polling of every download.
     void executeDownloadCompleted(const std::string& id);
+    // Java reported that the download id failed: its error listener gets code 3000.
     void executeDownloadError(const std::string& id);
 
     // Clears target from every stored record, so a target that goes away before its

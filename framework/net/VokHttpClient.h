@@ -49,8 +49,11 @@ class VokHttpClient : public stage::Ref {
     // Seconds allowed to connect (default 30) and for the whole transfer (default 60);
     // a change applies to transfers that start afterwards.
     void setTimeoutForConnect(int seconds) { connectTimeout_ = seconds; }
+    // Seconds allowed to connect.
     int getTimeoutForConnect() const { return connectTimeout_; }
+    // Seconds allowed for the whole transfer, from connecting to the last byte.
     void setTimeoutForRead(int seconds) { readTimeout_ = seconds; }
+    // Seconds allowed for the whole transfer.
     int getTimeoutForRead() const { return readTimeout_; }
     // The most body bytes kept of one answer, by default kDefaultMaximumResponseBytes: a
     // longer answer fails its request, so a server that sends without end cannot exhaust

@@ -11,9 +11,11 @@ class VokHttpRequest;
 // request's target on the GL thread. Retains its request until it goes.
 class VokHttpResponse : public stage::Ref {
   public:
+    // An unfinished answer to the request, which it retains.
     explicit VokHttpResponse(VokHttpRequest* request);
     ~VokHttpResponse() override;
 
+    // The request this answers.
     VokHttpRequest* getHttpRequest() const { return request_; }
     // True only when the transfer completed with status 200.
     bool isSucceed() const { return succeed_; }
@@ -31,8 +33,11 @@ class VokHttpResponse : public stage::Ref {
 
     // Filled in by the worker.
     void setSucceed(bool succeed) { succeed_ = succeed; }
+    // Sets the HTTP status.
     void setResponseCode(int code) { responseCode_ = code; }
+    // Sets libcurl's error text.
     void setErrorBuffer(const std::string& text) { errorBuffer_ = text; }
+    // Sets libcurl's result code.
     void setResultCode(int code) { resultCode_ = code; }
 
   private:

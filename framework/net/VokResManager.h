@@ -23,8 +23,9 @@ class VokResManager : public stage::Node {
     VokResManager();
     ~VokResManager() override;
 
-    // The app resources directory, ending in "/", and the version file in it.
+    // The app resources directory, ending in "/".
     std::string getSaveDirPath();
+    // The version file, getSaveDirPath() + "dlversionv2.xml".
     std::string getSaveFilePath();
 
     // Replaces the offered packs (VokResMetadata), kept sorted by their sort key.
@@ -38,10 +39,12 @@ class VokResManager : public stage::Node {
     // could not be written (the old file is then kept).
     bool saveInfo(const VokResVersionBean& bean);
 
-    // Listeners of the accessor's load.
+    // Listener of the accessor's load: takes the versions read from the version file.
     void xmlloaded(stage::Ref* sender);
+    // Listener of a failed load (the file could not be read): the map stays as it was.
     void xmlloadedfailure(stage::Ref* sender);
 
+    // The installed packs by app code.
     const std::map<std::string, VokResVersionBean>& getVersions() const { return versions_; }
 
   private:

@@ -15,8 +15,10 @@ namespace VokLib {
 // The thread that loads or writes.
 class VokResVersionInfoAccessor : public VokXMLLoader {
   public:
+    // The installed packs by app code.
     using VersionMap = std::map<std::string, VokResVersionBean>;
 
+    // The packs read by the last load, by app code.
     VersionMap getVersionInfos() const { return versions_; }
 
     // Writes the whole map to path through a temporary file beside it that is renamed over

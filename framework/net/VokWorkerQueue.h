@@ -32,6 +32,7 @@ class VokWorkerQueue {
     void enqueue(stage::Ref* owner, std::function<void()> job);
     // Jobs queued or running; 0 means every job queued so far has finished.
     size_t pendingCount() const;
+    // Whether every job queued so far has finished.
     bool isIdle() const { return pendingCount() == 0; }
     // Lets the running job finish, drops the queued ones (releasing their owners) and
     // joins the thread. A later start begins afresh.

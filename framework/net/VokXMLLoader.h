@@ -17,6 +17,7 @@ namespace VokLib {
 
 // What an element handler receives as its data argument; valid only during the call.
 struct elementvalue {
+    // The SAX parser's context of the event.
     void* context = nullptr;
     // Tag name for start and end tags; the text itself for text runs.
     std::string name;
@@ -36,11 +37,18 @@ class VokXMLLoader : public stage::Node, public stage::SAXDelegator {
     VokXMLLoader();
     ~VokXMLLoader() override;
 
+    // The object whose handlers and listeners are called (not retained); without one nothing is
+    // parsed.
     void setCallbackTarget(stage::Ref* target) { target_ = target; }
+    // Called with the loader once a parse succeeded.
     void setCompleteEventListener(stage::SEL_CallFuncO selector) { completeListener_ = selector; }
+    // Called with the loader when the file is missing or the XML is malformed.
     void setErrorEventListener(stage::SEL_CallFuncO selector) { errorListener_ = selector; }
+    // Handler of start tags: (loader, elementvalue*).
     void setStartElement(stage::SEL_CallFuncND selector) { startElementHandler_ = selector; }
+    // Handler of text runs: (loader, elementvalue*); a text may come in several runs.
     void setTextHandler(stage::SEL_CallFuncND selector) { textHandler_ = selector; }
+    // Handler of end tags: (loader, elementvalue*).
     void setEndElement(stage::SEL_CallFuncND selector) { endElementHandler_ = selector; }
 
     // Parses the file now; handlers and the listener run before this returns.
@@ -58,6 +66,8 @@ class VokXMLLoader : public stage::Node, public stage::SAXDelegator {
     void innerxmlload();
     // Calls the complete or error listener according to the result.
     void innerxmlloaded();
+    // The parse of an asynchronous load in the engine's call-back form (node and data
+    // unused): innerxmlload, on the worker.
     void xmlloadAsyncCallback(stage::Node* node, void* data);
     // GL-thread hand-back of an asynchronous load.
     void mainCallback(float delta);
@@ -66,15 +76,20 @@ class VokXMLLoader : public stage::Node, public stage::SAXDelegator {
     // Worker thread: releases the paused hand-back so mainCallback runs next frame.
     void mainCallbackReady();
 
+    // Whether the last parse succeeded.
     bool getResult() const { return result_; }
+    // The path given to the last load.
     const std::string& getPath() const { return path_; }
 
     // stage::SAXDelegator: each builds an elementvalue for the matching handler.
     void startElement(void* ctx, const char* name, const char** atts) override;
+    // SAX end tag.
     void endElement(void* ctx, const char* name) override;
+    // SAX text run.
     void textHandler(void* ctx, const char* s, int len) override;
 
   protected:
+    // The target, for subclasses.
     stage::Ref* getCallbackTarget() const { return target_; }
 
   private:

@@ -14,6 +14,7 @@ class VokZipArchive : public stage::Ref {
     // Closes an archive still open for writing.
     ~VokZipArchive() override;
 
+    // Forgets any archive being written (without closing it); always true.
     virtual bool init();
 
     // Opens a new archive at path for writing.
@@ -23,6 +24,8 @@ class VokZipArchive : public stage::Ref {
     // Closes the archive being written; false when none is open or closing fails.
     bool CloseZipFile2();
 
+    // Opens the archive at path for reading (closing one open before); false when it is not a
+    // readable zip archive.
     bool UnzipOpenFile(const std::string& path);
     // True when none is open or closing succeeded.
     bool UnzipCloseFile();

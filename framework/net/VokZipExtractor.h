@@ -29,7 +29,9 @@ class VokZipExtractor {
     // The bound on the bytes one archive may write, all its files together, unless set.
     static constexpr uint64_t kDefaultMaxTotalBytes = uint64_t{512} << 20;
 
+    // Sets the bound on the bytes one extraction may write.
     void setMaxTotalBytes(uint64_t bytes) { maxTotalBytes_ = bytes; }
+    // The bound on the bytes one extraction may write.
     uint64_t getMaxTotalBytes() const { return maxTotalBytes_; }
 
     // Extracts zipPath into destination (empty: the archive's own folder); true when every

@@ -32,16 +32,25 @@ class VokZipLoader : public stage::Node {
     explicit VokZipLoader(stage::Ref* target);
     ~VokZipLoader() override;
 
+    // Called with the loader once every entry was extracted or skipped (target given to the
+    // constructor, not retained).
     void setCompleteEventListener(stage::SEL_CallFuncO selector) { completeListener_ = selector; }
+    // Called with the loader when the extraction failed.
     void setErrorEventListener(stage::SEL_CallFuncO selector) { errorListener_ = selector; }
+    // A text of the caller's, carried with the loader (to tell loads apart in a shared listener).
     void setStrTag(const std::string& tag) { tag_ = tag; }
+    // The caller's tag.
     const std::string& getStrTag() const { return tag_; }
+    // The archive of the last load.
     const std::string& getDownloadZippath() const { return zipPath_; }
+    // The destination of the last load.
     const std::string& getDestinationDirectory() const { return destination_; }
+    // Whether the last extraction succeeded.
     bool getResult() const { return result_; }
     // The most bytes one extraction may write, all its files together; an archive that
     // declares or inflates to more fails. Set it before starting a load. GL thread.
     void setMaxExtractedBytes(uint64_t bytes) { extractor_.setMaxTotalBytes(bytes); }
+    // The bound on the bytes one extraction may write.
     uint64_t getMaxExtractedBytes() const { return extractor_.getMaxTotalBytes(); }
 
     // Extracts now (an empty destination means the archive's own folder); the listener
@@ -54,8 +63,11 @@ class VokZipLoader : public stage::Node {
     // queued so far has finished (its listener then runs on the next frame). Any thread.
     static size_t pendingCount();
 
+    // Runs the extraction on the calling thread; its result.
     bool innerzipload();
+    // The worker's part: the extraction, its result kept for the hand-back.
     void innerziploadAsync();
+    // Calls the complete or the error listener according to the result.
     void innerziploaded();
     // GL-thread hand-back of an asynchronous extraction.
     void mainCallback(float delta);

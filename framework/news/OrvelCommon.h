@@ -18,9 +18,12 @@ class OrvelCommon : public stage::Ref {
     // The app's entry hands it down from its settings before the first overlay sends;
     // it outlives purgeInstance. Empty: every overlay fails silently.
     static void setNewsListURL(const std::string& url);
+    // The news list's URL, "" until set.
     static const std::string& getNewsListURL();
 
+    // Whether an overlay of this run has entered the stage.
     bool isShown() const { return shown_; }
+    // Sets or clears that flag (an overlay sets it when it enters).
     void setShown(bool shown) { shown_ = shown; }
 
   private:

@@ -13,6 +13,7 @@ namespace VokLib {
 // writes a string-keyed map back out as a property list. Runs on the caller's thread.
 class VokPValuePlistLoader : public stage::Node {
   public:
+    // What the reader is inside of, innermost first.
     enum SAXState {
         SAX_NONE = 0,
         SAX_KEY = 1,
@@ -33,15 +34,19 @@ class VokPValuePlistLoader : public stage::Node {
     VokPValue::Map& initdictionaryWithContentsOfFile(const std::string& path);
     // Reads a file whose root is an array; a file with another root gives an empty vector.
     VokPValue::Vector& initarrayWithContentsOfFile(const std::string& path);
-    // As above on an autoreleased loader: the result lives to the end of the frame.
-    // GL thread (the autorelease pool is the GL thread's).
+    // initdictionaryWithContentsOfFile on an autoreleased loader: the result lives to the
+    // end of the frame. GL thread (the autorelease pool is the GL thread's).
     static VokPValue::Map& getValueMapFromFile(const std::string& path);
+    // initarrayWithContentsOfFile on an autoreleased loader, as getValueMapFromFile.
     static VokPValue::Vector& getValueVectorFromFile(const std::string& path);
 
+    // Parses the file with this loader's handlers (the two initialisers call it).
     void plistload(const std::string& path);
-    // VokXMLLoader handlers; data is its elementvalue.
+    // VokXMLLoader start-tag handler; data is its elementvalue, as for the two below.
     void startelement(stage::Node* sender, void* data);
+    // VokXMLLoader text handler.
     void texthandler(stage::Node* sender, void* data);
+    // VokXMLLoader end-tag handler.
     void endelement(stage::Node* sender, void* data);
 
     // Saves the map as a property list, replacing the file whole: a failed save says false

@@ -50,12 +50,19 @@ class SoundManagerCore : public stage::Ref {
         currentMusicPath_.clear();
         audio()->stopBackgroundMusic(false);
     }
+    // Pauses the music where it is.
     void pauseBackgroundMusic() { audio()->pauseBackgroundMusic(); }
+    // Resumes paused music.
     void resumeBackgroundMusic() { audio()->resumeBackgroundMusic(); }
+    // Starts the music again from its beginning.
     void rewindBackgroundMusic() { audio()->rewindBackgroundMusic(); }
+    // Whether music is playing.
     bool isBackgroundMusicPlaying() { return audio()->isBackgroundMusicPlaying(); }
+    // Whether music is loaded and would play when started.
     bool willPlayBackgroundMusic() { return audio()->willPlayBackgroundMusic(); }
+    // The music's volume, 0 to 1.
     void setBackgroundMusicVolume(float volume) { audio()->setBackgroundMusicVolume(volume); }
+    // The music's volume.
     float getBackgroundMusicVolume() { return audio()->getBackgroundMusicVolume(); }
 
     // Effects. Plays the file once and returns its sound id; the current effect stays.
@@ -72,8 +79,11 @@ class SoundManagerCore : public stage::Ref {
         playEffect(path);
         return manager()->getEffectsLengthWithFilePath(path);
     }
+    // Stops the effect with this sound id.
     void stopEffectWithSoundId(unsigned soundId) { audio()->stopEffect(soundId); }
+    // Pauses the effect with this sound id.
     void pauseEffectWithSoundId(unsigned soundId) { audio()->pauseEffect(soundId); }
+    // Resumes it.
     void resumeEffectWithSoundId(unsigned soundId) { audio()->resumeEffect(soundId); }
     // Stops the current effect, if there is one, and forgets it.
     void stopCurrentEffect() {
@@ -86,15 +96,22 @@ class SoundManagerCore : public stage::Ref {
         audio()->stopAllEffects();
         currentEffectId_ = kNoEffect;
     }
+    // Pauses every effect.
     void pauseAllEffects() { audio()->pauseAllEffects(); }
+    // Resumes every paused effect.
     void resumeAllEffects() { audio()->resumeAllEffects(); }
+    // The effects' volume, 0 to 1.
     void setEffectsVolume(float volume) { audio()->setEffectsVolume(volume); }
+    // The effects' volume.
     float getEffectsVolume() { return audio()->getEffectsVolume(); }
+    // Decodes the effect ahead of its first play.
     void preloadEffect(std::string path) { audio()->preloadEffect(path); }
+    // Frees a preloaded effect.
     void unloadEffect(std::string path) { audio()->unloadEffect(path); }
 
-    // Read-only views of the remembered state (for tests and traces).
+    // The remembered music path, "" when none (for tests and traces).
     const std::string& getCurrentMusicPath() const { return currentMusicPath_; }
+    // The current effect's sound id, kNoEffect when there is none.
     std::uint32_t getCurrentEffectId() const { return currentEffectId_; }
 
     // The "no current effect" value of the current effect id.

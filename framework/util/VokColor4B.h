@@ -10,9 +10,13 @@ class VokColor4B final : public stage::Ref {
     // A new autoreleased record with all four channels 0.
     static VokColor4B* create();
 
+    // Red, 0..255.
     int r = 0;
+    // Green.
     int g = 0;
+    // Blue.
     int b = 0;
+    // Alpha (opacity).
     int a = 0;
 
   private:

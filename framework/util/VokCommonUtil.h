@@ -27,8 +27,9 @@ class VokCommonUtil {
   public:
     VokCommonUtil() = delete;
 
-    // The C string as a standard string; null gives "".
+    // The unsigned C string as a standard string; null gives "".
     static std::string const_u_char2string(const unsigned char* text);
+    // The C string as a standard string; null gives "".
     static std::string char2string(const char* text);
     // Decimal text, "-" for negatives.
     static std::string int2string(int value);
@@ -39,8 +40,9 @@ class VokCommonUtil {
     static char* string2char(const std::string& text);
     // A new autoreleased engine string with the text. GL thread.
     static stage::String* ccsttingWithCstring(const std::string& text);
-    // Copies with every ASCII letter lowered or raised; other bytes unchanged.
+    // A copy with every ASCII letter lowered; other bytes unchanged.
     static std::string str2lower(const std::string& text);
+    // A copy with every ASCII letter raised.
     static std::string str2upper(const std::string& text);
 
     // Pieces of the text between non-overlapping occurrences of the delimiter, left to
@@ -87,12 +89,15 @@ class VokCommonUtil {
     // can't be opened or written. The first form reads the path from the engine string.
     // Any thread.
     static bool text2FullPath(stage::String** path, const char* text);
+    // The same with the path as a C string.
     static bool text2FullPath(const char* path, const char* text);
     // A new engine string (owned by the caller, not autoreleased) with the file's content,
     // or "" when the engine's file utilities find no such file or it is empty. GL thread
     // (engine strings pass through the autorelease pool).
     static stage::String* fullPath2Text(stage::String** path);
+    // The same with the path as a C string.
     static stage::String* fullPath2Text(const char* path);
+    // The same with the path in an engine string.
     static stage::String* fullPath2Text(stage::String* path);
     // Copies exactly the source's bytes into the truncated target; true only when all of
     // them were read and written. A source that is not a readable regular file, or that is

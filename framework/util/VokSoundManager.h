@@ -12,6 +12,7 @@
 // lazily without locking.
 class VokSoundManager : public SoundManagerCore<VokSoundManager> {
   public:
+    // Plays the effect, looping or not; its sound id.
     unsigned playEffect(std::string path, bool loop);
     unsigned playEffect(std::string path);  // not looping
     // The file's play length in seconds, as the device bridge measures it.

@@ -17,14 +17,23 @@ class VokUtil : public stage::Ref {
   public:
     VokUtil() = delete;
 
+    // VokCommonUtil::const_u_char2string.
     static std::string const_u_char2string(const unsigned char* text);
+    // VokCommonUtil::char2string.
     static std::string char2string(const char* text);
+    // VokCommonUtil::int2string.
     static std::string int2string(int value);
+    // VokCommonUtil::float2string.
     static std::string float2string(float value);
+    // VokCommonUtil::string2char (free the result).
     static char* string2char(const std::string& text);
+    // VokCommonUtil::removeLastSlashByPathString.
     static std::string removeLastSlashByPathString(const std::string& path);
+    // VokCommonUtil::split. GL thread.
     static void split(const std::string& text, const std::string& delimiter, stage::Array** out);
+    // VokCommonUtil::join. GL thread.
     static void join(stage::Array* parts, const std::string& separator, stage::String** out);
+    // VokCommonUtil::replaceAll.
     static std::string replaceAll(const std::string& text, const std::string& from,
                                   const std::string& to);
 
