@@ -45,8 +45,11 @@ class VokUIView : public stage::Ref {
     // The delegate no longer waits for its view's answer (a delegate's destruction does
     // this itself); the answer then reaches no one. Nothing for a delegate not waiting.
     static void withdraw(VokDeviceBridgeBrowserDelegate* delegate);
+    // The same for a movie view's delegate.
     static void withdraw(VokDeviceBridgeMovieDelegate* delegate);
+    // The same for a mail composer's delegate.
     static void withdraw(VokDeviceBridgeMailDelegate* delegate);
+    // The same for an image picker's delegate.
     static void withdraw(VokDeviceBridgeMediaFolderDelegate* delegate);
 
     // The waiting web view's delegate, or null.

@@ -63,6 +63,7 @@ class VokHttpClient : public stage::Ref {
     // bound, whatever this one is. A change applies to transfers that start afterwards.
     // Any thread.
     void setMaximumResponseBytes(size_t bytes) { maximumResponseBytes_ = bytes; }
+    // The bound on the body bytes of one answer. Any thread.
     size_t getMaximumResponseBytes() const { return maximumResponseBytes_; }
 
     ~VokHttpClient() override;
