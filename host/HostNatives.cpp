@@ -8,12 +8,13 @@
 #endif
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
+#include "engine/core/BackgroundWork.h"
 #include "engine/jni/JniBoundary.h"
 #include "engine/jni/JniHelper.h"
-#include "engine/net/HttpClient.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/BackKey.h"
 #include "engine/platform/FileUtils.h"
@@ -22,9 +23,6 @@
 #include "engine/render/GpuResourceRegistry.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
-#include "framework/net/VokHttpClient.h"
-#include "framework/net/VokXMLLoader.h"
-#include "framework/net/VokZipLoader.h"
 #include "host/FrameTimes.h"
 #include "host/RunnerTrace.h"
 #include "host/SceneDump.h"
@@ -265,17 +263,12 @@ JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeSelectApp(JNIEnv* env, jcl
 
 JNIEXPORT jint JNICALL Java_app_kiro_stage_Host_nativeDeliverNetworkResults(JNIEnv*, jclass) {
     return stage::jniBoundary(0, [&]() -> jint {
-        // Hands the HTTP clients' finished responses to their targets now, while the runner
-        // holds its clock; their call-backs may send more requests, which count. The loaders'
-        // workers count until their jobs are handed back: those listeners run on the next frame.
-        if (stage::HttpClient::getPendingCountOfInstance() > 0)
-            stage::HttpClient::getInstance()->dispatchResponses();
-        if (VokHttpClient::pendingCountOfInstance() > 0)
-            VokHttpClient::getInstance()->dispatchResponseCallbacks(0);
-        const size_t loaders =
-            VokLib::VokXMLLoader::pendingCount() + VokLib::VokZipLoader::pendingCount();
-        return stage::HttpClient::getPendingCountOfInstance() +
-               VokHttpClient::pendingCountOfInstance() + static_cast<jint>(loaders);
+        // Hands every background service's finished answers to the app now, while the
+        // runner holds its clock; their call-backs may start more work, which counts. Work
+        // whose answers arrive by themselves (the loaders' listeners) counts until it is
+        // handed back: those run on the next frame.
+        const size_t pending = stage::BackgroundWork::deliverFinished();
+        return static_cast<jint>(std::min<size_t>(pending, std::numeric_limits<jint>::max()));
     });
 }
 

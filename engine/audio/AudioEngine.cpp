@@ -6,6 +6,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/sdl_mixer/MixerAudioDevice.h"
 #include "engine/audio/simulated/SimulatedAudioDevice.h"
+#include "engine/core/GLThread.h"
 #include "engine/platform/FileUtils.h"
 
 namespace stage {
@@ -34,11 +35,13 @@ std::string resolve(const std::string& path) {
 unsigned AudioEngine::nextSoundId_ = 1;
 
 AudioEngine* AudioEngine::getInstance() {
+    STAGE_ASSERT_GL_THREAD();
     if (!s_instance) s_instance = new AudioEngine();
     return s_instance;
 }
 
 void AudioEngine::end() {
+    STAGE_ASSERT_GL_THREAD();
     delete s_instance;
     s_instance = nullptr;
 }

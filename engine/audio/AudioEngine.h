@@ -13,7 +13,7 @@ class AudioDevice;
 // Background music and sound effects. Paths are resolved through FileUtils; a missing
 // file plays nothing (effects return id 0) and never fails loudly. The device is
 // SDL2_mixer, or the simulation-clocked headless device when the app asks for it.
-// GL thread only.
+// GL thread only (debug builds check getInstance and end).
 class AudioEngine {
   public:
     // Mixer falls back to Simulated when no audio output opens.

@@ -1,13 +1,25 @@
 #include "engine/base/WorkerPool.h"
 
-#include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace stage {
 
-WorkerPool::WorkerPool(unsigned threadCount) : threadCount_(std::max(1u, threadCount)) {
-    threads_.reserve(threadCount_);
-    for (unsigned i = 0; i < threadCount_; ++i) threads_.emplace_back([this] { run(); });
+WorkerPool::WorkerPool(unsigned threadCount) {
+    const unsigned wanted = threadCount > 0 ? threadCount : 1;
+    threads_.reserve(wanted);
+    for (unsigned i = 0; i < wanted; ++i) {
+        try {
+            threads_.emplace_back([this] { run(); });
+        } catch (const std::system_error&) {
+            break;  // out of threads: the pool works with those it has
+        }
+    }
+    if (threads_.empty()) {
+        // Nothing would ever take a queued task: post() runs them on the caller.
+        std::lock_guard<std::mutex> lock(mutex_);
+        quit_ = true;
+    }
 }
 
 WorkerPool::~WorkerPool() {
@@ -37,14 +49,24 @@ void WorkerPool::post(std::function<void()> task) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!quit_) {
             tasks_.push_back(std::move(task));
+            ++unfinished_;
             wake_.notify_one();
             return;
         }
     }
+    runCaught(task);
+}
+
+size_t WorkerPool::getPendingCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return unfinished_;
+}
+
+void WorkerPool::runCaught(const std::function<void()>& task) {
     try {
         task();
     } catch (...) {
-        // As on a worker: the task's result says it failed.
+        // Nothing may leave a worker thread; the task's result says it failed.
     }
 }
 
@@ -59,11 +81,12 @@ void WorkerPool::run() {
             task = std::move(tasks_.front());
             tasks_.pop_front();
         }
-        try {
-            task();
-        } catch (...) {
-            // Nothing may leave a worker thread; the task's result says it failed.
-        }
+        runCaught(task);
+        // The task's own state goes before it counts as finished, so that whoever waits
+        // for the count finds nothing of it left on this thread.
+        task = nullptr;
+        std::lock_guard<std::mutex> lock(mutex_);
+        --unfinished_;
     }
 }
 

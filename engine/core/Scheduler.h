@@ -56,6 +56,9 @@ class Scheduler {
     // Makes the calling thread the GL thread (the director does so at the start of
     // every frame, before scene changes run lifecycle call-backs).
     void bindToCurrentThread() { mainThread_.store(std::this_thread::get_id()); }
+    // Whether the caller is the GL thread: the one bound last, or the one that made this
+    // scheduler before any was. Any thread.
+    bool isMainThread() const;
 
     // Scale applied to every delta (1 = real time).
     void setTimeScale(float scale) { timeScale_ = scale; }
@@ -63,7 +66,6 @@ class Scheduler {
 
   private:
     struct Entry;
-    bool isMainThread() const;
     void applyResume(Ref* target);
     Entry* find(SEL_Schedule selector, Ref* target) const;
     void removeEntry(size_t index);

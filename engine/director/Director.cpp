@@ -4,6 +4,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
+#include "engine/core/GLThread.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/WinSize.h"
 #include "engine/director/TouchDispatcher.h"
@@ -38,10 +39,12 @@ Director::Director()
 Director::~Director() = default;
 
 void Director::setOpenGLView(GLView* view) {
+    STAGE_ASSERT_GL_THREAD();
     view_ = view;
 }
 
 void Director::runWithScene(Scene* scene) {
+    STAGE_ASSERT_GL_THREAD();
     if (runningScene_ || !scene) {
         replaceScene(scene);
         return;
@@ -51,6 +54,7 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::replaceScene(Scene* scene) {
+    STAGE_ASSERT_GL_THREAD();
     if (!scene || scene == nextScene_) return;
     scene->retain();
     // A later replacement within the same frame wins.
@@ -93,6 +97,7 @@ void Director::applyNextScene() {
 }
 
 void Director::finishTransition(Scene* incoming) {
+    STAGE_ASSERT_GL_THREAD();
     auto* fade = dynamic_cast<TransitionFade*>(runningScene_);
     if (!fade || !incoming || fade->getInScene() != incoming) return;
     incoming->retain();
@@ -104,18 +109,22 @@ void Director::finishTransition(Scene* incoming) {
 }
 
 void Director::pause() {
+    STAGE_ASSERT_GL_THREAD();
     paused_ = true;
 }
 
 void Director::resume() {
+    STAGE_ASSERT_GL_THREAD();
     paused_ = false;
 }
 
 void Director::stopAnimation() {
+    STAGE_ASSERT_GL_THREAD();
     animating_ = false;
 }
 
 void Director::startAnimation() {
+    STAGE_ASSERT_GL_THREAD();
     animating_ = true;
 }
 
@@ -153,6 +162,7 @@ Point Director::convertToGL(const Point& point) const {
 }
 
 void Director::end() {
+    STAGE_ASSERT_GL_THREAD();
     ended_ = true;
 }
 
@@ -196,6 +206,7 @@ void Director::setSceneEnterObserver(std::function<void(Scene*)> observer) {
 }
 
 void Director::purge() {
+    STAGE_ASSERT_GL_THREAD();
     if (nextScene_) {
         nextScene_->release();
         nextScene_ = nullptr;

@@ -14,7 +14,8 @@ class TouchDispatcher;
 
 // Runs the show: the running scene, scene changes, the game clock (scheduler and
 // action manager), drawing and the end-of-frame autorelease drain. The host calls
-// mainLoop once per frame with the frame's delta. GL thread only.
+// mainLoop once per frame with the frame's delta; the thread that does is the GL thread.
+// GL thread only (debug builds check the scene changes and the state switches).
 class Director {
   public:
     static Director* getInstance();

@@ -24,13 +24,18 @@ size_t appendBody(char* data, size_t size, size_t count, void* user) {
     auto* out = static_cast<std::vector<char>*>(user);
     const size_t bytes = size * count;
     if (bytes > kMaximumBodyBytes - out->size()) return 0;  // aborts the transfer
-    const size_t needed = out->size() + bytes;
-    if (needed > out->capacity()) {
-        // Grow by doubling, but never past the cap: a body near the cap must not hold
-        // twice the cap in reserve.
-        out->reserve(std::min(std::max(needed, out->capacity() * 2), kMaximumBodyBytes));
+    // Nothing may unwind through libcurl: no memory for the body fails the transfer.
+    try {
+        const size_t needed = out->size() + bytes;
+        if (needed > out->capacity()) {
+            // Grow by doubling, but never past the cap: a body near the cap must not hold
+            // twice the cap in reserve.
+            out->reserve(std::min(std::max(needed, out->capacity() * 2), kMaximumBodyBytes));
+        }
+        out->insert(out->end(), data, data + bytes);
+    } catch (...) {
+        return 0;
     }
-    out->insert(out->end(), data, data + bytes);
     return bytes;
 }
 
@@ -57,9 +62,12 @@ HttpClient::HttpClient() : scheduler_(Scheduler::getMain()) {
     static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)curlReady;
     worker_ = std::thread(&HttpClient::workerLoop, this);
+    registration_ = BackgroundWork::add({[this] { return static_cast<size_t>(getPendingCount()); },
+                                         [this] { dispatchResponses(); }});
 }
 
 HttpClient::~HttpClient() {
+    registration_.remove();
     {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
@@ -124,17 +132,47 @@ void HttpClient::workerLoop() {
             connectTimeout = connectTimeout_;
             readTimeout = readTimeout_;
         }
-        HttpResponse* response = perform(request, connectTimeout, readTimeout);
+        HttpResponse* response = performCaught(request, connectTimeout, readTimeout);
         // Drop the queue's reference while the response still holds one, so the last
         // release (and with it the target's) always happens on the GL thread.
-        request->release();
+        if (response) request->release();
+        bool queued = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            responses_.push_back(response);
+            try {
+                if (response) {
+                    responses_.push_back(response);
+                    queued = true;
+                }
+            } catch (...) {
+            }
+            // Out of memory: dropped undelivered. Its objects are kept rather than
+            // released on this thread, and it no longer counts as pending.
+            if (!queued) --pending_;
         }
-        scheduler_->performOnMainThread([] {
-            if (s_instance) s_instance->dispatchResponses();
-        });
+        if (!queued) continue;
+        try {
+            scheduler_->performOnMainThread([] {
+                if (s_instance) s_instance->dispatchResponses();
+            });
+        } catch (...) {
+            // The next dispatch delivers it.
+        }
+    }
+}
+
+HttpResponse* HttpClient::performCaught(HttpRequest* request, int connectTimeout, int readTimeout) {
+    // Nothing may leave the worker: a transfer that throws (out of memory) failed.
+    try {
+        return perform(request, connectTimeout, readTimeout);
+    } catch (...) {
+    }
+    try {
+        auto* response = new HttpResponse(request);
+        response->setErrorBuffer("out of memory");
+        return response;
+    } catch (...) {
+        return nullptr;
     }
 }
 

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/BackgroundWork.h"
+
 namespace stage {
 
 class HttpRequest;
@@ -14,7 +16,8 @@ class Scheduler;
 
 // HTTP through libcurl on one worker thread, one request at a time in the order sent.
 // Responses reach the request's target on the GL thread, at the start of the
-// director's next tick. TLS peers are verified. GL thread only.
+// director's next tick (or sooner, through BackgroundWork::deliverFinished, where the
+// client's pending requests count). TLS peers are verified. GL thread only.
 class HttpClient {
   public:
     // The client, created on first use.
@@ -50,6 +53,9 @@ class HttpClient {
     HttpClient();
     void workerLoop();
     HttpResponse* perform(HttpRequest* request, int connectTimeout, int readTimeout);
+    // perform(), or a failed response when it throws; null only when not even that can
+    // be made. Worker.
+    HttpResponse* performCaught(HttpRequest* request, int connectTimeout, int readTimeout);
 
     std::thread worker_;
     mutable std::mutex mutex_;
@@ -61,6 +67,7 @@ class HttpClient {
     Scheduler* scheduler_;     // delivers on the GL thread
     int connectTimeout_ = 30;  // guarded by mutex_
     int readTimeout_ = 60;     // guarded by mutex_
+    BackgroundWork::Registration registration_;
 };
 
 }  // namespace stage

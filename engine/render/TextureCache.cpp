@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "engine/base/WorkerPool.h"
+#include "engine/core/BackgroundWork.h"
+#include "engine/core/GLThread.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GpuResourceRegistry.h"
@@ -20,21 +22,34 @@ namespace {
 
 TextureCache* gCache = nullptr;
 
-// The threads that decode files ahead, started on first use. Enough to decode a
-// screen's few large images side by side without taking every core of a phone from the
-// GL thread and the audio. The pool lives as long as the process (caches come and go in
-// tests); its threads finish their work and are joined at exit.
-WorkerPool& decodeWorkers() {
-    static WorkerPool* pool = [] {
+// The decode threads and their place on the BackgroundWork list.
+struct DecodeWorkers {
+    static unsigned threadCount() {
         const unsigned cores = std::thread::hardware_concurrency();
-        auto* created = new WorkerPool(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u));
-        std::atexit([] { decodeWorkers().shutdown(); });
-        return created;
-    }();
-    return *pool;
-}
+        return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+    }
+    DecodeWorkers()
+        : pool(threadCount()),
+          registration(BackgroundWork::add({[this] { return pool.getPendingCount(); }, nullptr})) {}
+
+    WorkerPool pool;
+    BackgroundWork::Registration registration;
+};
 
 }  // namespace
+
+// Started on first use. Enough to decode a screen's few large images side by side without
+// taking every core of a phone from the GL thread and the audio. The pool lives as long
+// as the process (caches come and go in tests); its threads finish their work and are
+// joined at exit.
+WorkerPool& TextureCache::getDecodeWorkers() {
+    static DecodeWorkers* workers = [] {
+        auto* created = new DecodeWorkers();
+        std::atexit([] { getDecodeWorkers().shutdown(); });
+        return created;
+    }();
+    return workers->pool;
+}
 
 // One file decoded ahead. The worker that starts it, or the GL thread when it needs
 // the file before any worker got to it, claims it under the mutex, so each file is
@@ -49,11 +64,13 @@ struct TextureCache::Decode {
 };
 
 TextureCache* TextureCache::getInstance() {
+    STAGE_ASSERT_GL_THREAD();
     if (!gCache) gCache = new TextureCache();
     return gCache;
 }
 
 void TextureCache::destroyInstance() {
+    STAGE_ASSERT_GL_THREAD();
     delete gCache;
     gCache = nullptr;
 }
@@ -91,6 +108,7 @@ Texture2D* TextureCache::cachedOrLive(const std::string& key) {
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
+    STAGE_ASSERT_GL_THREAD();
     if (path.empty()) return nullptr;
     std::string key = keyFor(path);
     if (Texture2D* texture = cachedOrLive(key)) return texture;
@@ -105,6 +123,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 }
 
 void TextureCache::preload(const std::vector<std::string>& paths) {
+    STAGE_ASSERT_GL_THREAD();
     std::vector<std::string> keys;
     keys.reserve(paths.size());
     for (const std::string& path : paths) {
@@ -128,6 +147,7 @@ void TextureCache::predecode(const std::vector<std::string>& paths) {
 }
 
 void TextureCache::decodeAhead(const std::vector<std::string>& paths, bool deliverNextFrames) {
+    STAGE_ASSERT_GL_THREAD();
     for (const std::string& path : paths) {
         if (path.empty()) continue;
         std::string key = keyFor(path);
@@ -142,7 +162,7 @@ void TextureCache::startDecode(const std::string& key, bool deliverNextFrame) {
     decode->format = Texture2D::getDefaultAlphaPixelFormat();
     decodes_[key] = decode;
     Scheduler* scheduler = deliverNextFrame ? Scheduler::getMain() : nullptr;
-    decodeWorkers().post([decode, key, scheduler] {
+    getDecodeWorkers().post([decode, key, scheduler] {
         {
             std::lock_guard<std::mutex> lock(decode->mutex);
             if (decode->state != Decode::State::Queued) return;  // the GL thread took it
@@ -227,6 +247,7 @@ Texture2D* TextureCache::cacheDecoded(const std::string& key, Image* image,
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    STAGE_ASSERT_GL_THREAD();
     if (!image || key.empty()) return nullptr;
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
@@ -240,12 +261,14 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& key) const {
+    STAGE_ASSERT_GL_THREAD();
     auto it = textures_.find(key);
     if (it == textures_.end()) it = textures_.find(keyFor(key));
     return it == textures_.end() ? nullptr : it->second;
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
+    STAGE_ASSERT_GL_THREAD();
     if (!texture) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second == texture) {
@@ -258,6 +281,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
+    STAGE_ASSERT_GL_THREAD();
     auto it = textures_.find(key);
     if (it == textures_.end()) it = textures_.find(keyFor(key));
     if (it == textures_.end()) return;
@@ -266,6 +290,7 @@ void TextureCache::removeTextureForKey(const std::string& key) {
 }
 
 void TextureCache::removeAllTextures() {
+    STAGE_ASSERT_GL_THREAD();
     // The workers finish those under way; their pixels are dropped.
     decodes_.clear();
     auto textures = std::move(textures_);
@@ -274,6 +299,7 @@ void TextureCache::removeAllTextures() {
 }
 
 void TextureCache::removeUnusedTextures() {
+    STAGE_ASSERT_GL_THREAD();
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1) {
             it->second->release();
@@ -285,6 +311,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::reloadAllTextures() {
+    STAGE_ASSERT_GL_THREAD();
     GpuResourceRegistry::getInstance().contextRecreated();
 }
 

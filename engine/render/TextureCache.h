@@ -10,6 +10,7 @@
 namespace stage {
 
 class Image;
+class WorkerPool;
 
 // Textures by key (the full path through FileUtils). The cache retains its
 // textures; removing one only drops the cache's reference: the texture stays alive for
@@ -18,10 +19,15 @@ class Image;
 // of it is alive in the default pixel format.
 //
 // Files can be decoded ahead on the cache's worker threads (preload, prefetch); the
-// textures are always made on the GL thread. GL thread only.
+// textures are always made on the GL thread. The decodes under way count in the engine's
+// BackgroundWork. GL thread only, except getDecodeWorkers (debug builds check).
 class TextureCache {
   public:
     static TextureCache* getInstance();
+    // The threads that decode files ahead, shared by every cache and joined at exit: up to
+    // four, and one fewer than the cores. Others may post file reads and decodes to them
+    // (never GL work). Any thread.
+    static WorkerPool& getDecodeWorkers();
     // Drops every cached texture and the cache itself (decodes under way finish on their
     // worker threads, which are shared by every cache and joined at exit).
     static void destroyInstance();

@@ -11,6 +11,7 @@
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
 #include "engine/base/RefPtr.h"
+#include "engine/core/GLThread.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Touch.h"
 
@@ -120,6 +121,7 @@ void Node::addChild(Node* child, int zOrder) {
 }
 
 void Node::addChild(Node* child, int zOrder, int tag) {
+    STAGE_ASSERT_GL_THREAD();
     if (!child || child == this || child->parent_) {
 #ifndef NDEBUG
         if (child && child->parent_)
@@ -141,6 +143,7 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
+    STAGE_ASSERT_GL_THREAD();
     // Keep the child alive through its exit call-backs.
     RefPtr<Node> keep(child);
     if (running_) {
@@ -175,6 +178,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::reorderChild(Node* child, int zOrder) {
+    STAGE_ASSERT_GL_THREAD();
     if (!child || child->parent_ != this) return;
     child->zOrder_ = zOrder;
     child->orderOfArrival_ = nextOrderOfArrival++;
@@ -202,6 +206,7 @@ const std::vector<Node*>& Node::getChildren() const {
 }
 
 void Node::onEnter() {
+    STAGE_ASSERT_GL_THREAD();
     running_ = true;
     for (auto& child : retainedCopy(getChildren()))
         if (child->parent_ == this && !child->running_) child->onEnter();
@@ -219,6 +224,7 @@ void Node::onExitTransitionDidStart() {
 }
 
 void Node::onExit() {
+    STAGE_ASSERT_GL_THREAD();
     pauseSchedulerAndActions();
     running_ = false;
     for (auto& child : retainedCopy(getChildren()))
@@ -226,6 +232,7 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    STAGE_ASSERT_GL_THREAD();
     stopAllActions();
     unscheduleAllSelectors();
     for (auto& child : retainedCopy(getChildren()))
@@ -233,6 +240,7 @@ void Node::cleanup() {
 }
 
 Action* Node::runAction(Action* action) {
+    STAGE_ASSERT_GL_THREAD();
     if (!action) return nullptr;
     // A node off the stage holds its actions until it enters.
     ActionManager::getMain()->addAction(action, this, !running_);

@@ -13,7 +13,8 @@ class Touch;
 class Renderer;
 
 // Base of the scene graph: transform, children ordered by z then insertion,
-// stage lifecycle, actions and schedules. GL thread only.
+// stage lifecycle, actions and schedules. GL thread only (debug builds check the child
+// changes, entering and leaving the stage, cleanup and runAction).
 class Node : public Ref {
   public:
     static Node* create();

@@ -70,9 +70,13 @@ VokHttpClient::VokHttpClient() {
     scheduler()->scheduleSelector(STAGE_SCHEDULE(VokHttpClient::dispatchResponseCallbacks), this, 0,
                                   false);
     scheduler()->pauseTarget(this);
+    registration_ =
+        stage::BackgroundWork::add({[this] { return static_cast<size_t>(pendingCount()); },
+                                    [this] { dispatchResponseCallbacks(0); }});
 }
 
 VokHttpClient::~VokHttpClient() {
+    registration_.remove();
     if (requestQueue_) {
         {
             std::lock_guard<std::mutex> lock(sleepMutex_);

@@ -10,6 +10,7 @@
 
 #include "engine/base/Array.h"
 #include "engine/base/Ref.h"
+#include "engine/core/BackgroundWork.h"
 
 class VokHttpRequest;
 class VokHttpResponse;
@@ -17,7 +18,9 @@ class VokHttpResponse;
 // HTTP with libcurl on one worker thread: requests are performed one at a time in the
 // order sent, and each response reaches its request's target on the GL thread, at most
 // one per frame, through a schedule on this object that runs only while answers are
-// awaited. Progress call-backs run on the worker. GL thread only, unless said otherwise.
+// awaited. Its pending requests count in the engine's BackgroundWork, whose
+// deliverFinished hands over the oldest finished response at once. Progress call-backs
+// run on the worker. GL thread only, unless said otherwise.
 class VokHttpClient : public stage::Ref {
   public:
     // The bound on one answer unless setMaximumResponseBytes changes it: 64 MiB.
@@ -97,6 +100,7 @@ class VokHttpClient : public stage::Ref {
     std::atomic<int> pendingCount_{0};
     // libcurl's text of the current transfer; the worker's only.
     char errorBuffer_[CURL_ERROR_SIZE] = {};
+    stage::BackgroundWork::Registration registration_;
 };
 
 // The libcurl progress hook of every transfer: calls the request's progress selector on its

@@ -50,9 +50,14 @@ void VokXMLLoader::xmlloadAsync(const std::string& path) {
         scheduler_->resumeTarget(this);
         return;
     }
-    // Retained meanwhile; the element handlers run on the worker, with no lock held.
+    // Retained by the queue until the GL thread has it back; the element handlers run on
+    // the worker, with no lock held. A handler that throws fails the load.
     worker().enqueue(this, [this] {
-        innerxmlload();
+        try {
+            innerxmlload();
+        } catch (...) {
+            result_ = false;
+        }
         mainCallbackReady();
     });
 }

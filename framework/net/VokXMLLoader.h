@@ -56,7 +56,8 @@ class VokXMLLoader : public stage::Node, public stage::SAXDelegator {
     // Parses the buffer now; does nothing at all without a target.
     void xmlload(const char* data, unsigned length);
     // Queues the file for the shared worker. GL thread. The loader is kept alive until
-    // its listener has run, so the caller may release it at once.
+    // its listener has run, so the caller may release it at once; it is destroyed on the
+    // GL thread, never on the worker.
     void xmlloadAsync(const std::string& path);
     // Asynchronous loads queued or being parsed on the shared worker; 0 once every one
     // queued so far has been parsed (its listener then runs on the next frame). Any thread.

@@ -36,9 +36,14 @@ int VokZipLoader::ziploadAsync(const std::string& zipPath, const std::string& de
     zipPath_ = zipPath;
     destination_ = destination;
     if (!worker().start()) return -1;
-    // Retained meanwhile, in case the scheduler lets go of this loader.
+    // Retained by the queue until the GL thread has it back, in case the scheduler lets go
+    // of this loader meanwhile.
     worker().enqueue(this, [this] {
-        innerziploadAsync();
+        try {
+            innerziploadAsync();
+        } catch (...) {
+            result_ = false;  // out of memory: the extraction failed
+        }
         mainCallbackReady();
     });
     return 0;

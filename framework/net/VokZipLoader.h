@@ -24,7 +24,8 @@ namespace VokLib {
 // the file that was there untouched.
 // Synchronous loads call the listener before returning; asynchronous loads share one
 // worker thread, one archive at a time in order, with the listener on the GL thread on
-// a later frame. The target is not retained.
+// a later frame; a loader is destroyed on the GL thread, never on the worker. The target
+// is not retained.
 class VokZipLoader : public stage::Node {
   public:
     // Schedules the paused hand-back (which keeps this loader alive until it has run).

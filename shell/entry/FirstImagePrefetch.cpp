@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/base/RefPtr.h"
+#include "engine/base/WorkerPool.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
@@ -26,7 +27,7 @@ std::mutex& pendingMutex() {
 }
 
 // Never destroyed at exit, on purpose: a decode still running while exit() runs static
-// destructors would otherwise hold the process up or touch a destroyed future.
+// destructors would otherwise touch a destroyed future.
 std::unique_ptr<Pending>& pending() {
     static auto* instance = new std::unique_ptr<Pending>();
     return *instance;
@@ -40,12 +41,17 @@ void start(const std::string& file) {
     auto next = std::make_unique<Pending>();
     next->file = file;
     next->key = stage::FileUtils::getInstance()->fullPathForFilename(file);
-    next->image = std::async(std::launch::async, [key = next->key] {
-        stage::RefPtr<stage::Image> image(new stage::Image());
-        image->release();  // the RefPtr holds the only reference
-        if (!image->initWithFile(key)) image = nullptr;
-        return image;
-    });
+    // On the texture cache's decode threads; a decode that fails (out of memory included)
+    // gives no image, and the scene then decodes as usual.
+    auto decode = std::make_shared<std::packaged_task<stage::RefPtr<stage::Image>()>>(
+        [key = next->key]() -> stage::RefPtr<stage::Image> {
+            stage::RefPtr<stage::Image> image(new stage::Image());
+            image->release();  // the RefPtr holds the only reference
+            if (!image->initWithFile(key)) image = nullptr;
+            return image;
+        });
+    next->image = decode->get_future();
+    stage::TextureCache::getDecodeWorkers().post([decode] { (*decode)(); });
     pending() = std::move(next);
 }
 
@@ -56,7 +62,12 @@ void moveIntoTextureCache(const std::string& file) {
         if (!pending() || pending()->file != file) return;
         taken = std::move(pending());
     }
-    stage::RefPtr<stage::Image> image = taken->image.get();
+    stage::RefPtr<stage::Image> image;
+    try {
+        image = taken->image.get();
+    } catch (...) {
+        return;  // the decode threw: addImage decodes as usual
+    }
     // A new resource root since the start names another file.
     if (!image || stage::FileUtils::getInstance()->fullPathForFilename(file) != taken->key) return;
     stage::TextureCache* cache = stage::TextureCache::getInstance();

@@ -2,12 +2,12 @@
 
 #include <string>
 
-// Decodes the first scene's image on a worker thread while the host is still creating the
-// surface, so the first frame does not wait for the decode. The host starts it; the
-// scene that shows the image moves it into the texture cache.
+// Decodes the first scene's image on the texture cache's decode threads while the host is
+// still creating the surface, so the first frame does not wait for the decode. The host starts it;
+// the scene that shows the image moves it into the texture cache.
 namespace kiro::FirstImagePrefetch {
 
-// Starts decoding the file (a resource name) on a worker thread; a second start while one
+// Starts decoding the file (a resource name) on a decode thread; a second start while one
 // is pending does nothing. Any thread.
 void start(const std::string& file);
 

@@ -12,6 +12,7 @@
 
 #include "engine/audio/OutputLimiter.h"
 #include "engine/base/WorkerPool.h"
+#include "engine/core/BackgroundWork.h"
 #include "engine/platform/FileUtils.h"
 
 namespace stage {
@@ -67,10 +68,20 @@ constexpr int kChannels = 1;
 // Decode preloaded effects: a screen preloads up to some thirty of 0.1 to 0.4 ms each.
 // The threads serve every device of the process and are never joined: SDL keeps an error
 // message per thread that it frees only for threads it made itself, so a thread that ended
-// after a failed load would leak it. A device waits for its own loads before it goes.
+// after a failed load would leak it. A device waits for its own loads before it goes. The
+// loads under way count in BackgroundWork.
+struct EffectLoaders {
+    EffectLoaders()
+        : pool(2),
+          registration(BackgroundWork::add({[this] { return pool.getPendingCount(); }, nullptr})) {}
+
+    WorkerPool pool;
+    BackgroundWork::Registration registration;
+};
+
 WorkerPool& effectLoaders() {
-    static WorkerPool* pool = new WorkerPool(2);
-    return *pool;
+    static auto* loaders = new EffectLoaders();
+    return loaders->pool;
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ class OutputLimiter;
 // mixer channels (more are allocated when all are busy). Sound plays in real time,
 // so advanceClock does nothing. Everything is mixed with headroom and passes an
 // OutputLimiter on the audio thread, so the output never clips. A preloaded effect is
-// decoded on one of two loader threads; its first play or unload waits for that. GL
-// thread only.
+// decoded on one of two loader threads (their loads under way count in BackgroundWork);
+// its first play or unload waits for that. GL thread only.
 class MixerAudioDevice : public AudioDevice {
   public:
     // Opens the audio device; check isOpen() afterwards.

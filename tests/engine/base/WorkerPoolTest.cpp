@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -47,6 +48,27 @@ TEST(WorkerPoolTest, AfterShutdownTasksRunOnThePostingThread) {
     EXPECT_EQ(where, std::this_thread::get_id());
     pool.post([] { throw std::runtime_error("task failed"); });
     pool.shutdown();  // again: nothing to do
+}
+
+TEST(WorkerPoolTest, CountsEveryTaskUntilItHasFinished) {
+    WorkerPool pool(1);
+    EXPECT_EQ(pool.getPendingCount(), 0u);
+    std::promise<void> started, gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    pool.post([&] {
+        started.set_value();
+        opened.wait();
+    });
+    pool.post([] { throw std::runtime_error("task failed"); });
+    pool.post([] {});
+    started.get_future().wait();
+    EXPECT_EQ(pool.getPendingCount(), 3u);  // one running, two queued
+    gate.set_value();
+    // Bounded only by the test's timeout: the tasks end on the pool's thread.
+    while (pool.getPendingCount() > 0) std::this_thread::yield();
+    pool.shutdown();
+    pool.post([] {});  // runs here: never pending
+    EXPECT_EQ(pool.getPendingCount(), 0u);
 }
 
 TEST(WorkerPoolTest, ZeroThreadsMeansOne) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Scheduler.h"
 #include "engine/director/Director.h"
 #include "engine/net/CurlSafety.h"
@@ -378,6 +379,32 @@ TEST_F(HttpClientTest, CallBacksMaySendAgainOrDestroyTheClient) {
     for (int i = 0; i < 20; ++i) stage::Director::getInstance()->getScheduler()->update(1.0f / 60);
     EXPECT_EQ(receiver->deliveries.size(), 1u);
     receiver->then = nullptr;
+}
+
+// Requests count in the engine's list of background work from send until delivery, and
+// its deliverFinished hands finished answers over at once, without a frame (the runner's
+// network wait stands on this).
+TEST_F(HttpClientTest, CountsInBackgroundWorkUntilDelivered) {
+    const size_t before = stage::BackgroundWork::pendingCount();
+    for (const char* path : {"/slow", "/hello"}) {
+        HttpRequest* request = makeRequest(HttpRequest::Type::Get, local->url(path), path);
+        HttpClient::getInstance()->send(request);
+        request->release();
+    }
+    ASSERT_TRUE(local->gate().waitForArrivals(1));
+    EXPECT_EQ(stage::BackgroundWork::deliverFinished(), before + 2);  // none finished yet
+    EXPECT_TRUE(receiver->deliveries.empty());
+    local->gate().open();
+    // Bounded by the wall clock only against a hang: the transfers are real.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (stage::BackgroundWork::deliverFinished() > before &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(receiver->deliveries.size(), 2u);
+    EXPECT_EQ(receiver->deliveries[0].tag, "/slow");
+    EXPECT_EQ(receiver->deliveries[1].tag, "/hello");
+    EXPECT_EQ(receiver->deliveries[1].thread, std::this_thread::get_id());
+    EXPECT_EQ(HttpClient::getPendingCountOfInstance(), 0);
 }
 
 TEST_F(HttpClientTest, DestroyingTheClientDropsPendingWorkWithoutCalls) {

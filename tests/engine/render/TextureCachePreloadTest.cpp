@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/base/WorkerPool.h"
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Scheduler.h"
 #include "engine/render/GLTestSurface.h"
 #include "engine/render/TestImages.h"
@@ -208,6 +212,35 @@ TEST_F(TextureCachePreloadTest, PrefetchedTexturesArriveAtAFrameOrWhenFirstNeede
     cache->prefetch(files);
     cache->preload(files);
     EXPECT_EQ(Texture2D::liveTextures().size(), files.size());
+}
+
+// Decodes ahead count in the engine's list of background work until they are done (the
+// runner's network wait stands on this): with every decode thread held, a prefetch waits
+// in the queue and counts; once the threads are free, the count drops back and a frame
+// makes the texture.
+TEST_F(TextureCachePreloadTest, DecodesAheadCountInBackgroundWorkUntilDone) {
+    const std::vector<std::string> files = screenFiles();
+    TextureCache* cache = TextureCache::getInstance();
+    WorkerPool& workers = TextureCache::getDecodeWorkers();
+    const size_t before = BackgroundWork::pendingCount();
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<unsigned> held{0};
+    for (unsigned i = 0; i < workers.getThreadCount(); ++i) {
+        workers.post([&held, opened] {
+            ++held;
+            opened.wait();
+        });
+    }
+    while (held < workers.getThreadCount()) std::this_thread::yield();
+    cache->prefetch({files[0]});
+    EXPECT_EQ(BackgroundWork::pendingCount(), before + workers.getThreadCount() + 1);
+    gate.set_value();
+    // Bounded only by the test's timeout: the decode is real work on another thread.
+    while (BackgroundWork::pendingCount() > before) std::this_thread::yield();
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+    Scheduler::getMain()->update(1.0f / 60);
+    EXPECT_NE(cache->textureForKey(files[0]), nullptr);
 }
 
 TEST_F(TextureCachePreloadTest, PredecodedFilesBecomeTexturesOnlyWhenAskedFor) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/core/BackgroundWork.h"
 #include "engine/core/Scheduler.h"
 #include "engine/director/Director.h"
 #include "engine/net/CurlSafety.h"
@@ -256,9 +258,12 @@ TEST_F(VokHttpClientTest, OneAnswerPerFrameInSendingOrderThenTheScheduleRests) {
 }
 
 // A request counts from send until its answer is delivered: queued, in transfer and
-// finished alike (the runner's network wait relies on this).
+// finished alike, in the client and in the engine's list of background work, whose
+// deliverFinished hands the oldest answer over without a frame (the runner's network wait
+// relies on this).
 TEST_F(VokHttpClientTest, PendingCountCoversEveryRequestUntilItsAnswerIsDelivered) {
     EXPECT_EQ(VokHttpClient::pendingCountOfInstance(), 0);  // none created, none made here
+    const size_t before = stage::BackgroundWork::pendingCount();
     for (const char* path : {"/hold", "/hello"}) {
         VokHttpRequest* request = makeRequest(VokHttpRequest::kHttpGet, local->url(path));
         VokHttpClient::getInstance()->send(request);
@@ -267,10 +272,18 @@ TEST_F(VokHttpClientTest, PendingCountCoversEveryRequestUntilItsAnswerIsDelivere
     VokHttpClient::getInstance()->send(nullptr);  // ignored, not counted
     ASSERT_TRUE(local->gate().waitForArrivals(1));
     EXPECT_EQ(VokHttpClient::getInstance()->pendingCount(), 2);
+    EXPECT_EQ(stage::BackgroundWork::deliverFinished(), before + 2);  // none finished yet
+    EXPECT_TRUE(receiver->deliveries.empty());
     local->gate().open();
     pumpUntil(1);
     EXPECT_EQ(VokHttpClient::pendingCountOfInstance(), 1);  // one answer a frame
-    pumpUntil(2);
+    // Bounded by the wall clock only against a hang: the transfer is real.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (stage::BackgroundWork::deliverFinished() > before &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(receiver->deliveries.size(), 2u);
+    EXPECT_EQ(receiver->deliveries[1].thread, std::this_thread::get_id());
     EXPECT_EQ(VokHttpClient::pendingCountOfInstance(), 0);
 }
 

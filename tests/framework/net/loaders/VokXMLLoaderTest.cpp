@@ -11,6 +11,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "framework/net/VokXMLLoader.h"
+#include "framework/net/loaders/LoaderDeaths.h"
 #include "support/TempDir.h"
 
 using VokLib::elementvalue;
@@ -338,6 +339,36 @@ TEST_F(XMLLoader, AListenerMayStartTheNextAsyncLoad) {
     stepUntilListened(2);
     EXPECT_EQ(recorder->texts(), (std::vector<std::string>{"<a", ">a", "<b", ">b"}));
     EXPECT_LT(recorder->listens[0].frame, recorder->listens[1].frame);
+}
+
+// The worker never holds the last reference to a loader, however the threads interleave:
+// each one the caller let go of at once dies on the GL thread, after its listener. (When
+// the worker dropped its reference after the hand-back, hundreds of 20,000 died on the
+// worker on two cores.)
+TEST_F(XMLLoader, EveryAsyncLoaderIsDestroyedOnTheGLThread) {
+    write(dir.file("a.xml"), "<a/>");
+    constexpr int kLoaders = 20000;
+    kirotest::LoaderDeaths deaths;
+    int started = 0;
+    auto start = [&] {
+        auto* loader = new kirotest::RecordedLoader<VokXMLLoader>(&deaths);
+        recorder->attach(loader, false, true);
+        loader->xmlloadAsync(dir.file("a.xml"));
+        loader->release();
+        ++started;
+    };
+    // One at a time keeps the frames short, so the GL thread often takes a loader back
+    // while the worker still holds it.
+    recorder->then = [&](VokXMLLoader*) {
+        if (started < kLoaders) start();
+    };
+    start();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (deaths.count() < kLoaders && std::chrono::steady_clock::now() < deadline)
+        stage::Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(recorder->listens.size(), static_cast<size_t>(kLoaders));
+    ASSERT_EQ(deaths.count(), kLoaders);
+    EXPECT_EQ(deaths.offGLThread(), 0);
 }
 
 // The shared workers are stopped and joined when the process ends: a program that used

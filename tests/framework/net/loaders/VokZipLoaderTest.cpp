@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "engine/director/Director.h"
 #include "framework/net/VokZipArchive.h"
 #include "framework/net/VokZipLoader.h"
+#include "framework/net/loaders/LoaderDeaths.h"
 #include "framework/net/loaders/RawZip.h"
 #include "support/TempDir.h"
 
@@ -43,6 +45,8 @@ class Listener : public stage::Ref {
     void onComplete(stage::Ref* sender) { add(sender, true); }
     void onError(stage::Ref* sender) { add(sender, false); }
     std::vector<Heard> heard;
+    // Called after each listener, when set.
+    std::function<void()> then;
 
   private:
     void add(stage::Ref* sender, bool complete) {
@@ -50,6 +54,7 @@ class Listener : public stage::Ref {
         heard.push_back({loader, complete, std::this_thread::get_id(),
                          stage::Director::getInstance()->getTotalFrames(), loader->getStrTag(),
                          loader->getDownloadZippath()});
+        if (then) then();
     }
 };
 
@@ -765,4 +770,37 @@ TEST_F(ZipLoader, OnceTheWorkerIsIdleTheNextFrameRunsEveryListener) {
     ASSERT_EQ(listener->heard.size(), 3u);
     EXPECT_FALSE(listener->heard[1].complete);
     EXPECT_TRUE(listener->heard[2].complete);
+}
+
+// The worker never holds the last reference to a loader, however the threads interleave:
+// each one dies on the GL thread, after its listener. (When the worker dropped its
+// reference after the hand-back, hundreds of 10,000 died on the worker on two cores.)
+TEST_F(ZipLoader, EveryAsyncLoaderIsDestroyedOnTheGLThread) {
+    RawZip zip;
+    zip.add("a.png", "png");
+    zip.save(dir.file("a.zip"));
+    const std::string destination = folder("dest");
+    constexpr int kLoaders = 10000;
+    kirotest::LoaderDeaths deaths;
+    int started = 0;
+    auto start = [&] {
+        auto* loader = new kirotest::RecordedLoader<VokZipLoader>(&deaths, listener);
+        loader->setCompleteEventListener(STAGE_CALLFUNCO(Listener::onComplete));
+        loader->setErrorEventListener(STAGE_CALLFUNCO(Listener::onError));
+        loader->ziploadAsync(dir.file("a.zip"), destination);
+        loader->release();  // the queue and the hand-back schedule hold it
+        ++started;
+    };
+    // One at a time keeps the frames short, so the GL thread often takes a loader back
+    // while the worker still holds it.
+    listener->then = [&] {
+        if (started < kLoaders) start();
+    };
+    start();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (deaths.count() < kLoaders && std::chrono::steady_clock::now() < deadline)
+        stage::Director::getInstance()->mainLoop(1.0f / 60);
+    EXPECT_EQ(listener->heard.size(), static_cast<size_t>(kLoaders));
+    ASSERT_EQ(deaths.count(), kLoaders);
+    EXPECT_EQ(deaths.offGLThread(), 0);
 }
