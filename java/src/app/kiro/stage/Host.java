@@ -181,11 +181,11 @@ public final class Host {
 
     /**
      * Holds the runner's clock until no transfer is in flight: the Java layer's downloads
-     * (DownloadBridge) and HTTP transfers (BridgeTransfer), the native HTTP clients'
-     * requests, and the XML and zip loaders' queued work; each answer is handed to the app
-     * on this (the GL) thread as it arrives, and what its call-backs start is waited for
-     * too (a loader's listener runs on the next frame, after the wait). False when the
-     * real-time guard ran out.
+     * (DownloadBridge) and HTTP transfers (BridgeTransfer), and every native service on the
+     * engine's list of background work (HTTP clients, XML and zip loaders, decodes); each
+     * answer is handed to the app on this (the GL) thread as it arrives, and what its
+     * call-backs start is waited for too (a loader's listener runs on the next frame, after
+     * the wait). False when the real-time guard ran out.
      */
     private static boolean waitForNetwork() {
         long giveUp = System.nanoTime() + NETWORK_WAIT_NANOS;
@@ -336,9 +336,10 @@ public final class Host {
     static native boolean nativeSaveScreenshot(String path);
     static native boolean nativeDumpScene(String path);
     /**
-     * Hands both native HTTP clients' finished responses to the app now; returns the native
-     * jobs still pending: requests awaiting delivery, and loads queued or running on the XML
-     * and zip loaders' workers (whose listeners run on the next frame).
+     * Hands the finished answers of every native service with background work to the app
+     * now (BackgroundWork::deliverFinished); returns the native work still pending:
+     * requests awaiting delivery, and jobs queued or running on the workers (a loader's
+     * listener runs on the next frame).
      */
     static native int nativeDeliverNetworkResults();
     /** Makes the library report scenes and sounds to {@link Trace}. */
