@@ -395,11 +395,10 @@ TEST_F(HttpClientTest, CountsInBackgroundWorkUntilDelivered) {
     EXPECT_EQ(stage::BackgroundWork::deliverFinished(), before + 2);  // none finished yet
     EXPECT_TRUE(receiver->deliveries.empty());
     local->gate().open();
-    // Bounded by the wall clock only against a hang: the transfers are real.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (stage::BackgroundWork::deliverFinished() > before &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Handed over here, without a frame.
+    size_t left = before + 2;
+    ASSERT_TRUE(kirotest::stepUntilInRealTime(
+        [&] { left = stage::BackgroundWork::deliverFinished(); }, [&] { return left == before; }));
     ASSERT_EQ(receiver->deliveries.size(), 2u);
     EXPECT_EQ(receiver->deliveries[0].tag, "/slow");
     EXPECT_EQ(receiver->deliveries[1].tag, "/hello");

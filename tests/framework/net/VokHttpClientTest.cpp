@@ -277,11 +277,10 @@ TEST_F(VokHttpClientTest, PendingCountCoversEveryRequestUntilItsAnswerIsDelivere
     local->gate().open();
     pumpUntil(1);
     EXPECT_EQ(VokHttpClient::pendingCountOfInstance(), 1);  // one answer a frame
-    // Bounded by the wall clock only against a hang: the transfer is real.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (stage::BackgroundWork::deliverFinished() > before &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Handed over here, without a frame.
+    size_t left = before + 2;
+    ASSERT_TRUE(kirotest::stepUntilInRealTime(
+        [&] { left = stage::BackgroundWork::deliverFinished(); }, [&] { return left == before; }));
     ASSERT_EQ(receiver->deliveries.size(), 2u);
     EXPECT_EQ(receiver->deliveries[1].thread, std::this_thread::get_id());
     EXPECT_EQ(VokHttpClient::pendingCountOfInstance(), 0);

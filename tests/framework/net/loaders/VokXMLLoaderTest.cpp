@@ -363,6 +363,8 @@ TEST_F(XMLLoader, EveryAsyncLoaderIsDestroyedOnTheGLThread) {
         if (started < kLoaders) start();
     };
     start();
+    // Frames back to back, without the real-time stepper's pause: the GL thread must be
+    // quick to take each loader back. The wall clock only ends a broken test.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (deaths.count() < kLoaders && std::chrono::steady_clock::now() < deadline)
         stage::Director::getInstance()->mainLoop(1.0f / 60);
