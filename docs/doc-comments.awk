@@ -10,19 +10,22 @@
 # - a comment that stands alone, followed by a blank line instead of a declaration, is
 #   about the whole header and becomes the file's documentation (\file);
 # - in the comments' text, the characters Doxygen would read as commands or markup of its
-#   own (\ @ < > & % #) are escaped, except inside `code spans`;
+#   own (\ @ < > & % #) are escaped, except inside `code spans` and "quoted texts";
 # - a header without such a comment is marked documented all the same (an empty \file
 #   block on its first line), so the free functions, type aliases and macros it declares
 #   are part of the reference.
 
-# Escapes Doxygen's special characters in comment text, leaving `code spans` alone.
-function escape(text,    out, i, c, inCode) {
+# Escapes Doxygen's special characters in comment text, leaving `code spans` and "quoted
+# texts" alone: Doxygen takes both as they are.
+function escape(text,    out, i, c, inCode, inQuote) {
     out = ""
     inCode = 0
+    inQuote = 0
     for (i = 1; i <= length(text); i++) {
         c = substr(text, i, 1)
-        if (c == "`") inCode = !inCode
-        else if (!inCode && index("\\@<>&%#", c) > 0) c = "\\" c
+        if (c == "`" && !inQuote) inCode = !inCode
+        else if (c == "\"" && !inCode) inQuote = !inQuote
+        else if (!inCode && !inQuote && index("\\@<>&%#", c) > 0) c = "\\" c
         out = out c
     }
     return out
