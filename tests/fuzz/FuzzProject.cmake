@@ -32,7 +32,11 @@ add_library(kiro_fuzz_code STATIC ${SOURCES})
 target_include_directories(kiro_fuzz_code PUBLIC ${KIRO_ROOT} ${JDK}/include ${JDK}/include/linux)
 target_link_libraries(kiro_fuzz_code PUBLIC PkgConfig::DEPS JPEG::JPEG ZLIB::ZLIB Threads::Threads)
 
-foreach(target PlistReaderFuzz VersionFileFuzz ZipExtractFuzz)
+# The targets; run-fuzz.sh keeps the same list with each one's corpus folder.
+set(KIRO_FUZZ_TARGETS SaxParserFuzz PlistLoaderFuzz UserDefaultsFuzz ImageDecodeFuzz
+  SoundLengthFuzz PlistReaderFuzz VersionFileFuzz ZipExtractFuzz UpdateCheckerFuzz
+  NewsListFuzz BridgeResultFuzz XmlLoaderFuzz)
+foreach(target ${KIRO_FUZZ_TARGETS})
   add_executable(${target} ${KIRO_ROOT}/tests/fuzz/${target}.cpp)
   target_include_directories(${target} PRIVATE ${KIRO_ROOT}/tests/fuzz)
   target_link_libraries(${target} PRIVATE kiro_fuzz_code -fsanitize=fuzzer)
