@@ -81,7 +81,12 @@ class LocalServer {
     }
 
     int port() const { return port_; }
+    // Taken under the lock that every request takes before its handler runs: whatever
+    // the test did before asking for the address is then ordered before the handlers
+    // that serve it, visibly to ThreadSanitizer (the socket orders them too, but TSan
+    // does not see through a socket).
     std::string url(const std::string& path, const char* scheme = "http") const {
+        std::lock_guard<std::mutex> lock(mutex_);
         return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_) + path;
     }
     // Requests received for `path` so far (any method; counted before the handler runs).

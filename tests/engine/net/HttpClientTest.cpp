@@ -158,7 +158,10 @@ class HttpClientTest : public ::testing::Test {
     }
     void TearDown() override {
         HttpClient::destroyInstance();
-        local.reset();  // lets the held answers go
+        // Lets the held answers go and joins the handlers before the pointer they read
+        // is cleared.
+        local->stop();
+        local.reset();
         EXPECT_EQ(receiver->getReferenceCount(), 1u) << "the client kept the target";
         receiver->release();
         stage::AutoreleasePool::current().drain();

@@ -252,6 +252,8 @@ class VokDownloadManagerTest : public ::testing::Test {
         for (int i = 0; i < 50; ++i) frame();
         VokDownloadManager::end();
         VokAppUpdateChecker::end();
+        // Stopped (its handlers joined) before the pointer the handlers read is cleared.
+        local->stop();
         local.reset();
         listener->release();
         stage::AutoreleasePool::current().drain();
@@ -289,6 +291,11 @@ class VokDownloadManagerTest : public ::testing::Test {
     std::string answer;
     int answerStatus = 200;
     std::string askedFor;
+    // The package the last check asked for, as the server's thread wrote it.
+    std::string asked() {
+        std::lock_guard<std::mutex> lock(answerMutex);
+        return askedFor;
+    }
 
     static constexpr size_t kLetterBytes = size_t(1) << 20;
     static constexpr size_t kLargeBytes = size_t(8) << 20;
@@ -732,7 +739,7 @@ TEST_F(VokAppUpdateCheckerTest, ComparesPartByPart) {
         ASSERT_TRUE(checkerListener->errors.empty()) << json;
         EXPECT_EQ(checkerListener->completions.back(), checker);
         EXPECT_EQ(checker->isAppNew(), c.appIsNew) << json << " against " << c.installed;
-        EXPECT_EQ(askedFor, "app.kiro.test");
+        EXPECT_EQ(asked(), "app.kiro.test");
     }
 }
 
@@ -767,11 +774,14 @@ TEST_F(VokAppUpdateCheckerTest, FailuresReachTheErrorListenerAndLeaveTheFlag) {
     // No base URL: the error at once, no request.
     checker->setBaseUrl("");
     const size_t errors = checkerListener->errors.size();
-    askedFor.clear();
+    {
+        std::lock_guard<std::mutex> lock(answerMutex);
+        askedFor.clear();
+    }
     checker->startAppCheck("app.kiro.test");
     EXPECT_EQ(checkerListener->errors.size(), errors + 1);
     for (int i = 0; i < 10; ++i) frame();
-    EXPECT_EQ(askedFor, "");
+    EXPECT_EQ(asked(), "");
     EXPECT_FALSE(checker->isAppNew());
 }
 
