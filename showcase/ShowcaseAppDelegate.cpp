@@ -1,6 +1,8 @@
 #include "showcase/ShowcaseAppDelegate.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -8,6 +10,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Image.h"
+#include "framework/net/VokZipArchive.h"
 #include "framework/news/OrvelCommon.h"
 #include "framework/util/VokCommonUtil.h"
 #include "showcase/ShowcaseLayer.h"
@@ -49,6 +52,40 @@ std::string bannerPng() {
     return bytes;
 }
 
+// The resource pack the local server offers: a zip of a note and a picture of a flower
+// (64 x 64 pixels), made here with the framework's own zip writer.
+std::string packZip() {
+    const int w = 64, h = 64;
+    std::vector<unsigned char> rgba(size_t(w) * h * 4, 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            // Five petals: the radius the flower reaches swings five times round the centre.
+            const float dx = x - 31.5f, dy = 31.5f - y;
+            const float reach = 18 + 12 * std::cos(5 * std::atan2(dx, dy));
+            if (std::hypot(dx, dy) > reach) continue;
+            unsigned char* p = &rgba[(size_t(y) * w + x) * 4];
+            p[0] = 255, p[1] = 210, p[2] = 60, p[3] = 255;
+        }
+    }
+    const std::string folder = VokCommonUtil::getDownloadCacheDirPath() + "showcase-pack/";
+    const std::string zip = VokCommonUtil::getDownloadCacheFileName();
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    Image image;
+    std::ofstream(folder + "pack.txt") << "Resource pack 1.1.0 of the showcase\n";
+    auto* archive = new VokLib::VokZipArchive();
+    bool packed = image.initWithRawData(rgba.data(), w, h, true) &&
+                  image.saveToFile(folder + "flower.png") && archive->init() &&
+                  archive->CreateZipFile2(zip) &&
+                  archive->addFileToZip(folder + "pack.txt", "pack.txt") &&
+                  archive->addFileToZip(folder + "flower.png", "flower.png");
+    packed = archive->CloseZipFile2() && packed;
+    archive->release();
+    std::string bytes;
+    if (packed) FileUtils::getInstance()->getFileData(zip, bytes);
+    return bytes;
+}
+
 }  // namespace
 
 bool ShowcaseAppDelegate::applicationDidFinishLaunching() {
@@ -62,7 +99,7 @@ bool ShowcaseAppDelegate::applicationDidFinishLaunching() {
 
     // The news overlay reads its list from the local server instead of the maker's.
     ShowcaseServer* server = ShowcaseServer::instance();
-    if (server->start(bannerPng())) {
+    if (server->start(bannerPng(), packZip())) {
         OrvelCommon::setNewsListURL(server->url("/news/pemmo_meta.plist"));
     }
     director->runWithScene(ShowcaseLayer::scene());

@@ -1,79 +1,46 @@
 #pragma once
 
-#include <string>
+#include <vector>
 
 #include "engine/scene/Layer.h"
-#include "framework/bridge/VokDeviceBridgeDialogDelegate.h"
-#include "framework/bridge/VokDeviceBridgeInputformDelegate.h"
 
-class VokAppUpdateChecker;
+class ShowcaseOutput;
+class ShowcasePage;
 
 namespace stage {
-class ColorLayer;
-class LabelTTF;
-class Menu;
+class MenuItemSprite;
 class Scene;
 }  // namespace stage
 
-// The showcase's one screen: a column of buttons, each running one framework service
-// against the local ShowcaseServer or through the Java layer, a status line that says
-// what the last one answered, and a progress bar. The news overlay sits on top and shows
+// The showcase's one screen: a row of tabs, one page of service buttons under it (Ask,
+// Views, Net, Data, Screen; see the Showcase*Page classes), and the output panel at the
+// foot where each service shows what it answered. The news overlay sits on top and shows
 // the local server's banner one second after the start. GL thread only.
-class ShowcaseLayer : public stage::Layer,
-                      public VokLib::VokDeviceBridgeDialogDelegate,
-                      public VokLib::VokDeviceBridgeInputformDelegate {
+class ShowcaseLayer : public stage::Layer {
   public:
-    // Tags of the nodes a script or a test looks for in a dump.
-    enum Tag { kTagStatus = 10, kTagProgressFill = 11, kTagButtons = 12, kTagNews = 13 };
+    // Tags of the nodes a script or a test looks for in a dump (the output panel's own
+    // are ShowcaseOutput::Tag).
+    enum Tag { kTagTabs = 12, kTagNews = 13, kTagPages = 15 };
+    // The tab bar's row (design points): tab i is centred at (kTabX0 + i * kTabPitch, kTabY).
+    static constexpr float kTabY = 432;
+    static constexpr float kTabX0 = 32;
+    static constexpr float kTabPitch = 64;
 
     static stage::Scene* scene();
     static ShowcaseLayer* create();
-    ~ShowcaseLayer() override;
     bool init() override;
 
-    // What the status line shows.
+    // What the output panel's status line shows.
     const std::string& getStatus() const;
+    // Shows page i (0 the first) and marks its tab.
+    void showPage(size_t index);
 
   private:
     ShowcaseLayer() = default;
-    void setStatus(const std::string& text);
-    // Fraction 0 to 1 of the progress bar.
-    void setProgress(float fraction);
-    // Adds a button to the column, in row `row` (0 at the top, 48 points apart).
-    void addButton(const std::string& title, stage::SEL_MenuHandler handler, int row);
+    void btnTabCallback(stage::Ref* sender);
 
-    // Download: a 1 MiB file of the local server through the Java layer's DownloadBridge
-    // (VokDownloadManager), its progress polled every 0.1 s into the progress bar.
-    void btnDownloadCallback(stage::Ref* sender);
-    void downloadProgressCallback(float received, float total);
-    void downloadCompleteCallback(std::string savePath);
-    void downloadErrorCallback(std::string title, std::string message, int code);
-
-    // Update check: the local server plays the store-version service; VokAppUpdateChecker
-    // compares its answer with the version the device bridge reports.
-    void btnUpdateCallback(stage::Ref* sender);
-    void updateCompleteCallback(stage::Ref* checker);
-    void updateErrorCallback(stage::Ref* checker);
-
-    // Dialog and form: the Java layer shows them (Swing in a window; answered by the
-    // script when headless) and answers through the delegates below.
-    void btnDialogCallback(stage::Ref* sender);
-    void btnFormCallback(stage::Ref* sender);
-    void dialogButtonCallback(int tag, int button) override;
-    void inputformCallbackText(int id, bool ok, std::string text) override;
-    void inputformCallbackDateYmd(int id, bool ok, std::string year, std::string month,
-                                  std::string day) override;
-
-    // Zip: packs three files with VokZipArchive, then unpacks the archive on the zip
-    // loader's worker; the listeners run on the GL thread a few frames later.
-    void btnZipCallback(stage::Ref* sender);
-    void zipCompleteCallback(stage::Ref* loader);
-    void zipErrorCallback(stage::Ref* loader);
-
-    stage::LabelTTF* status_ = nullptr;
-    stage::ColorLayer* progressFill_ = nullptr;
-    stage::Menu* buttons_ = nullptr;
-    bool zipBusy_ = false;
-    bool downloadBusy_ = false;
-    VokAppUpdateChecker* updateChecker_ = nullptr;  // retained while a check runs
+    ShowcaseOutput* output_ = nullptr;
+    std::vector<ShowcasePage*> pages_;          // children of this layer
+    std::vector<stage::MenuItemSprite*> tabs_;  // children of the tab menu
+    std::vector<stage::Node*> chosenMarks_;     // one per tab, visible on the chosen one
 };

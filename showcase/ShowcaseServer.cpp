@@ -11,6 +11,7 @@ struct ShowcaseServer::Impl {
     httplib::Server server;
     std::thread thread;
     std::string bannerPng;
+    std::string packZip;
 };
 
 ShowcaseServer* ShowcaseServer::instance() {
@@ -32,9 +33,10 @@ std::string ShowcaseServer::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
 
-bool ShowcaseServer::start(const std::string& bannerPng) {
+bool ShowcaseServer::start(const std::string& bannerPng, const std::string& packZip) {
     if (isRunning()) return true;
     impl_->bannerPng = bannerPng;
+    impl_->packZip = packZip;
     httplib::Server& s = impl_->server;
     s.Get("/news/pemmo_meta.plist", [this](const httplib::Request&, httplib::Response& res) {
         // One entry for another app first: the overlay picks the entry of its own code.
@@ -75,6 +77,59 @@ bool ShowcaseServer::start(const std::string& bannerPng) {
     });
     s.Get("/api/market", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("{\"version\": \"2.0.0\"}", "application/json");
+    });
+    s.Get("/api/hello", [](const httplib::Request& req, httplib::Response& res) {
+        const std::string name = req.has_param("name") ? req.get_param_value("name") : "stranger";
+        res.set_content("Hello, " + name + ", from the showcase's server", "text/plain");
+    });
+    s.Post("/api/form", [](const httplib::Request& req, httplib::Response& res) {
+        // httplib leaves a form body as it came; its own query reader decodes it.
+        httplib::Params fields;
+        httplib::detail::parse_query_text(req.body, fields);
+        std::string got;
+        for (const auto& field : fields) got += " " + field.first + "=" + field.second;
+        res.set_content("got" + got, "text/plain");
+    });
+    // A multipart body arrives parsed: its fields and files are both in req.files.
+    s.Post("/api/upload", [](const httplib::Request& req, httplib::Response& res) {
+        std::string got;
+        for (const auto& part : req.files) {
+            got += " " + part.first + "=";
+            got += part.second.filename.empty()
+                       ? part.second.content
+                       : part.second.filename + " (" + std::to_string(part.second.content.size()) +
+                             " bytes)";
+        }
+        res.set_content("got" + got, "text/plain");
+    });
+    s.Get("/res/packs.plist", [this](const httplib::Request&, httplib::Response& res) {
+        // Two packs of this app and one of another: the manager takes the last of this
+        // app's in sort-key order that is newer than the one installed.
+        const char* entry =
+            "<dict><key>app_code</key><string>%s</string>"
+            "<key>client_version</key><string>%s</string>"
+            "<key>update_yn</key><string>1</string>"
+            "<key>file_url</key><string>%s</string>"
+            "<key>sort_key</key><string>%s</string></dict>";
+        std::string list;
+        const char* const packs[][4] = {
+            {"showcase", "1.0.0", "/res/pack-1.0.0.zip", "a"},
+            {"another_app", "3.0.0", "/res/pack-3.0.0.zip", "b"},
+            {"showcase", "1.1.0", "/res/pack-1.1.0.zip", "c"},
+        };
+        for (const auto& pack : packs) {
+            char text[512];
+            snprintf(text, sizeof text, entry, pack[0], pack[1], url(pack[2]).c_str(), pack[3]);
+            list += text;
+        }
+        res.set_content(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<plist version=\"1.0\"><array>" +
+                list + "</array></plist>",
+            "application/x-plist");
+    });
+    s.Get("/res/pack-1.1.0.zip", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(impl_->packZip, "application/zip");
     });
     port_ = s.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) {

@@ -13,15 +13,22 @@ class Server;
 //   /news/banner.png         that entry's banner
 //   /files/pack.bin          a 1 MiB file, sent in pieces so that progress shows
 //   /api/market?app=...      the store-version answer, {"version": "2.0.0"}
+//   /api/hello?name=N        GET: a line of text greeting N
+//   /api/form                form POST: the fields it got, "name=value" in name order
+//   /api/upload              multipart POST: the fields and the files it got, with sizes
+//   /res/packs.plist         the resource packs offered: app_code, client_version,
+//                            update_yn, file_url and sort_key of each
+//   /res/pack-1.1.0.zip      the newest of them (the one a fresh install fetches)
 // The server answers on its own threads; start and stop on the GL thread.
 class ShowcaseServer {
   public:
-    // The process's server, started on first use with the banner's PNG bytes.
+    // The process's server; start() makes it serve.
     static ShowcaseServer* instance();
     ~ShowcaseServer();
 
-    // Binds and serves; false when no port could be bound.
-    bool start(const std::string& bannerPng);
+    // Binds and serves the news banner's PNG bytes and the resource pack's zip bytes;
+    // false when no port could be bound.
+    bool start(const std::string& bannerPng, const std::string& packZip);
     bool isRunning() const { return port_ > 0; }
     // "http://127.0.0.1:<port>" followed by the path.
     std::string url(const std::string& path) const;
