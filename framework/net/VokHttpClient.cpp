@@ -24,7 +24,12 @@ size_t appendBytes(char* data, size_t size, size_t count, void* sink) {
     auto* to = static_cast<ResponseSink*>(sink);
     const size_t length = size * count;
     if (length > to->maximum - std::min(to->maximum, to->bytes->size())) return 0;
-    to->bytes->insert(to->bytes->end(), data, data + length);
+    // Nothing may unwind through libcurl: no memory for the answer fails the transfer.
+    try {
+        to->bytes->insert(to->bytes->end(), data, data + length);
+    } catch (...) {
+        return 0;
+    }
     return length;
 }
 
@@ -37,8 +42,12 @@ stage::Scheduler* scheduler() {
 int curlProgressFunc(VokHttpRequest* request, double downloadTotal, double downloaded,
                      double uploadTotal, double uploaded) {
     if (request && request->getProgressTarget() && request->getProgressSelector()) {
-        (request->getProgressTarget()->*request->getProgressSelector())(
-            request, downloadTotal, downloaded, uploadTotal, uploaded);
+        // Nothing may unwind through libcurl: a selector that throws only loses its call.
+        try {
+            (request->getProgressTarget()->*request->getProgressSelector())(
+                request, downloadTotal, downloaded, uploadTotal, uploaded);
+        } catch (...) {
+        }
     }
     return 0;
 }
@@ -155,16 +164,48 @@ void VokHttpClient::networkThread() {
             request->retain();
             requestQueue_->removeObjectAtIndex(0);
         }
-        VokHttpResponse* response = perform(request);
+        VokHttpResponse* response = performCaught(request);
+        if (!response) {
+            // Not even a failure could be reported: the request is dropped undelivered
+            // (kept rather than released on this thread) and no longer counts.
+            --pendingCount_;
+            continue;
+        }
         // The response holds the request now, so this is never the last reference and
         // nothing is destroyed on this thread.
         request->release();
+        bool queued = false;
         {
             std::lock_guard<std::mutex> lock(responseQueueMutex_);
-            responseQueue_->addObject(response);
+            try {
+                responseQueue_->addObject(response);
+                queued = true;
+            } catch (...) {
+            }
+        }
+        if (!queued) {
+            --pendingCount_;  // out of memory: dropped undelivered, as above
+            continue;
         }
         response->release();
         scheduler()->resumeTarget(this);
+    }
+}
+
+VokHttpResponse* VokHttpClient::performCaught(VokHttpRequest* request) {
+    // Nothing may leave the worker: a transfer that throws (out of memory) failed.
+    try {
+        return perform(request);
+    } catch (...) {
+    }
+    try {
+        auto* response = new VokHttpResponse(request);
+        response->setResponseCode(-1);
+        response->setResultCode(CURLE_OUT_OF_MEMORY);
+        response->setErrorBuffer("out of memory");
+        return response;
+    } catch (...) {
+        return nullptr;
     }
 }
 

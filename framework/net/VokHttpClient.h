@@ -76,6 +76,9 @@ class VokHttpClient : public stage::Ref {
     void networkThread();
     // The request's transfer, on the worker.
     VokHttpResponse* perform(VokHttpRequest* request);
+    // perform(), or a failed response when it throws; null only when not even that can
+    // be made. Worker.
+    VokHttpResponse* performCaught(VokHttpRequest* request);
     // Releases what is queued without call-backs (after the worker ended).
     void dropQueues();
 
@@ -96,7 +99,8 @@ class VokHttpClient : public stage::Ref {
     // Made with the worker, cleaned up after it ended.
     CURLM* multi_ = nullptr;
     std::atomic<bool> quit_{false};
-    // Requests sent and not yet delivered; changed on the GL thread only.
+    // Requests sent and not yet delivered; changed on the GL thread, and on the worker only
+    // for a request dropped for want of memory.
     std::atomic<int> pendingCount_{0};
     // libcurl's text of the current transfer; the worker's only.
     char errorBuffer_[CURL_ERROR_SIZE] = {};
