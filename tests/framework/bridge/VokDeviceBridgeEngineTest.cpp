@@ -183,7 +183,11 @@ TEST_F(BridgeEngine, SecondCallsUseTheCacheWithoutJavaOrCreation) {
     EXPECT_GE(kirotest::getStaticInt("kirotest/counting/lib/devicebridge/DeviceBridge", "calls"),
               1);
     EXPECT_FALSE(fs::exists(temporary)) << "no parent: its caches directory is gone";
-    fs::create_directories(caches);
+    // Made again as the engine makes them (the engine will not in this process), so the
+    // tests after this one find the layout as it was.
+    for (const std::string& dir :
+         {external() + "/Library", caches, documents, internal() + "/Library", preferences})
+        ::mkdir(dir.c_str(), 0775);
     EXPECT_TRUE(fs::is_directory(engine_->getTemporaryDirectoryPath()));
 }
 

@@ -339,7 +339,13 @@ TEST_F(VokDownloadManagerTest, ProgressRisesAndTheGeneratedPathHoldsTheExactByte
             EXPECT_EQ(total, float(kChunk * kChunks));
         }
     }
-    EXPECT_GE(seen.size(), kChunks);  // every chunk was seen on its own
+    // Every chunk but the last was seen on its own (the next one went out only then); the
+    // last one ends the download and its polling with it. Whether a poll also saw 0 bytes
+    // depends on how fast the first chunk arrives.
+    for (size_t i = 1; i < kChunks; ++i) {
+        EXPECT_NE(std::find(seen.begin(), seen.end(), float(i * kChunk)), seen.end())
+            << i * kChunk << " bytes";
+    }
     // Polling ended with the download.
     const size_t polls = listener->progress.size();
     for (int i = 0; i < 30; ++i) frame();
