@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "framework/net/VokResVersionBean.h"
-
-class ShowcaseOutput;
+#include "showcase/ShowcaseOutput.h"
 
 namespace VokLib {
 class VokResManager;
@@ -43,7 +43,8 @@ class ShowcaseResourcePack : public stage::Ref {
     // The folder the packs of this app are unpacked into.
     std::string packFolder() const;
 
-    ShowcaseOutput* output_;  // not retained: the layer holds it longer than this round
+    // Retained: a round that ends after the screen went still has a panel to write to.
+    stage::RefPtr<ShowcaseOutput> output_;
     VokLib::VokResManager* manager_ = nullptr;
     VokLib::VokResVersionBean fetching_;  // the pack of the round under way
     bool busy_ = false;

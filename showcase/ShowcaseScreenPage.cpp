@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/base/Array.h"
 #include "engine/director/Director.h"
@@ -9,7 +10,6 @@
 #include "engine/render/Image.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
-#include "framework/util/VokColor4B.h"
 #include "framework/util/VokCommonUtil.h"
 #include "framework/util/VokLabelUtils.h"
 #include "shell/core/AppBridge.h"
@@ -51,7 +51,7 @@ bool ShowcaseScreenPage::init() {
               STAGE_MENU(ShowcaseScreenPage::btnMultiresoCallback));
     addButton("Make labels", "VokLabelUtils: a title and a smaller label",
               STAGE_MENU(ShowcaseScreenPage::btnLabelCallback));
-    addButton("Draw with pixels", "VokCommonUtil: a sprite of pixels, read back",
+    addButton("Draw with pixels", "VokCommonUtil: image to pixels to sprite, read back",
               STAGE_MENU(ShowcaseScreenPage::btnPixelsCallback));
     return true;
 }
@@ -103,18 +103,22 @@ void ShowcaseScreenPage::btnLabelCallback(Ref*) {
 }
 
 void ShowcaseScreenPage::btnPixelsCallback(Ref*) {
-    // An array of columns of colours, pixels[x][y], with y = 0 along the bottom edge.
-    Array* pixels = Array::create();
-    for (int x = 0; x < kPixels; ++x) {
-        Array* column = Array::create();
-        for (int y = 0; y < kPixels; ++y) {
-            VokColor4B* colour = VokColor4B::create();
+    // Raw RGBA bytes, row y at offset y * width * 4 with row 0 the bottom one, as an image.
+    std::vector<unsigned char> rgba(size_t(kPixels) * kPixels * 4);
+    for (int y = 0; y < kPixels; ++y) {
+        for (int x = 0; x < kPixels; ++x) {
             const Color4B& c = quarterOf(x, y);
-            colour->r = c.r, colour->g = c.g, colour->b = c.b, colour->a = c.a;
-            column->addObject(colour);
+            unsigned char* p = &rgba[(size_t(y) * kPixels + x) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
-        pixels->addObject(column);
     }
+    Image* image = Image::create();
+    if (!image->initWithRawData(rgba.data(), kPixels, kPixels, true))
+        return output()->setStatus("The pixel image could not be made");
+
+    // getPixcels gives columns of VokColor4B, pixels[x][y] in the image's row order; the
+    // sprite puts pixels[x][0] along its bottom edge, so bottom rows stay at the bottom.
+    Array* pixels = VokCommonUtil::getPixcels(image);
     Sprite* sprite = VokCommonUtil::createSpriteWithPixcels(pixels, kPixels, kPixels);
     if (!sprite) return output()->setStatus("The pixel sprite could not be made");
 
@@ -128,7 +132,8 @@ void ShowcaseScreenPage::btnPixelsCallback(Ref*) {
         VokCommonUtil::checkSpritePixcelColor(sprite, Point(quarter * 1.5f, quarter * 1.5f), black);
     sprite->setScale(4);  // large enough to see in the picture box
     output()->showPicture(sprite);
-    output()->setStatus("A " + std::to_string(kPixels) + " x " + std::to_string(kPixels) +
-                        " pixel sprite; read back: bottom left " + describeColour(bottomLeft) +
-                        ", top right " + describeColour(topRight));
+    output()->setStatus("An image's " + std::to_string(pixels->count()) +
+                        " columns of pixels as a " + std::to_string(kPixels) + " x " +
+                        std::to_string(kPixels) + " sprite; read back: bottom left " +
+                        describeColour(bottomLeft) + ", top right " + describeColour(topRight));
 }

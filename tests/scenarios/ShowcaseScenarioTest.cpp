@@ -127,8 +127,8 @@ TEST(ShowcaseScenario, TheScreenHelpersShowTheirValuesAndPixels) {
     EXPECT_EQ(status(run.json("showcase_labels.json")),
               "VokLabelUtils in Helvetica: a title label of size 20 and one of size 12");
     EXPECT_EQ(status(run.json("showcase_pixels.json")),
-              "A 32 x 32 pixel sprite; read back: bottom left 230 60 60 255, top right 250 210 60 "
-              "255");
+              "An image's 32 columns of pixels as a 32 x 32 sprite; read back: bottom left 230 60 "
+              "60 255, top right 250 210 60 255");
     // The rules were lent other frames; the showcase's own design is back, so the later
     // taps landed on their buttons, and the pixel sprite shows.
     picojson::value tree = run.json("showcase_pixels.json");
