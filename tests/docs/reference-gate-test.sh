@@ -7,8 +7,9 @@ set -eu
 CHECKOUT="$1"
 SCRATCH="$2"
 rm -rf "$SCRATCH"
-mkdir -p "$SCRATCH/tree"
-cp -R "$CHECKOUT/docs" "$CHECKOUT/framework" "$SCRATCH/tree/"
+mkdir -p "$SCRATCH/tree/shell"
+cp -R "$CHECKOUT/docs" "$CHECKOUT/engine" "$CHECKOUT/framework" "$SCRATCH/tree/"
+cp -R "$CHECKOUT/shell/core" "$SCRATCH/tree/shell/"
 
 fail() {
   echo "reference-gate-test: $1" >&2
