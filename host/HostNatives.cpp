@@ -257,8 +257,16 @@ JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeDumpScene(JNIEnv* env,
     });
 }
 
-JNIEXPORT void JNICALL Java_app_kiro_stage_Host_nativeSelectApp(JNIEnv* env, jclass, jstring name) {
-    stage::jniBoundary([&] { kiro::selectApp(stage::JniHelper::jstring2string(env, name)); });
+JNIEXPORT jstring JNICALL Java_app_kiro_stage_Host_nativeLoadApp(JNIEnv* env, jclass,
+                                                                 jstring path) {
+    return stage::jniBoundary(static_cast<jstring>(nullptr), [&]() -> jstring {
+        return stage::JniHelper::newStringUTF(env, kiro::loadApp(toString(env, path)));
+    });
+}
+
+JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Host_nativeAppStarted(JNIEnv*, jclass) {
+    return stage::jniBoundary(
+        JNI_FALSE, [&]() -> jboolean { return kiro::appStarted() ? JNI_TRUE : JNI_FALSE; });
 }
 
 JNIEXPORT jint JNICALL Java_app_kiro_stage_Host_nativeDeliverNetworkResults(JNIEnv*, jclass) {

@@ -217,8 +217,16 @@ TEST(Runner, ScriptFileEncodingAndSize) {
 
 TEST(Runner, BadOptionsAreErrors) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frame", "640"},  {"--frame", "0x0"}, {"--seconds", "soon"}, {"--bogus"}, {"--trace"},
-        {"--app", "tetris"}, {"--app"},          {"--frame-times"},
+        {"--frame", "640"},
+        {"--frame", "0x0"},
+        {"--seconds", "soon"},
+        {"--bogus"},
+        {"--trace"},
+        {"--app", "../tetris"},
+        {"--app"},
+        {"--frame-times"},
+        {"--library"},
+        {"--app", "kiro", "--library", "kiro.so"},
     };
     for (const auto& args : bad) {
         ScenarioRunner runner = testApp();

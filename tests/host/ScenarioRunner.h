@@ -14,7 +14,7 @@
 //
 // Relative file names in a script (shot, dump) land in the run's own temporary folder
 // (run.path(name)). Scripts of tests/scenarios/ are found with scenarioScript("name.txt").
-// The game's library is used unless library() names another one.
+// The game runs unless library() names an app library (or argument() passes --app).
 //
 // Without frame(), a run whose script takes no screenshot uses a 320x480 frame (the design
 // size: llvmpipe rasterises a quarter of the pixels, and nothing the test sees changes, since
@@ -130,9 +130,9 @@ class ScenarioRunner {
         scriptText_.clear();
         return *this;
     }
-    // Another native library in place of the game's (a test app).
+    // An app library to run in place of the game (--library PATH).
     ScenarioRunner& library(const std::string& path) {
-        environment_["KIRO_LIBRARY"] = path;
+        library_ = path;
         return *this;
     }
     ScenarioRunner& environment(const std::string& name, const std::string& value) {
@@ -171,6 +171,7 @@ class ScenarioRunner {
         if (!script.empty()) args.insert(args.end(), {"--script", script});
         const std::string trace = (result.directory / "trace.jsonl").string();
         args.insert(args.end(), {"--trace", trace});
+        if (!library_.empty()) args.insert(args.end(), {"--library", library_});
         args.insert(args.end(), extra_.begin(), extra_.end());
 
         // The data directory is the run's own, so runs do not share files.
@@ -262,7 +263,7 @@ class ScenarioRunner {
         }
     }
 
-    std::string frame_, seconds_, scriptText_, scriptFile_;
+    std::string frame_, seconds_, scriptText_, scriptFile_, library_;
     std::map<std::string, std::string> environment_;
     std::vector<std::string> extra_;
 };

@@ -1,8 +1,8 @@
-// A small app for the runner's own tests, built into libkiro_testapp.so in place of the
-// game: a red full-screen layer that reports every touch as an effect path
-// ("down/<id>/<x>/<y>" in design points) and, once every finger is up, moves to a second
-// scene; a finger lifted near the top opens a URL. Each launch plays the effect "launch", so the
-// trace shows how many delegates ran. A finger lifted near the bottom asks a dialog, whose
+// A small app for the runner's own tests, an app library (testapp.so) that the host runs
+// with --library in place of the game: a red full-screen layer that reports every touch as
+// an effect path ("down/<id>/<x>/<y>" in design points) and, once every finger is up, moves to a
+// second scene; a finger lifted near the top opens a URL. Each launch plays the effect "launch", so
+// the trace shows how many delegates ran. A finger lifted near the bottom asks a dialog, whose
 // answer asks a text form; their answers and the hosting app's replies
 // (main.returnCpp) are reported as effects too: "dialog/<tag>/<button>",
 // "form/<id>/<ok|cancel>/<text>", "host/<value>".
@@ -26,7 +26,7 @@
 #include "framework/bridge/VokDeviceBridgeMediaFolderDelegate.h"
 #include "shell/core/PemmoBridgeCallbackFunc.h"
 #include "shell/core/PemmoBridgeCallbackManager.h"
-#include "shell/entry/LibraryEntry.h"
+#include "shell/entry/AppEntry.h"
 
 namespace {
 
@@ -173,10 +173,7 @@ class TestApp : public stage::Application {
     }
 };
 
-// Registered when the JVM loads this library, before the host creates its surface.
-const bool registered = [] {
-    kiro::setApplicationFactory([] { return new TestApp(); });
-    return true;
-}();
-
 }  // namespace
+
+// An app library like any other: the host runs it with --library.
+KIRO_APP(TestApp)

@@ -92,12 +92,22 @@ public final class Host {
                     + " but the Java layer is " + ownRoot);
         }
         NativeLibrary.load();
-        if (options.app != null) nativeSelectApp(options.app);
+        String problem = loadApp();
+        if (problem != null) {
+            System.err.println("kiro: " + problem);
+            return 1;
+        }
         nativeStartTrace();
         nativePrepareFirstFrame();
         Surface.create(options.width, options.height, options.headless, "Kiro");
         Trace.lifecycle("surface");
         Renderer.nativeInit(Surface.getWidth(), Surface.getHeight());
+        if (!nativeAppStarted()) {
+            // Else the window would stay empty without a word.
+            System.err.println("kiro: the app did not start: it made no application, or its launch failed");
+            Surface.destroy();
+            return 1;
+        }
         boolean timing = options.frameTimes != null;
         if (timing && !nativeOpenFrameTimes(options.frameTimes)) {
             throw new IOException("cannot write frame times to " + options.frameTimes);
@@ -177,6 +187,29 @@ public final class Host {
         }
         Surface.destroy();
         return status;
+    }
+
+    /**
+     * Loads the app library that --app or --library names, if any; null when that went
+     * well, else the one line that says what is wrong. "--app NAME" is NAME.so in the apps
+     * folder (kiro.apps / KIRO_APPS, which the kiro-host launcher sets), so any app placed
+     * there runs by its name.
+     */
+    private String loadApp() {
+        String path = options.library;
+        if (options.app != null) {
+            String apps = Settings.get("kiro.apps", "KIRO_APPS", null);
+            if (apps == null) return "--app " + options.app + ": no apps folder is set (kiro.apps / KIRO_APPS)";
+            java.io.File file = new java.io.File(apps, options.app + ".so");
+            if (!file.isFile()) return "no app named " + options.app + ": " + file + " does not exist";
+            path = file.getPath();
+        }
+        if (path == null) return null;
+        java.io.File file = new java.io.File(path);
+        if (!file.isFile()) return "the app library " + path + " does not exist";
+        String problem = nativeLoadApp(file.getAbsolutePath());
+        if (problem == null) return "cannot load the app library " + path;
+        return problem.isEmpty() ? null : problem;
     }
 
     /**
@@ -355,6 +388,11 @@ public final class Host {
     static native void nativeFrameEnd(long frame, long millis);
     /** Closes the timings file; false when a write failed. */
     static native boolean nativeCloseFrameTimes();
-    /** Chooses the app the renderer entry starts ("showcase"; anything else: the game). */
-    static native void nativeSelectApp(String name);
+    /**
+     * Loads an app library (full path) whose application the renderer entry then creates;
+     * "" when it can, else the one line that says why not.
+     */
+    static native String nativeLoadApp(String path);
+    /** Whether the first renderer entry created the app's application and launched it. */
+    static native boolean nativeAppStarted();
 }

@@ -2,9 +2,9 @@ package app.kiro.stage;
 
 /** The host's command line: "play [options]" or "run [--headless] [options]". */
 final class Options {
-    static final String USAGE = "usage: kiro play [--app NAME] [--frame WxH] [--trace FILE]\n"
-            + "       kiro run --headless [--app NAME] [--frame WxH] [--seconds S] [--script FILE] [--trace FILE]\n"
-            + "                [--frame-times FILE]";
+    static final String USAGE = "usage: kiro play [--app NAME | --library PATH] [--frame WxH] [--trace FILE]\n"
+            + "       kiro run --headless [--app NAME | --library PATH] [--frame WxH] [--seconds S] [--script FILE]\n"
+            + "                [--trace FILE] [--frame-times FILE]";
 
     boolean headless;
     int width = 640;
@@ -15,8 +15,12 @@ final class Options {
     String trace;
     /** Where per-frame timings go (tab-separated, a line a frame); null for none. */
     String frameTimes;
-    /** The app the library starts: "kiro" (the game) or "showcase"; null for the game. */
+    /**
+     * The app library to run: NAME.so of the apps folder (--app NAME) or a path (--library);
+     * null for none, which runs the library's own app, the game.
+     */
     String app;
+    String library;
 
     static Options parse(String[] args) {
         if (args.length == 0) throw new IllegalArgumentException("no command");
@@ -68,15 +72,23 @@ final class Options {
                     break;
                 case "--app": {
                     String v = value(args, ++i, a);
-                    if (!v.equals("kiro") && !v.equals("showcase")) {
-                        throw new IllegalArgumentException("--app is kiro or showcase, not " + v);
+                    // A name, not a path: NAME.so is looked up in the apps folder.
+                    if (!v.matches("[A-Za-z0-9_][A-Za-z0-9_.-]*")) {
+                        throw new IllegalArgumentException("--app wants an app's name (NAME.so in the apps folder), not " + v);
                     }
                     o.app = v;
                     break;
                 }
+                case "--library":
+                    o.library = value(args, ++i, a);
+                    if (o.library.isEmpty()) throw new IllegalArgumentException("--library needs a path");
+                    break;
                 default:
                     throw new IllegalArgumentException("unknown option " + a);
             }
+        }
+        if (o.app != null && o.library != null) {
+            throw new IllegalArgumentException("--app and --library both name the app; give one");
         }
         // A window of 640x960 does not fit most screens; half of it keeps the aspect.
         if (mode.equals("play") && !frameGiven) {
