@@ -136,18 +136,23 @@ std::string loadApp(const std::string& path) {
     }
     guard.enteringEntry();
     const KiroAppEntry* entry = reinterpret_cast<const KiroAppEntry* (*)()>(symbol)();
+    const std::string problem = useApp(entry);
+    // The library stays loaded for the whole process.
+    return problem.empty() ? problem : "the app library " + path + " " + problem;
+}
+
+std::string useApp(const KiroAppEntry* entry) {
     if (!entry || !entry->createApplication) {
-        return "the app library " + path + " names no application (kiro_app_entry gave " +
+        return std::string("names no application (kiro_app_entry gave ") +
                (entry ? "no factory)" : "no entry)");
     }
     if (!entry->abi || std::strcmp(entry->abi, KIRO_APP_ABI) != 0) {
-        return "the app library " + path + " was built for \"" +
-               (entry->abi ? entry->abi : "(no stamp)") + "\", this host's library is \"" +
-               KIRO_APP_ABI + "\": rebuild it against this library's headers";
+        return std::string("was built for \"") + (entry->abi ? entry->abi : "(no stamp)") +
+               "\", this host's library is \"" + KIRO_APP_ABI +
+               "\": rebuild it against this library's headers";
     }
     setApplicationFactory(entry->createApplication);
     gPrepareFirstFrame = entry->prepareFirstFrame;
-    // The library stays loaded for the whole process.
     return "";
 }
 

@@ -6,6 +6,7 @@
 namespace stage {
 class Application;
 }
+struct KiroAppEntry;
 
 // The library's entry points: JNI_OnLoad (hands the VM to the engine) and the renderer
 // entry that the Java renderer calls each time its GL surface is created.
@@ -25,6 +26,11 @@ void setApplicationFactory(ApplicationFactory factory);
 // with such a line on standard error and exit status 1: after a fault nothing it touched can
 // be trusted. The host calls it before the first surface. GL thread.
 std::string loadApp(const std::string& path);
+
+// The same for an app linked into the host itself (a host that cannot load libraries, such as
+// the browser's, links one app's entry file and passes kiro_app_entry()). "" on success, else
+// what is wrong with the entry ("names no application ...", "was built for ..."). GL thread.
+std::string useApp(const KiroAppEntry* entry);
 
 // Whether the renderer entry's first call created an application and its launch succeeded;
 // false before that call. GL thread.

@@ -5,6 +5,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "shell/entry/AppEntry.h"
 
 class HelloAppDelegate : public stage::Application {
   public:
@@ -32,3 +33,6 @@ class HelloAppDelegate : public stage::Application {
         stage::Director::getInstance()->startAnimation();
     }
 };
+
+// The entry point the host looks for in the app's library: it names the delegate to create.
+KIRO_APP(HelloAppDelegate)
