@@ -103,7 +103,10 @@ void ShowcaseScreenPage::btnLabelCallback(Ref*) {
 }
 
 void ShowcaseScreenPage::btnPixelsCallback(Ref*) {
-    // Raw RGBA bytes, row y at offset y * width * 4 with row 0 the bottom one, as an image.
+    // Raw RGBA bytes as an image, row y at byte offset y * width * 4. getPixcels keeps
+    // that order (pixels[x][y]) and the sprite puts pixels[x][0] along its bottom edge, so
+    // row 0 is written here as the bottom row; a picture file, whose row 0 is its top,
+    // would come out upside down.
     std::vector<unsigned char> rgba(size_t(kPixels) * kPixels * 4);
     for (int y = 0; y < kPixels; ++y) {
         for (int x = 0; x < kPixels; ++x) {
@@ -116,8 +119,7 @@ void ShowcaseScreenPage::btnPixelsCallback(Ref*) {
     if (!image->initWithRawData(rgba.data(), kPixels, kPixels, true))
         return output()->setStatus("The pixel image could not be made");
 
-    // getPixcels gives columns of VokColor4B, pixels[x][y] in the image's row order; the
-    // sprite puts pixels[x][0] along its bottom edge, so bottom rows stay at the bottom.
+    // Columns of VokColor4B, one array per x.
     Array* pixels = VokCommonUtil::getPixcels(image);
     Sprite* sprite = VokCommonUtil::createSpriteWithPixcels(pixels, kPixels, kPixels);
     if (!sprite) return output()->setStatus("The pixel sprite could not be made");

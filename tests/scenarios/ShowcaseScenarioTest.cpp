@@ -2,11 +2,13 @@
 // banner of its local server, and the screen under it once closed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/render/Image.h"
 #include "scenarios/ScenarioChecks.h"
 
 namespace {
@@ -221,6 +223,54 @@ TEST(ShowcaseScenario, TheViewsOpenAndCloseAndThePickedImageShows) {
     EXPECT_EQ(texture.substr(texture.size() - 4), ".png");
     EXPECT_EQ(image->get("size").get(1).get<double>(), 480);
     EXPECT_DOUBLE_EQ(image->get("scaleY").get<double>(), 96.0 / 480);
+}
+
+// The colour of pixel (x, y) of a PNG (row 0 at the top), or transparent black.
+stage::Color4B pixelOf(const std::filesystem::path& png, int x, int y) {
+    stage::Image image;
+    if (!image.initWithFile(png.string()) || x >= image.getWidth() || y >= image.getHeight())
+        return stage::Color4B(0, 0, 0, 0);
+    return image.getPixel(x, y);
+}
+
+bool near(const stage::Color4B& actual, const stage::Color4B& expected) {
+    auto close = [](int a, int b) { return a - b <= 3 && b - a <= 3; };
+    return close(actual.r, expected.r) && close(actual.g, expected.g) &&
+           close(actual.b, expected.b);
+}
+
+TEST(ShowcaseScenario, TheButtonsAreRoundedPanelsAndTheChosenTabStandsOut) {
+    // A 640 x 960 shot: two pixels a point, row 0 at the top.
+    kirotest::RunResult run =
+        kirotest::ScenarioRunner()
+            .argument("--app")
+            .argument("showcase")
+            .seconds(4)
+            .script("1.5 wait-network\n3.0 tap 303 442\n3.8 shot buttons.png\n")
+            .run();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const auto at = [&run](float x, float y) {
+        return pixelOf(run.path("buttons.png"), static_cast<int>(x * 2),
+                       static_cast<int>((480 - y) * 2));
+    };
+    const stage::Color4B background(40, 48, 72, 255), panel(66, 88, 140, 255),
+        chosen(230, 180, 70, 255);
+    struct Probe {
+        const char* what;
+        float x, y;
+        stage::Color4B expected;
+    } probes[] = {
+        {"the first button's panel, right of its text", 300, 400, panel},
+        {"the first button's top left corner, cut round", 11, 408, background},
+        {"between the first two buttons", 300, 369, background},
+        {"the chosen tab (Ask)", 54, 436, chosen},
+        {"a tab not chosen (Views)", 118, 436, panel},
+    };
+    for (const Probe& probe : probes) {
+        const stage::Color4B c = at(probe.x, probe.y);
+        EXPECT_TRUE(near(c, probe.expected))
+            << probe.what << ": " << int(c.r) << " " << int(c.g) << " " << int(c.b);
+    }
 }
 
 TEST(ShowcaseScenario, TheGameStartsWithAppKiroAsWithoutTheOption) {
