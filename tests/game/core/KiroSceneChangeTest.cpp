@@ -16,6 +16,8 @@ class KiroSceneChangeTest : public ::testing::Test {
   protected:
     void TearDown() override {
         KiroSceneChange::setScreens({});
+        // A replacement asked for stays pending in the director until the next frame.
+        stage::Director::getInstance()->purge();
         stage::AutoreleasePool::current().drain();
     }
 };
