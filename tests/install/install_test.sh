@@ -4,7 +4,8 @@
 # headers only, no path of the build or the checkout in it, usable after being moved; then
 # builds examples/hello-app against the moved tree (find_package, and once with pkg-config),
 # runs each build on the installed host with the example's script and checks the trace and
-# the dump. Also the wrong ways in: no package under the prefix, headers without the flags.
+# the dump; runs the game from the tree through a link to its launcher. Also the wrong ways
+# in: no package under the prefix, headers without the flags.
 set -eu
 BUILD="$1"; SOURCE="$2"; CMAKE="$3"; CXX="$4"
 EXAMPLE="$SOURCE/examples/hello-app"
@@ -15,6 +16,8 @@ fail() { echo "install test: $*" >&2; failed=1; }
 # Stops at once: the later steps need this one.
 die() { echo "install test: $*" >&2; exit 1; }
 JOBS="$(nproc 2>/dev/null || echo 2)"
+# The installed launcher must find its own library, apps and assets, not the caller's.
+unset KIRO_LIBRARY KIRO_APPS KIRO_RESOURCES
 
 "$CMAKE" --install "$BUILD" --prefix "$SCRATCH/staged" >"$SCRATCH/install.log" 2>&1 ||
   { cat "$SCRATCH/install.log" >&2; die "cmake --install failed"; }
@@ -79,6 +82,21 @@ run_hello() {
 }
 run_hello cmake "$SCRATCH/hello-cmake/hello.so"
 run_hello pkg-config "$SCRATCH/hello-pc/hello.so"
+
+# The launcher finds the tree from where it really is, also when started through a link
+# elsewhere: the game, an app of the tree, starts by its name with its installed assets.
+mkdir -p "$SCRATCH/elsewhere"
+ln -s "$PREFIX/bin/kiro-host" "$SCRATCH/elsewhere/kiro-host"
+echo "0.2 dump splash.json" >"$SCRATCH/elsewhere/splash.txt"
+(cd "$SCRATCH/elsewhere" && KIRO_DATA_DIR="$SCRATCH/elsewhere/data" ./kiro-host run --headless \
+  --frame 320x480 --seconds 0.5 --app kiro --script splash.txt --trace trace.jsonl \
+  >stdout.txt 2>stderr.txt) ||
+  { cat "$SCRATCH/elsewhere/stderr.txt" >&2; fail "the linked launcher could not run --app kiro"; }
+grep -qF '"layer":"SplashLayer"' "$SCRATCH/elsewhere/trace.jsonl" 2>/dev/null ||
+  fail "--app kiro on the installed tree did not start the game"
+# Without its assets (share/kiro/Resources) the splash's sprite has no texture.
+grep -qF '"texture":"DefaultLum3rd.png"' "$SCRATCH/elsewhere/splash.json" 2>/dev/null ||
+  fail "the installed game's splash does not show the installed assets"
 
 # A prefix without the package: CMake says which package it could not find.
 mkdir -p "$SCRATCH/empty"
