@@ -1,5 +1,10 @@
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+// In the browser the same calls are answered from a JavaScript object.
+#include "engine/jni/web/JavaBridgeCallWeb.h"
+#else
+
 #include <jni.h>
 
 #include <string>
@@ -176,3 +181,5 @@ class JavaBridgeCall {
 };
 
 }  // namespace stage
+
+#endif  // __EMSCRIPTEN__

@@ -1,6 +1,8 @@
 #include "engine/scene/LabelTTF.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -20,6 +22,18 @@ namespace {
 constexpr float kMaxFontPixels = 1024;
 constexpr int kMaxSide = 8192;  // pixels of the text bitmap, as for images
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no fontconfig: every family is the sans face the page bundles
+// (metric-compatible with Helvetica), at the path the browser host preloads it to.
+constexpr const char* kBundledSans = "/fonts/LiberationSans-Regular.ttf";
+bool FcInit() {
+    return true;
+}
+void FcFini() {}
+std::string match(const std::string&) {
+    return kBundledSans;
+}
+#else
 // The file fontconfig picks for a pattern such as "Helvetica" or "sans-serif".
 std::string match(const std::string& name) {
     std::string file;
@@ -39,6 +53,7 @@ std::string match(const std::string& name) {
     FcPatternDestroy(pattern);
     return file;
 }
+#endif
 
 // FreeType and the faces it opened, kept for the whole process. GL thread only.
 struct FontLibrary {

@@ -9,6 +9,7 @@
 #include "engine/base/Utf8.h"
 #include "engine/platform/AtomicFileWrite.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/storage/FloatText.h"
 #include "engine/xml/SAXDelegator.h"
 #include "engine/xml/SAXParser.h"
 
@@ -86,11 +87,31 @@ bool parseWhole(const std::string& text, T& value) {
     return result.ec == std::errc() && result.ptr == end && begin != end;
 }
 
+// Floating point through floatText: std::from_chars where the library has it, else its
+// fallback with the same answers.
+template <>
+bool parseWhole<float>(const std::string& text, float& value) {
+    return floatText::parse(!text.empty() && text[0] == '+' ? text.substr(1) : text, value);
+}
+template <>
+bool parseWhole<double>(const std::string& text, double& value) {
+    return floatText::parse(!text.empty() && text[0] == '+' ? text.substr(1) : text, value);
+}
+
 template <typename T>
 std::string formatNumber(T value) {
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+
+template <>
+std::string formatNumber<float>(float value) {
+    return floatText::format(value);
+}
+template <>
+std::string formatNumber<double>(double value) {
+    return floatText::format(value);
 }
 
 // Reads the settings file; any surprise in its structure rejects the whole file.

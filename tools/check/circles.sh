@@ -18,9 +18,9 @@ cd "$ROOT"
 list() {
     if [ $# -eq 0 ] && git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
         git ls-files --cached --others --exclude-standard -- \
-            'engine/*' 'framework/*' 'game/*' 'showcase/*' 'shell/*' 'host/*'
+            'engine/*' 'framework/*' 'game/*' 'showcase/*' 'shell/*' 'host/*' 'web/*'
     else
-        find engine framework game showcase shell host -type f 2>/dev/null || true
+        find engine framework game showcase shell host web -type f 2>/dev/null || true
     fi
 }
 
@@ -35,7 +35,7 @@ list "$@" | grep -E '\.(cpp|h)$' | while read -r file; do
         }' "$file"
 done | LC_ALL=C sort -k1,1 -k2,2n | awk -v declared="$DIR/circles-declared.txt" '
     function folder(p) { sub(/\/[^\/]*$/, "", p); return p }
-    function ours(p) { return p ~ /^(engine|framework|game|showcase|shell|host)\// }
+    function ours(p) { return p ~ /^(engine|framework|game|showcase|shell|host|web)\// }
     function node(f) {
         if (!(f in seen)) { seen[f] = 1; names[++n] = f }
     }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Fails when a file includes from a higher floor, naming the file, the line and the include.
 # Floors, lowest first, as CMake links them: engine <- framework <- shell/core <- game <-
-# shell/entry <- host. showcase/ (a second app on the same library) stands beside game: it
+# shell/entry <- host, with web/ (the browser host) on the host's floor. showcase/ (a second
+# app on the same library) stands beside game: it
 # may include what game may, and shell/entry and host may include it, but the two apps never
 # include each other. Inside the engine base/ and core/ are the ground (base includes only
 # itself, core only base and core) and director/ is the roof (nothing else in the engine
@@ -15,9 +16,9 @@ cd "$ROOT"
 list() {
     if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
         git ls-files --cached --others --exclude-standard -- \
-            'engine/*' 'framework/*' 'game/*' 'showcase/*' 'shell/*' 'host/*'
+            'engine/*' 'framework/*' 'game/*' 'showcase/*' 'shell/*' 'host/*' 'web/*'
     else
-        find engine framework game showcase shell host -type f 2>/dev/null
+        find engine framework game showcase shell host web -type f 2>/dev/null
     fi
 }
 
@@ -36,7 +37,7 @@ done | awk '
         if (p ~ /^shell\/core\//) return 2
         if (p ~ /^(game|showcase)\//) return 3
         if (p ~ /^shell\//) return 4
-        if (p ~ /^host\//) return 5
+        if (p ~ /^(host|web)\//) return 5
         return -1
     }
     # The floor a path stands on by name: shell/core and shell/entry are floors of their own.

@@ -17,9 +17,9 @@ cd "$ROOT"
 list() {
     if [ $# -eq 0 ] && git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
         git ls-files --cached --others --exclude-standard -- \
-            'engine/*' 'framework/*' 'game/*' 'showcase/*' 'shell/*' 'host/*'
+            'engine/*' 'framework/*' 'game/*' 'showcase/*' 'shell/*' 'host/*' 'web/*'
     else
-        find engine framework game showcase shell host -type f 2>/dev/null || true
+        find engine framework game showcase shell host web -type f 2>/dev/null || true
     fi
 }
 

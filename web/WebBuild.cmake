@@ -1,0 +1,97 @@
+# The browser build (preset web): the same floors as the native library, compiled by
+# emscripten against the cross-built Debian dependencies (tools/web/deps.sh), linked with
+# the browser host (web/) into kiro.js, kiro.wasm, kiro.worker.js and kiro.data beside the
+# page (web/page/index.html). Included by the top CMakeLists.txt when the compiler is
+# emscripten; nothing else of the native build (JVM, tests, Java) takes part.
+if(NOT KIRO_WEB_DEPS OR NOT EXISTS ${KIRO_WEB_DEPS}/lib/libSDL2.a)
+  message(FATAL_ERROR "KIRO_WEB_DEPS must name the prefix tools/web/deps.sh prints")
+endif()
+set(KIRO_WEB_FONT /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf CACHE FILEPATH
+  "The sans face bundled for every font family (no fontconfig in a page)")
+if(NOT EXISTS ${KIRO_WEB_FONT})
+  message(FATAL_ERROR "${KIRO_WEB_FONT} is missing (apt: fonts-liberation2)")
+endif()
+
+# jni.h from the JDK: the engine's bridge compiles as it is; without a VM in the page, every
+# Java call takes its fallback.
+set(KIRO_JAVA_HOME /usr/lib/jvm/java-17-openjdk-amd64 CACHE PATH "JDK whose jni.h the bridge uses")
+function(kiro_glob out)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${ARGN})
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# Threads: the engine's workers (decoders, loaders, HTTP clients) run as they do natively.
+set(KIRO_WEB_THREADS -pthread)
+add_compile_options(${KIRO_WEB_THREADS})
+# typeid of a polymorphic object through a pointer is meant to look at the object.
+add_compile_options(-Wno-potentially-evaluated-expression)
+
+# The dependencies, by path: emscripten's own ports are frozen on Debian, and a plain
+# -lSDL2 would ask for one.
+# picojson is one header, as Debian ships it (picojson-dev); copied alone, so that nothing
+# else of /usr/include reaches the browser build.
+configure_file(/usr/include/picojson.h ${CMAKE_BINARY_DIR}/picojson/picojson.h COPYONLY)
+set(D ${KIRO_WEB_DEPS})
+set(KIRO_WEB_INCLUDES ${D}/include ${D}/include/SDL2 ${D}/include/freetype2
+  ${CMAKE_BINARY_DIR}/picojson
+  ${KIRO_JAVA_HOME}/include ${KIRO_JAVA_HOME}/include/linux)
+set(KIRO_WEB_LIBS ${D}/lib/libSDL2_mixer.a ${D}/lib/libSDL2.a ${D}/lib/libfreetype.a
+  ${D}/lib/libspng.a ${D}/lib/libjpeg.a ${D}/lib/libexpat.a ${D}/lib/libtinyxml2.a
+  ${D}/lib/libminizip.a ${D}/lib/libz.a)
+
+# libcurl's easy and multi calls over the browser's fetch.
+add_library(kiro_web_curl STATIC ${CMAKE_SOURCE_DIR}/web/fetchcurl/FetchCurl.cpp)
+target_include_directories(kiro_web_curl PUBLIC ${CMAKE_SOURCE_DIR}/web/fetchcurl)
+
+kiro_glob(ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/engine/*.cpp)
+kiro_glob(FRAMEWORK_SOURCES ${CMAKE_SOURCE_DIR}/framework/*.cpp)
+kiro_glob(SHELL_CORE_SOURCES ${CMAKE_SOURCE_DIR}/shell/core/*.cpp)
+kiro_glob(GAME_SOURCES ${CMAKE_SOURCE_DIR}/game/*.cpp)
+kiro_glob(SHOWCASE_SOURCES ${CMAKE_SOURCE_DIR}/showcase/*.cpp)
+# A page cannot listen on a port: the showcase's local server is the browser host's.
+list(REMOVE_ITEM SHOWCASE_SOURCES ${CMAKE_SOURCE_DIR}/showcase/ShowcaseServer.cpp)
+kiro_glob(SHELL_SOURCES ${CMAKE_SOURCE_DIR}/shell/entry/*.cpp)
+file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.cpp)
+
+add_library(stage STATIC ${ENGINE_SOURCES})
+add_library(kiro_framework STATIC ${FRAMEWORK_SOURCES})
+add_library(kiro_shell_core STATIC ${SHELL_CORE_SOURCES})
+add_library(kiro_game STATIC ${GAME_SOURCES})
+add_library(kiro_showcase STATIC ${SHOWCASE_SOURCES})
+add_library(kiro_shell STATIC ${SHELL_SOURCES})
+# In the page the resources are preloaded to /Resources.
+target_compile_definitions(kiro_shell PRIVATE KIRO_DEFAULT_RESOURCES="/Resources")
+foreach(floor stage kiro_framework kiro_shell_core kiro_game kiro_showcase kiro_shell)
+  target_include_directories(${floor} PUBLIC ${CMAKE_SOURCE_DIR} ${KIRO_WEB_INCLUDES})
+  target_link_libraries(${floor} PUBLIC kiro_web_curl)
+endforeach()
+
+add_executable(kiro_web ${WEB_HOST_SOURCES} ${CMAKE_SOURCE_DIR}/host/SceneDump.cpp)
+set_target_properties(kiro_web PROPERTIES OUTPUT_NAME kiro SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
+target_include_directories(kiro_web PRIVATE ${CMAKE_SOURCE_DIR} ${KIRO_WEB_INCLUDES})
+target_link_libraries(kiro_web PRIVATE
+  -Wl,--whole-archive kiro_shell kiro_showcase kiro_game kiro_shell_core kiro_framework stage
+  -Wl,--no-whole-archive kiro_web_curl ${KIRO_WEB_LIBS})
+set(KIRO_WEB_LINK
+  ${KIRO_WEB_THREADS} -sPTHREAD_POOL_SIZE=8 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
+  -sFETCH=1 -lidbfs.js -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
+  -sEXPORTED_RUNTIME_METHODS=[ccall,cwrap,FS] -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
+  # SDL2's audio resumes its context on the first gesture through these.
+  # (from a file: the names' $ would not survive CMake and the shell)
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/page/library-funcs.json
+  # SHELL: keeps each pair together (CMake would drop a repeated option).
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/pre.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/bridge.js"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Resources@/Resources"
+  "SHELL:--preload-file ${KIRO_WEB_FONT}@/fonts/LiberationSans-Regular.ttf")
+target_link_options(kiro_web PRIVATE ${KIRO_WEB_LINK})
+set_property(TARGET kiro_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/pre.js
+  ${CMAKE_SOURCE_DIR}/web/page/bridge.js)
+
+# The page itself and the font's licence beside it.
+add_custom_command(TARGET kiro_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/page/index.html
+    ${CMAKE_BINARY_DIR}/page/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-liberation2/copyright
+    ${CMAKE_BINARY_DIR}/page/font-licence.txt)
