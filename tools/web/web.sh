@@ -71,6 +71,7 @@ case "$cmd" in
   test)
     build
     echo "kiro: testing (web, headless chromium)"
+    node "$ROOT/tests/web/bridge-answers.mjs"
     exec node "$ROOT/tests/web/run.mjs" "$BUILD/page"
     ;;
   *)

@@ -35,6 +35,7 @@ Module['kiroSync'] = (function () {
 })();
 
 Module['kiroMountData'] = function (dir, start) {
+  Module['kiroDataDir'] = dir;
   FS.mkdirTree(dir);
   FS.mount(IDBFS, {}, dir);
   FS.syncfs(true, function (err) {
