@@ -4,7 +4,7 @@
 // wall clock: a wait only ends early or fails after a long limit.
 // usage: node run.mjs PAGE_DIR      (exit status 0 when every test passed)
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -29,13 +29,14 @@ function serve(dir) {
 }
 
 // A browser with a profile of its own in a scratch folder, reaching nothing but loopback.
-async function openBrowser(scratch, options = {}) {
+async function openBrowser(scratch, options = {}, extraArgs = []) {
   return chromium.launchPersistentContext(join(scratch, 'profile'), {
     executablePath: browserPath,
     headless: true,
     viewport: { width: 400, height: 600 },
     args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
-      '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1', '--no-first-run'],
+      '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1', '--no-first-run',
+      ...extraArgs],
     ...options,
   });
 }
@@ -114,7 +115,49 @@ const tests = {
       await browser.close();
     }
   },
+
+  async 'without WebGL the page says so instead of a blank canvas'(url, scratch) {
+    const browser = await openBrowser(scratch, {}, ['--disable-webgl', '--disable-3d-apis']);
+    const page = browser.pages()[0] || await browser.newPage();
+    try {
+      await page.goto(url);
+      const text = await messageText(page);
+      if (!/needs WebGL/.test(text)) throw new Error(`message "${text}"`);
+      if (await page.isVisible('#retry')) throw new Error('a retry offered where none helps');
+    } finally {
+      await browser.close();
+    }
+  },
+
+  async 'game data that does not arrive gives a message and a retry'(url, scratch) {
+    // The page's folder without its data package, served as the page is.
+    const broken = join(scratch, 'page');
+    cpSync(pageDir, broken, { recursive: true });
+    rmSync(join(broken, 'kiro.data'));
+    const other = await serve(broken);
+    const browser = await openBrowser(scratch);
+    const page = browser.pages()[0] || await browser.newPage();
+    try {
+      await page.goto(other.url);
+      const text = await messageText(page);
+      if (!/could not be loaded/.test(text)) throw new Error(`message "${text}"`);
+      if (!(await page.isVisible('#retry'))) throw new Error('no retry offered');
+      // The retry loads the page again: with the data back it starts.
+      cpSync(join(pageDir, 'kiro.data'), join(broken, 'kiro.data'));
+      await page.click('#retry');
+      await waitForScene(page, 'SplashLayer');
+    } finally {
+      await browser.close();
+      other.server.kill();
+    }
+  },
 };
+
+// The page's message once it shows one.
+async function messageText(page) {
+  await page.waitForSelector('#message-text:not(:empty)', { timeout: LIMIT_MS });
+  return page.textContent('#message-text');
+}
 
 const { server, url } = await serve(pageDir);
 let failed = 0;
