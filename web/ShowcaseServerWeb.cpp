@@ -13,7 +13,7 @@ ShowcaseServer::ShowcaseServer() : impl_(new Impl()) {}
 
 ShowcaseServer::~ShowcaseServer() = default;
 
-bool ShowcaseServer::start(const std::string&) {
+bool ShowcaseServer::start(const std::string&, const std::string&) {
     return false;
 }
 
