@@ -13,8 +13,7 @@
 #include "engine/platform/BackKey.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/sdl/SdlSurface.h"
-#include "engine/scene/Scene.h"
-#include "host/SceneDump.h"
+#include "host/RunnerTrace.h"
 #include "shell/entry/LibraryEntry.h"
 
 namespace kiro {
@@ -30,15 +29,6 @@ void mainLoopFrame(void*) {
     const double seconds = std::min((now - last) / 1000.0, 0.25);
     last = now;
     WebHost::instance().frame(seconds);
-}
-
-// Scene changes reach the page's state (window.kiro.scenes), which the page and its tests
-// read: the same "layer" the runner's trace gives.
-void onScene(stage::Scene* scene) {
-    std::string layer;
-    if (scene && !scene->getChildren().empty())
-        layer = SceneDump::className(scene->getChildren().front());
-    EM_ASM({ Module.kiroScene(UTF8ToString($0), $1); }, layer.c_str(), WebHost::instance().clock());
 }
 
 }  // namespace
@@ -64,7 +54,8 @@ bool WebHost::start() {
                surface_->getError().c_str());
         return false;
     }
-    stage::Director::getInstance()->setSceneEnterObserver(onScene);
+    // The runner's trace (scenes, sounds) into the page's Module.kiroTrace (bridge.js).
+    RunnerTrace::start();
     prepareFirstFrame();
     rendererInit(width_, height_);
     // The browser paces the frames (requestAnimationFrame); 0 = its own rate.

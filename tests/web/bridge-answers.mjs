@@ -53,9 +53,11 @@ function sources(dir) {
   });
 }
 
-// The floors the page is built from (host/ is the desktop's), without the bridge itself.
+// The floors the page is built from, without the bridge itself, and the two files of the
+// desktop host's it takes (web/WebBuild.cmake).
 const files = ['engine', 'framework', 'shell', 'game', 'showcase']
-  .flatMap((d) => sources(join(root, d))).filter((f) => !f.includes('/engine/jni/'));
+  .flatMap((d) => sources(join(root, d))).filter((f) => !f.includes('/engine/jni/'))
+  .concat(['host/SceneDump.cpp', 'host/RunnerTrace.cpp'].map((f) => join(root, f)));
 const literal = (text) => [...text.matchAll(/"([^"]*)"/g)].map((m) => m[1]).join('');
 const calls = new Set();
 for (const file of files) {
@@ -69,6 +71,9 @@ for (const file of files) {
   const args = '\\s*"(\\w+)"\\s*,\\s*((?:"[^"]*"\\s*)+)\\)';
   for (const m of code.matchAll(new RegExp('JavaBridgeCall\\((k\\w+),' + args, 'g'))) {
     calls.add(`${classes[m[1]]}.${m[2]}${literal(m[3])}`);
+  }
+  for (const m of code.matchAll(new RegExp('JavaBridgeCall\\("([^"]+)",' + args, 'g'))) {
+    calls.add(`${m[1]}.${m[2]}${literal(m[3])}`);
   }
   for (const m of code.matchAll(new RegExp('\\b(\\w+)\\(' + args, 'g'))) {
     if (m[1] !== 'JavaBridgeCall' && classes[m[1]] && !m[1].startsWith('k')) {

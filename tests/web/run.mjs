@@ -1,6 +1,6 @@
 // The browser tests: the real page (the web build's page folder) served on 127.0.0.1, in
 // Debian's chromium, headless, driven by playwright-core. Each test reads the page's own
-// state (Module.kiroScenes: the scenes as they entered, with the app's clock), never the
+// state (Module.kiroTrace: the runner's trace events, on the app's own clock), never the
 // wall clock: a wait only ends early or fails after a long limit.
 // usage: node run.mjs PAGE_DIR      (exit status 0 when every test passed)
 import { spawn } from 'node:child_process';
@@ -41,14 +41,18 @@ async function openBrowser(scratch, options = {}, extraArgs = []) {
   });
 }
 
+async function trace(page) {
+  return page.evaluate(() => (window.Module && Module.kiroTrace) || []);
+}
+
 async function scenes(page) {
-  return page.evaluate(() => (window.Module && Module.kiroScenes) || []);
+  return (await trace(page)).filter((e) => e.ev === 'scene');
 }
 
 // The first scene entry of that layer, once it is there.
 async function waitForScene(page, layer, after = -1) {
-  await page.waitForFunction(([l, a]) => window.Module && Module.kiroScenes &&
-    Module.kiroScenes.some((s) => s.layer === l && s.t > a), [layer, after],
+  await page.waitForFunction(([l, a]) => window.Module && Module.kiroTrace &&
+    Module.kiroTrace.some((e) => e.ev === 'scene' && e.layer === l && e.t > a), [layer, after],
     { timeout: LIMIT_MS, polling: 50 });
   return (await scenes(page)).find((s) => s.layer === layer && s.t > after);
 }
@@ -93,6 +97,10 @@ const tests = {
       const order = (await scenes(page)).map((s) => s.layer);
       const expected = ['SplashLayer', 'KiroTitleCreditLayer', 'KiroMenuLayer'];
       if (order.join() !== expected.join()) throw new Error(`scenes ${order.join()}`);
+      // The trace's sound events as the native runner writes them: the menu's theme loops.
+      await page.waitForFunction((t) => Module.kiroTrace.some((e) => e.ev === 'music' &&
+        e.op === 'play' && /kiro_mn_theme\.mp3$/.test(e.path) && e.loop === true && e.t >= t),
+      menu.t, { timeout: LIMIT_MS, polling: 50 });
     } catch (e) {
       e.message += `\npage console:\n${log.join('\n')}`;
       throw e;

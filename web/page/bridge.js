@@ -25,6 +25,15 @@
     },
   };
 
+  // The runner's trace, as the desktop host's Java writer makes its lines, on the app's
+  // clock: one object a line in Module.kiroTrace ("t" in seconds, 3 decimals, and "ev").
+  Module['kiroBridge']['stage/Trace.emit(Ljava/lang/String;Ljava/lang/String;)V'] =
+    function (ev, fields) {
+      var t = (Math.round(Module['_kiro_web_clock']() * 1000) / 1000).toFixed(3);
+      var line = '{"t":' + t + ',"ev":' + JSON.stringify(ev) + (fields ? ',' + fields : '') + '}';
+      Module['kiroTrace'].push(JSON.parse(line));
+    };
+
   var D = 'lib/devicebridge/DeviceBridge.';
   var S = 'Ljava/lang/String;';
   var answers = Module['kiroBridge'];

@@ -1,13 +1,10 @@
 // The page's side of the browser host (web/WebHost.cpp): pointer events as fingers, the
 // page's visibility as the app's life-cycle, the browser's back as the system back, the
-// writable folder in IndexedDB, and the state the page and its tests read (Module.kiroScenes).
+// writable folder in IndexedDB, and the state the page and its tests read (Module.kiroTrace:
+// the runner's trace events, written by bridge.js).
 // Literal keys throughout: emcc's optimiser may drop a constant used only as a computed key.
 
-Module['kiroScenes'] = [];
-
-Module['kiroScene'] = function (layer, t) {
-  Module['kiroScenes'].push({ 'layer': layer, 't': t });
-};
+Module['kiroTrace'] = [];
 
 Module['kiroFailed'] = function (text) {
   console.error('kiro: ' + text);
