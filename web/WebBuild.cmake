@@ -47,21 +47,19 @@ kiro_glob(ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/engine/*.cpp)
 kiro_glob(FRAMEWORK_SOURCES ${CMAKE_SOURCE_DIR}/framework/*.cpp)
 kiro_glob(SHELL_CORE_SOURCES ${CMAKE_SOURCE_DIR}/shell/core/*.cpp)
 kiro_glob(GAME_SOURCES ${CMAKE_SOURCE_DIR}/game/*.cpp)
-kiro_glob(SHOWCASE_SOURCES ${CMAKE_SOURCE_DIR}/showcase/*.cpp)
-# A page cannot listen on a port: the showcase's local server is the browser host's.
-list(REMOVE_ITEM SHOWCASE_SOURCES ${CMAKE_SOURCE_DIR}/showcase/ShowcaseServer.cpp)
+# The page is the game (the library's own app); the apps' entry files are for app libraries.
 kiro_glob(SHELL_SOURCES ${CMAKE_SOURCE_DIR}/shell/entry/*.cpp)
+list(FILTER SHELL_SOURCES EXCLUDE REGEX "/shell/entry/apps/")
 file(GLOB WEB_HOST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.cpp)
 
 add_library(stage STATIC ${ENGINE_SOURCES})
 add_library(kiro_framework STATIC ${FRAMEWORK_SOURCES})
 add_library(kiro_shell_core STATIC ${SHELL_CORE_SOURCES})
 add_library(kiro_game STATIC ${GAME_SOURCES})
-add_library(kiro_showcase STATIC ${SHOWCASE_SOURCES})
 add_library(kiro_shell STATIC ${SHELL_SOURCES})
 # In the page the resources are preloaded to /Resources.
 target_compile_definitions(kiro_shell PRIVATE KIRO_DEFAULT_RESOURCES="/Resources")
-foreach(floor stage kiro_framework kiro_shell_core kiro_game kiro_showcase kiro_shell)
+foreach(floor stage kiro_framework kiro_shell_core kiro_game kiro_shell)
   target_include_directories(${floor} PUBLIC ${CMAKE_SOURCE_DIR} ${KIRO_WEB_INCLUDES})
   target_link_libraries(${floor} PUBLIC kiro_web_curl)
 endforeach()
@@ -73,7 +71,7 @@ set_target_properties(kiro_web PROPERTIES OUTPUT_NAME kiro SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
 target_include_directories(kiro_web PRIVATE ${CMAKE_SOURCE_DIR} ${KIRO_WEB_INCLUDES})
 target_link_libraries(kiro_web PRIVATE
-  -Wl,--whole-archive kiro_shell kiro_showcase kiro_game kiro_shell_core kiro_framework stage
+  -Wl,--whole-archive kiro_shell kiro_game kiro_shell_core kiro_framework stage
   -Wl,--no-whole-archive kiro_web_curl ${KIRO_WEB_LIBS})
 set(KIRO_WEB_LINK
   ${KIRO_WEB_THREADS} -sPTHREAD_POOL_SIZE=8 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
