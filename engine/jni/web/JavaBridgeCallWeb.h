@@ -1,5 +1,8 @@
 #pragma once
 
+// Only the browser build has this backend; natively JavaBridgeCall.h is the JNI one.
+#ifdef __EMSCRIPTEN__
+
 #include <string>
 
 #include "engine/base/String.h"
@@ -86,3 +89,5 @@ class JavaBridgeCall {
 };
 
 }  // namespace stage
+
+#endif  // __EMSCRIPTEN__
