@@ -64,4 +64,8 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes);
 // regular files of the temporaries' naming). Call it while no write to path is under way.
 void removeStaleAtomicWriteTemporaries(const std::string& path);
 
+// Writes all of data to the descriptor, going on after short writes and interruptions;
+// false on the first failed write. Any thread.
+bool writeAll(int fd, const char* data, size_t size);
+
 }  // namespace stage
