@@ -2,9 +2,11 @@ package app.kiro.stage;
 
 /** The host's command line: "play [options]" or "run [--headless] [options]". */
 final class Options {
-    static final String USAGE = "usage: kiro play [--app NAME | --library PATH] [--frame WxH] [--trace FILE]\n"
+    static final String USAGE = "usage: kiro play [--app NAME | --library PATH] [--frame WxH] [--seconds S] [--script FILE]\n"
+            + "                [--trace FILE] [--frame-times FILE]\n"
             + "       kiro run --headless [--app NAME | --library PATH] [--frame WxH] [--seconds S] [--script FILE]\n"
-            + "                [--trace FILE] [--frame-times FILE]";
+            + "                [--trace FILE] [--frame-times FILE]\n"
+            + "(./kiro --help says what each option does)";
 
     boolean headless;
     int width = 640;
