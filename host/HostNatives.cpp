@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/BackgroundWork.h"
 #include "engine/jni/JniBoundary.h"
 #include "engine/jni/JniHelper.h"
@@ -24,6 +25,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "host/FrameTimes.h"
+#include "host/MuteSign.h"
 #include "host/RunnerTrace.h"
 #include "host/SceneDump.h"
 #include "shell/entry/LibraryEntry.h"
@@ -136,9 +138,17 @@ JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Surface_nativeRecreateContext(JNI
     });
 }
 
+JNIEXPORT void JNICALL Java_app_kiro_stage_Surface_nativeSetWindowSystems(JNIEnv* env, jclass,
+                                                                          jstring drivers) {
+    stage::jniBoundary([&] { stage::SdlSurface::setWindowSystems(toString(env, drivers)); });
+}
+
 JNIEXPORT void JNICALL Java_app_kiro_stage_Surface_nativeSwap(JNIEnv*, jclass) {
     stage::jniBoundary([&] {
         if (!surface()) return;
+        // The window shows that M has muted it; headless frames are the game's alone.
+        if (!surface()->isHeadless() && stage::AudioEngine::isMuted())
+            kiro::drawMuteSign(surface()->getWidth(), surface()->getHeight());
         surface()->swap();
         if (gIconPending) {
             gIconPending = false;
@@ -163,6 +173,16 @@ JNIEXPORT jfloatArray JNICALL Java_app_kiro_stage_Surface_nativePollEvents(JNIEn
         if (!result) return nullptr;
         env->SetFloatArrayRegion(result, 0, static_cast<jsize>(packed.size()), packed.data());
         return result;
+    });
+}
+
+JNIEXPORT void JNICALL Java_app_kiro_stage_Surface_nativeSetMuted(JNIEnv*, jclass, jboolean muted) {
+    stage::jniBoundary([&] { stage::AudioEngine::setMuted(muted == JNI_TRUE); });
+}
+
+JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Surface_nativeIsMuted(JNIEnv*, jclass) {
+    return stage::jniBoundary(JNI_FALSE, [&]() -> jboolean {
+        return stage::AudioEngine::isMuted() ? JNI_TRUE : JNI_FALSE;
     });
 }
 

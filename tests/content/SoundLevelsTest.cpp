@@ -170,6 +170,7 @@ TEST(SoundLevelsTest, TheThemesLoopWithoutSilenceOrAClickAtTheJoin) {
         ASSERT_GT(theme.samples.size(), 1000u);
         const auto [silence, at] = longestSilenceAroundTheLoop(theme);
         EXPECT_LE(silence, kLongestSilence) << silence << " s of silence at " << at << " s";
+        std::printf("%s: longest silence %.1f ms (at %.2f s)", sound.path, silence * 1000, at);
 
         // A click is a step at the join that the sound makes nowhere near it: the join may
         // move by no more than twice the largest step of the 10 ms on either side.
@@ -183,6 +184,7 @@ TEST(SoundLevelsTest, TheThemesLoopWithoutSilenceOrAClickAtTheJoin) {
         const float join = std::fabs(x[0] - x[n - 1]);
         EXPECT_LE(join, 2 * nearby + 2 * kSilence)
             << "the end (" << x[n - 1] << ") jumps to the start (" << x[0] << ")";
+        std::printf(", join step %.5f against %.5f nearby\n", join, nearby);
     }
 }
 

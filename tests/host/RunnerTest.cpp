@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Image.h"
@@ -384,4 +387,34 @@ TEST(Runner, MalformedAnswerLinesAreErrors) {
         EXPECT_NE(run.errors.find("script.txt:1"), std::string::npos)
             << line << " → " << run.errors;
     }
+}
+
+namespace {
+
+// A home folder below a plain file: nothing can be made in it, whoever runs the test (root
+// included). The data folder takes the default rule, as on a user's machine.
+struct BlockedHome {
+    kirotest::TempDir scratch{"kiro-home"};
+    std::string home = scratch.file("file") + "/home";
+    std::string dataFolder = home + "/.local/share/kiro";
+
+    BlockedHome() { std::ofstream(scratch.file("file")) << "not a folder"; }
+
+    ScenarioRunner& applyTo(ScenarioRunner& runner) const {
+        return runner.environment("HOME", home)
+            .environment("KIRO_DATA_DIR", "")
+            .environment("XDG_DATA_HOME", "");
+    }
+};
+
+}  // namespace
+
+TEST(Runner, AHomeFolderThatCannotBeWrittenIsNamedOnceAndTheAppRunsOn) {
+    BlockedHome blocked;
+    ScenarioRunner runner = testApp();
+    RunResult run = blocked.applyTo(runner).seconds(1).script("0.5 tap 160 240\n").run();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.first("scene", "layer", "TappedLayer"), nullptr) << "the tap went through";
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_NE(run.errors.find(blocked.dataFolder), std::string::npos) << run.errors;
 }

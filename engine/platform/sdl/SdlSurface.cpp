@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/platform/sdl/WindowManager.h"
 
 namespace stage {
 
@@ -18,6 +19,7 @@ struct VideoState {
     bool glPinned = false;
 };
 VideoState gVideo;
+std::string gWindowSystems = "x11,wayland";
 
 bool startVideo(bool headless, std::string& error) {
     if (gVideo.started && gVideo.headless == headless) return true;
@@ -33,10 +35,11 @@ bool startVideo(bool headless, std::string& error) {
     // The window's class and the name the desktop shows for it, rather than the process's.
     SDL_SetHint(SDL_HINT_APP_NAME, "Kiro");
     setenv("SDL_VIDEO_X11_WMCLASS", "Kiro", 0);
-    if (headless)
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    else
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    // Left to itself, SDL falls back to drivers that show nothing (offscreen, a console's
+    // KMS) when the display cannot be reached, and the game would run unseen; a window
+    // takes a window system even over SDL_VIDEODRIVER (and headless is always offscreen).
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, headless ? "offscreen" : gWindowSystems.c_str(),
+                            SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
@@ -54,6 +57,10 @@ void pinGLDriver() {
 
 }  // namespace
 
+void SdlSurface::setWindowSystems(const std::string& drivers) {
+    gWindowSystems = drivers.empty() ? "x11,wayland" : drivers;
+}
+
 SdlSurface::~SdlSurface() {
     destroy();
 }
@@ -66,7 +73,10 @@ bool SdlSurface::create(int width, int height, bool headless, const std::string&
         return false;
     }
     headless_ = headless;
-    if (!startVideo(headless, error_)) return false;
+    if (!startVideo(headless, error_)) {
+        if (!headless) error_ = "no window system answers there (" + error_ + ")";
+        return false;
+    }
 
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -220,11 +230,8 @@ bool SdlSurface::keyDown(int key, int modifiers, bool repeat, InputEvent& e) {
         e.type = InputEvent::Type::Quit;
         return true;
     }
-    if (key == SDLK_F11 && plain && window_ && !headless_) {
-        auto* window = static_cast<SDL_Window*>(window_);
-        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        // The size change comes back as a resize event.
-        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (key == SDLK_F11 && plain) {
+        toggleFullscreen();
         return false;
     }
     if (key == SDLK_m && plain) {
@@ -232,6 +239,41 @@ bool SdlSurface::keyDown(int key, int modifiers, bool repeat, InputEvent& e) {
         return false;
     }
     return false;
+}
+
+bool SdlSurface::isFullscreen() const {
+    if (!window_) return false;
+    return coversDisplay_ ||
+           (SDL_GetWindowFlags(static_cast<SDL_Window*>(window_)) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlSurface::toggleFullscreen() {
+    if (!window_ || headless_) return;
+    auto* window = static_cast<SDL_Window*>(window_);
+    if (coversDisplay_) {
+        coversDisplay_ = false;
+        SDL_SetWindowSize(window, windowedWidth_, windowedHeight_);
+        SDL_SetWindowPosition(window, windowedX_, windowedY_);
+        return;
+    }
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(window, 0);
+        return;
+    }
+    if (hasWindowManager(window)) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    // Nobody to ask: without a manager the window takes the place and size it is given.
+    // (SDL's own request would go unanswered, and SDL would draw for the display's size
+    // into the window's: a black window.)
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) return;
+    SDL_GetWindowPosition(window, &windowedX_, &windowedY_);
+    SDL_GetWindowSize(window, &windowedWidth_, &windowedHeight_);
+    coversDisplay_ = true;
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
 }
 
 bool SdlSurface::setIcon(const unsigned char* rgba, int width, int height) {
@@ -267,6 +309,7 @@ void SdlSurface::destroy() {
         window_ = nullptr;
     }
     mouseDown_ = false;
+    coversDisplay_ = false;
 }
 
 int SdlSurface::getWidth() const {

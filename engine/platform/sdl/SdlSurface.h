@@ -18,7 +18,12 @@ class SdlSurface {
 
     // Opens a window (or offscreen surface) of width x height pixels with a GLES 2
     // context and makes it current. False (with the reason in getError()) on failure.
+    // A window opens only through one of the window systems (see setWindowSystems):
+    // never, for want of a screen, on a driver that shows nothing.
     bool create(int width, int height, bool headless, const std::string& title = "Kiro");
+    // The SDL video drivers a window may open on, in order ("x11", "wayland" or both with a
+    // comma; the host names the one its display settings give). Default: "x11,wayland".
+    static void setWindowSystems(const std::string& drivers);
     bool isCreated() const { return window_ != nullptr; }
     bool isHeadless() const { return headless_; }
     bool makeCurrent();
@@ -28,6 +33,12 @@ class SdlSurface {
     // the system back, Ctrl+Q as close). F11 toggles fullscreen and M mutes the sound
     // here, without an event: they are the window's, not the game's.
     void pollEvents(std::vector<InputEvent>& out);
+    // F11: fullscreen over the window's display and back to the window as it was. With a
+    // window manager through SDL's desktop fullscreen; without one (nobody would answer
+    // SDL's request) the window itself is moved and sized to cover the display. Either way
+    // the size change comes back as a resize event, and nothing waits for an answer.
+    void toggleFullscreen();
+    bool isFullscreen() const;
     // Sets the window's icon from width x height straight-alpha RGBA pixels.
     bool setIcon(const unsigned char* rgba, int width, int height);
     // Destroys the GL context and creates a new one (every GL object is lost; then
@@ -57,6 +68,9 @@ class SdlSurface {
     static constexpr int kHeadlessFramesInFlight = 8;
     int framesSinceFinish_ = 0;
     bool mouseDown_ = false;
+    // Fullscreen made by hand (no window manager), and the window's place to go back to.
+    bool coversDisplay_ = false;
+    int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
     std::string error_;
 };
 

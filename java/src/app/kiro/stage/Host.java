@@ -4,11 +4,16 @@ import app.kiro.lib.devicebridge.BridgeTransfer;
 import app.kiro.lib.devicebridge.UserPrompts;
 import app.kiro.lib.devicebridge.http.DownloadBridge;
 
+import java.io.File;
 import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayDeque;
 import java.util.List;
 import java.util.concurrent.ConcurrentLinkedQueue;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
 
 /**
  * The desktop host: loads the library, owns the GL thread (the thread that runs
@@ -24,6 +29,12 @@ public final class Host {
      * (a server that never answers) gets there, never a slow machine.
      */
     private static final long NETWORK_WAIT_NANOS = 180L * 1_000_000_000L;
+    /**
+     * How long a window may take to open before the host gives up on the display: a display
+     * that is set but does not answer (a server gone, an address nothing serves) would
+     * otherwise hold the start for good.
+     */
+    private static final long DISPLAY_WAIT_SECONDS = 5;
     private static final ConcurrentLinkedQueue<Runnable> queue = new ConcurrentLinkedQueue<>();
 
     private final Options options;
@@ -91,15 +102,21 @@ public final class Host {
             System.err.println("kiro: warning: KIRO_JAVA_PACKAGE is " + Settings.javaPackageRoot()
                     + " but the Java layer is " + ownRoot);
         }
+        File data = Settings.dataDirectory();
+        boolean keepsFiles = checkDataFolder(data);
         NativeLibrary.load();
         String problem = loadApp();
         if (problem != null) {
             System.err.println("kiro: " + problem);
             return 1;
         }
+        // The window starts as the last one ended, muted or not, before the app's first sound.
+        boolean muted = !options.headless && DesktopSettings.loadMuted(data);
+        Surface.setMuted(muted);
         nativeStartTrace();
         nativePrepareFirstFrame();
-        Surface.create(options.width, options.height, options.headless, "Kiro");
+        if (options.headless) Surface.create(options.width, options.height, true, "Kiro", "");
+        else openWindow();
         Trace.lifecycle("surface");
         Renderer.nativeInit(Surface.getWidth(), Surface.getHeight());
         if (!nativeAppStarted()) {
@@ -135,6 +152,10 @@ public final class Host {
             Trace.setMillis(millis);
             runQueuedEvents();
             quit = pollWindow();
+            if (!options.headless && Surface.isMuted() != muted) {
+                muted = !muted;
+                if (keepsFiles) DesktopSettings.saveMuted(data, muted);
+            }
             while (!tapsDown.isEmpty()) touch(0, tapsDown.poll(), "up");
             int first = next;
             while (next < commands.size() && commands.get(next).frame <= frame) {
@@ -210,6 +231,60 @@ public final class Host {
         String problem = nativeLoadApp(file.getAbsolutePath());
         if (problem == null) return "cannot load the app library " + path;
         return problem.isEmpty() ? null : problem;
+    }
+
+    /**
+     * Makes the data folder if need be and checks that a file can be written in it. When it
+     * cannot (a home folder that is read-only or not there), says so in one line, naming
+     * the folder, and the app runs all the same: it keeps nothing it saves.
+     */
+    private static boolean checkDataFolder(File folder) {
+        try {
+            Files.createDirectories(folder.toPath());
+            Path probe = Files.createTempFile(folder.toPath(), ".kiro-write-check", ".tmp");
+            Files.delete(probe);
+            return true;
+        } catch (IOException | RuntimeException e) {
+            System.err.println("kiro: cannot write the data folder " + folder.getAbsolutePath()
+                    + "; the game runs, but keeps nothing it saves (KIRO_DATA_DIR names another)");
+            return false;
+        }
+    }
+
+    /**
+     * Opens the window on the display the environment names, or stops the host with one
+     * line: a display that cannot be reached fails at once, one that does not answer after
+     * {@link #DISPLAY_WAIT_SECONDS} seconds (the connection hangs) ends the process then.
+     */
+    private void openWindow() {
+        String x11 = System.getenv("DISPLAY"), wayland = System.getenv("WAYLAND_DISPLAY");
+        boolean hasX11 = x11 != null && !x11.isEmpty(), hasWayland = wayland != null && !wayland.isEmpty();
+        String systems = hasX11 ? "x11" : hasWayland ? "wayland" : "x11,wayland";
+        String display = hasX11 ? "the display " + x11 + " (DISPLAY)"
+                : hasWayland ? "the display " + wayland + " (WAYLAND_DISPLAY)"
+                : "a display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        CountDownLatch opened = new CountDownLatch(1);
+        Thread guard = new Thread(() -> {
+            try {
+                if (opened.await(DISPLAY_WAIT_SECONDS, TimeUnit.SECONDS)) return;
+            } catch (InterruptedException e) {
+                return;
+            }
+            System.err.println("kiro: cannot open a window: " + display + " does not answer ("
+                    + DISPLAY_WAIT_SECONDS + " s)");
+            System.err.flush();
+            // The GL thread is stuck inside the window system's connect: no orderly exit.
+            Runtime.getRuntime().halt(1);
+        }, "kiro-display-guard");
+        guard.setDaemon(true);
+        guard.start();
+        try {
+            Surface.create(options.width, options.height, false, "Kiro", systems);
+        } catch (IllegalStateException e) {
+            throw new IllegalStateException("cannot open a window on " + display + ": " + Surface.error());
+        } finally {
+            opened.countDown();
+        }
     }
 
     /**

@@ -19,11 +19,29 @@ public final class Surface {
     public static int getWidth() { return width; }
     public static int getHeight() { return height; }
 
-    /** Opens the surface and makes its context current; throws with SDL's reason on failure. */
+    /** As below, a window on whichever window system answers (x11, then wayland). */
     public static void create(int w, int h, boolean headless, String title) {
+        create(w, h, headless, title, "");
+    }
+
+    /**
+     * Opens the surface and makes its context current; throws with SDL's reason on failure.
+     * A window opens only on the window systems named ("x11", "wayland", or both with a
+     * comma; empty for both), never on a driver that shows nothing.
+     */
+    public static void create(int w, int h, boolean headless, String title, String windowSystems) {
+        nativeSetWindowSystems(windowSystems);
         if (!nativeCreate(w, h, headless, title)) throw new IllegalStateException("no GL surface: " + nativeError());
         updateSize();
     }
+
+    /** Silences the sound or lets it be heard (M in the window toggles it too); the window shows a sign while muted. */
+    public static void setMuted(boolean muted) { nativeSetMuted(muted); }
+
+    public static boolean isMuted() { return nativeIsMuted(); }
+
+    /** Why the surface could not be made (SDL's words). */
+    public static String error() { return nativeError(); }
 
     /** Loses the GL context and makes a new one (every GL object is gone). */
     public static void recreateContext() {
@@ -43,7 +61,10 @@ public final class Surface {
 
     public static void destroy() { nativeDestroy(); }
 
+    private static native void nativeSetWindowSystems(String drivers);
     private static native boolean nativeCreate(int width, int height, boolean headless, String title);
+    private static native void nativeSetMuted(boolean muted);
+    private static native boolean nativeIsMuted();
     private static native boolean nativeRecreateContext();
     private static native void nativeSwap();
     private static native float[] nativePollEvents();
