@@ -116,11 +116,11 @@ class WindowedHost {
             // Every test process is given the offscreen driver (TestEnvironment.cpp).
             unsetenv("SDL_VIDEODRIVER");
             setenv("KIRO_DATA_DIR", dataFolder.c_str(), 1);
-            setenv("KIRO_LIBRARY", KIRO_TESTAPP_LIBRARY, 1);
             if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr))
                 _exit(126);
             const std::string host = std::string(KIRO_BINARY_DIR) + "/java/kiro-host";
-            execl(host.c_str(), host.c_str(), "play", static_cast<char*>(nullptr));
+            execl(host.c_str(), host.c_str(), "play", "--library", KIRO_TESTAPP_LIBRARY,
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
     }
