@@ -2,12 +2,11 @@
 
 #include <vector>
 
-#include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "engine/scene/Sprite.h"
-#include "framework/util/VokCommonUtil.h"
 
 using namespace stage;
 
@@ -60,13 +59,13 @@ bool inside(int x, int y, int w, int h, int inset) {
 
 }  // namespace
 
-std::string ShowcaseButton::panelFile(const Size& size, Look look) {
+Texture2D* ShowcaseButton::panelTexture(const Size& size, Look look) {
     const int w = static_cast<int>(size.width) * kPixelsPerPoint;
     const int h = static_cast<int>(size.height) * kPixelsPerPoint;
-    const std::string path = VokCommonUtil::getDownloadCacheDirPath() + "showcase-panel-" +
-                             std::to_string(w) + "x" + std::to_string(h) + "-" + nameOf(look) +
-                             ".png";
-    if (FileUtils::getInstance()->isFileExist(path)) return path;
+    const std::string key =
+        "showcase-panel-" + std::to_string(w) + "x" + std::to_string(h) + "-" + nameOf(look);
+    TextureCache* cache = TextureCache::getInstance();
+    if (Texture2D* cached = cache->textureForKey(key)) return cached;
 
     const Colours colours = coloursOf(look);
     std::vector<unsigned char> rgba(size_t(w) * h * 4, 0);
@@ -83,15 +82,15 @@ std::string ShowcaseButton::panelFile(const Size& size, Look look) {
             p[3] = 255;
         }
     }
-    Image image;
-    if (!image.initWithRawData(rgba.data(), w, h, true) || !image.saveToFile(path)) return "";
-    return path;
+    Image* image = Image::create();
+    if (!image->initWithRawData(rgba.data(), w, h, true)) return nullptr;
+    return cache->addImage(image, key);
 }
 
 MenuItemSprite* ShowcaseButton::create(const std::string& title, const std::string& caption,
                                        const Size& size, Ref* target, SEL_MenuHandler selector) {
-    Sprite* normal = Sprite::create(panelFile(size, Look::Normal));
-    Sprite* pressed = Sprite::create(panelFile(size, Look::Pressed));
+    Sprite* normal = Sprite::createWithTexture(panelTexture(size, Look::Normal));
+    Sprite* pressed = Sprite::createWithTexture(panelTexture(size, Look::Pressed));
     if (!normal || !pressed) return nullptr;
     MenuItemSprite* item = MenuItemSprite::create(normal, pressed, target, selector);
     if (!item) return nullptr;

@@ -7,6 +7,7 @@
 
 namespace stage {
 class MenuItemSprite;
+class Texture2D;
 }  // namespace stage
 
 // The showcase's buttons: a rounded panel that lightens while the finger is on it, a title
@@ -23,8 +24,9 @@ class ShowcaseButton {
                                          const stage::Size& size, stage::Ref* target,
                                          stage::SEL_MenuHandler selector);
 
-    // The panel image of the size in one of its looks, as a file path ("" when it could
-    // not be written).
+    // The panel image of the size in one of its looks, drawn in memory and kept in the
+    // texture cache (no file: the showcase must work when the data folder cannot be
+    // written); null when no texture could be made.
     enum class Look { Normal, Pressed, Chosen };
-    static std::string panelFile(const stage::Size& size, Look look);
+    static stage::Texture2D* panelTexture(const stage::Size& size, Look look);
 };

@@ -64,7 +64,11 @@ void ShowcaseDataPage::btnZipCallback(Ref*) {
     }
     packed = archive->CloseZipFile2() && packed;
     archive->release();
-    if (!packed) return output()->setStatus("Could not write the zip");
+    if (!packed)
+        return output()->showError(
+            "Could not write the zip",
+            ShowcaseOutput::because(ShowcaseOutput::unwritable(base),
+                                    "VokZipArchive could not make pack.zip in " + base + "."));
 
     // The loader keeps itself alive until its listener has run; the target (this page)
     // is not retained, which is safe here because the showcase never leaves its screen.
@@ -73,7 +77,9 @@ void ShowcaseDataPage::btnZipCallback(Ref*) {
     loader->setErrorEventListener(STAGE_CALLFUNCO(ShowcaseDataPage::zipErrorCallback));
     const bool queued = loader->ziploadAsync(base + "pack.zip", base + "unpacked/") == 0;
     loader->release();
-    if (!queued) return output()->setStatus("The zip loader could not start");
+    if (!queued)
+        return output()->showError("The zip loader could not start",
+                                   "VokZipLoader refused to unpack " + base + "pack.zip.");
     zipBusy_ = true;
     output()->setStatus("Unpacking...");
 }
@@ -94,7 +100,12 @@ void ShowcaseDataPage::zipCompleteCallback(Ref*) {
 
 void ShowcaseDataPage::zipErrorCallback(Ref*) {
     zipBusy_ = false;
-    output()->setStatus("Unpacking failed");
+    const std::string unpacked = scratchFolder("zip") + "unpacked/";
+    output()->showError(
+        "Unpacking failed",
+        ShowcaseOutput::because(ShowcaseOutput::unwritable(unpacked),
+                                "VokZipLoader could not unpack " + scratchFolder("zip") +
+                                    "pack.zip into " + unpacked + "."));
 }
 
 // XML: the handlers get an elementvalue (tag name and attribute pairs) for each tag.

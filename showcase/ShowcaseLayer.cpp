@@ -75,8 +75,8 @@ bool ShowcaseLayer::init() {
         pageHolder->addChild(pages_[i]);
         MenuItemSprite* tab = ShowcaseButton::create(pages_[i]->tabName(), "", kTabSize, this,
                                                      STAGE_MENU(ShowcaseLayer::btnTabCallback));
-        Sprite* chosen =
-            Sprite::create(ShowcaseButton::panelFile(kTabSize, ShowcaseButton::Look::Chosen));
+        Sprite* chosen = Sprite::createWithTexture(
+            ShowcaseButton::panelTexture(kTabSize, ShowcaseButton::Look::Chosen));
         if (!tab || !chosen) return false;
         // The chosen look lies under the title, in place of the normal panel.
         chosen->setAnchorPoint(Point(0, 0));

@@ -90,7 +90,12 @@ void ShowcaseNetworkPage::downloadCompleteCallback(std::string savePath) {
 void ShowcaseNetworkPage::downloadErrorCallback(std::string title, std::string message, int code) {
     downloadBusy_ = false;
     output()->setProgress(0);
-    output()->setStatus(title + " (" + std::to_string(code) + "): " + message);
+    // The manager's own title and message (code 3000: the transfer was stopped) say what
+    // failed, not why; the cache folder is where the file was to go.
+    output()->showError("The download failed",
+                        ShowcaseOutput::because(
+                            ShowcaseOutput::unwritable(VokCommonUtil::getDownloadCacheDirPath()),
+                            title + " (" + std::to_string(code) + "): " + message));
 }
 
 // Update check: the local server plays the store-version service.
@@ -117,7 +122,13 @@ void ShowcaseNetworkPage::updateCompleteCallback(Ref* checker) {
 }
 
 void ShowcaseNetworkPage::updateErrorCallback(Ref*) {
-    output()->setStatus("The update check failed");
+    // The store's answer is downloaded into the cache folder like any file.
+    output()->showError(
+        "The update check failed",
+        ShowcaseOutput::because(
+            ShowcaseOutput::unwritable(VokCommonUtil::getDownloadCacheDirPath()),
+            "The store's answer at " + ShowcaseServer::instance()->url("/api/market") +
+                " could not be fetched or read."));
     updateChecker_->autorelease();
     updateChecker_ = nullptr;
 }

@@ -1,11 +1,15 @@
 #include "showcase/ShowcaseOutput.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ColorLayer.h"
 #include "engine/scene/LabelTTF.h"
 #include "engine/scene/Sprite.h"
+#include "framework/bridge/VokAlertDialogManager.h"
 
 using namespace stage;
 
@@ -96,4 +100,24 @@ bool ShowcaseOutput::showPictureFile(const std::string& path) {
     Sprite* sprite = path.empty() ? nullptr : Sprite::create(path);
     showPicture(sprite);
     return sprite != nullptr;
+}
+
+void ShowcaseOutput::showError(const std::string& title, const std::string& message) {
+    setStatus(title);
+    VokLib::VokAlertDialogManager::sharedManager()->showDialogWithTitle(title, message);
+}
+
+std::string ShowcaseOutput::unwritable(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    const fs::path probe = fs::path(folder) / ".showcase-write-check";
+    std::ofstream(probe) << "x";
+    if (!fs::exists(probe, error)) return "The folder " + folder + " cannot be written";
+    fs::remove(probe, error);
+    return "";
+}
+
+std::string ShowcaseOutput::because(const std::string& cause, const std::string& said) {
+    return cause.empty() ? said : cause + ". " + said;
 }

@@ -26,6 +26,15 @@ class ShowcaseOutput : public stage::Node {
 
     void setStatus(const std::string& text);
     const std::string& getStatus() const;
+    // A service failed: the status says what failed, and an error dialog (the framework's
+    // dialog with an OK button) carries the whole message, in words a user can act on.
+    void showError(const std::string& title, const std::string& message);
+    // "The folder F cannot be written" when no file can be made in it (it is made if
+    // missing), else "": on a desktop, a data folder that cannot be written is what most
+    // often makes a download or a zip fail.
+    static std::string unwritable(const std::string& folder);
+    // The cause, when there is one, before what the service itself said.
+    static std::string because(const std::string& cause, const std::string& said);
     // Fraction 0 to 1 of the progress bar.
     void setProgress(float fraction);
     // Shows the node in the picture box, scaled down to fit, in place of what was there;

@@ -418,3 +418,33 @@ TEST(Runner, AHomeFolderThatCannotBeWrittenIsNamedOnceAndTheAppRunsOn) {
     EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
     EXPECT_NE(run.errors.find(blocked.dataFolder), std::string::npos) << run.errors;
 }
+
+// The showcase's services all need the data folder; each failure shows an error dialog
+// whose message says which folder could not be written.
+TEST(Runner, TheShowcasesErrorDialogsSayWhatFailedAndWhere) {
+    BlockedHome blocked;
+    ScenarioRunner runner;
+    RunResult run = blocked.applyTo(runner)
+                        .argument("--app")
+                        .argument("showcase")
+                        .seconds(9)
+                        .script(
+                            "1.5 wait-network\n3.0 tap 303 442\n"  // the news banner, if any
+                            "3.8 tap 160 432\n4.0 tap 160 390\n"   // Net: download
+                            "4.5 wait-network\n"                   //
+                            "5.5 tap 160 348\n6.0 wait-network\n"  // update check
+                            "6.5 tap 224 432\n7.0 tap 160 390\n"   // Data: zip
+                            "7.5 wait-network\n")
+                        .run();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    std::vector<std::string> titles;
+    for (const TraceEvent& dialog : run.events("dialog")) {
+        titles.push_back(dialog.text("title"));
+        EXPECT_EQ(dialog.text("message").rfind("The folder " + blocked.dataFolder + "/", 0), 0u)
+            << dialog.text("title") << ": " << dialog.text("message");
+    }
+    const std::vector<std::string> expected = {"The download failed", "The update check failed",
+                                               "Could not write the zip"};
+    EXPECT_EQ(titles, expected);
+}
