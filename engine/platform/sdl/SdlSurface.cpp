@@ -19,7 +19,13 @@ struct VideoState {
     bool glPinned = false;
 };
 VideoState gVideo;
-std::string gWindowSystems = "x11,wayland";
+// In the browser the page's canvas is the only window system there is.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kDefaultWindowSystems = "emscripten";
+#else
+constexpr const char* kDefaultWindowSystems = "x11,wayland";
+#endif
+std::string gWindowSystems = kDefaultWindowSystems;
 
 bool startVideo(bool headless, std::string& error) {
     if (gVideo.started && gVideo.headless == headless) return true;
@@ -58,7 +64,7 @@ void pinGLDriver() {
 }  // namespace
 
 void SdlSurface::setWindowSystems(const std::string& drivers) {
-    gWindowSystems = drivers.empty() ? "x11,wayland" : drivers;
+    gWindowSystems = drivers.empty() ? kDefaultWindowSystems : drivers;
 }
 
 SdlSurface::~SdlSurface() {

@@ -22,7 +22,8 @@ class SdlSurface {
     // never, for want of a screen, on a driver that shows nothing.
     bool create(int width, int height, bool headless, const std::string& title = "Kiro");
     // The SDL video drivers a window may open on, in order ("x11", "wayland" or both with a
-    // comma; the host names the one its display settings give). Default: "x11,wayland".
+    // comma; the host names the one its display settings give). Default: "x11,wayland"
+    // ("emscripten", the page's canvas, in the browser build).
     static void setWindowSystems(const std::string& drivers);
     bool isCreated() const { return window_ != nullptr; }
     bool isHeadless() const { return headless_; }
