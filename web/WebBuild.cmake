@@ -64,8 +64,10 @@ foreach(floor stage kiro_framework kiro_shell_core kiro_game kiro_shell)
   target_link_libraries(${floor} PUBLIC kiro_web_curl)
 endforeach()
 
-# Of the desktop host's code, the scene dump and the trace (its events go through the bridge).
-add_executable(kiro_web ${WEB_HOST_SOURCES} ${CMAKE_SOURCE_DIR}/host/SceneDump.cpp
+# Of the desktop host's code, the host entries both hosts call (and the mute sign they draw),
+# the scene dump and the trace (its events go through the bridge).
+add_executable(kiro_web ${WEB_HOST_SOURCES} ${CMAKE_SOURCE_DIR}/host/HostEntries.cpp
+  ${CMAKE_SOURCE_DIR}/host/MuteSign.cpp ${CMAKE_SOURCE_DIR}/host/SceneDump.cpp
   ${CMAKE_SOURCE_DIR}/host/RunnerTrace.cpp)
 set_target_properties(kiro_web PROPERTIES OUTPUT_NAME kiro SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)

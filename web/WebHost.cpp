@@ -5,16 +5,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
+#include <limits>
 #include <vector>
 
+#include "engine/core/Touch.h"
 #include "engine/director/Director.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/BackKey.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/sdl/SdlSurface.h"
+#include "host/HostEntries.h"
 #include "host/RunnerTrace.h"
 #include "shell/entry/LibraryEntry.h"
+#include "shell/entry/Settings.h"
+#include "web/PageSettings.h"
 
 namespace kiro {
 
@@ -31,6 +33,15 @@ void mainLoopFrame(void*) {
     WebHost::instance().frame(seconds);
 }
 
+// The canvas's CSS size in device pixels: its drawing buffer matches the screen's pixels.
+void canvasPixels(int& width, int& height) {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+}
+
 }  // namespace
 
 WebHost& WebHost::instance() {
@@ -38,22 +49,18 @@ WebHost& WebHost::instance() {
     return *host;
 }
 
-WebHost::WebHost() = default;
-WebHost::~WebHost() = default;
-
 bool WebHost::start() {
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    const double ratio = emscripten_get_device_pixel_ratio();
-    width_ = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
-    height_ = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    canvasPixels(width_, height_);
     emscripten_set_canvas_element_size(kCanvas, width_, height_);
-    surface_ = std::make_unique<stage::SdlSurface>();
-    if (!surface_->create(width_, height_, false, "Kiro")) {
+    if (!host::createSurface(width_, height_, false, "Kiro")) {
         EM_ASM({ Module.kiroFailed("no WebGL: " + UTF8ToString($0)); },
-               surface_->getError().c_str());
+               host::surfaceError().c_str());
         return false;
     }
+    // The page starts as the last visit left it, muted or not, before the app's first sound.
+    dataDirectory_ = settings::dataDirectory();
+    muted_ = PageSettings::loadMuted(dataDirectory_);
+    host::setMuted(muted_);
     // The runner's trace (scenes, sounds) into the page's Module.kiroTrace (bridge.js).
     RunnerTrace::start();
     prepareFirstFrame();
@@ -64,30 +71,44 @@ bool WebHost::start() {
 }
 
 void WebHost::fitCanvas() {
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
-    const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    int width = 0, height = 0;
+    canvasPixels(width, height);
     if (width == width_ && height == height_) return;
     width_ = width, height_ = height;
     emscripten_set_canvas_element_size(kCanvas, width_, height_);
-    stage::GLView::getInstance()->setFrameSize(static_cast<float>(width_),
-                                               static_cast<float>(height_));
+    rendererResize(width_, height_);
 }
 
 void WebHost::frame(double seconds) {
     std::vector<stage::InputEvent> events;
-    surface_->pollEvents(events);
+    host::pollEvents(events);
     for (const stage::InputEvent& e : events) {
         // Fingers come from the page's pointer events (several at once, touch included);
         // of SDL's events only the keys count: Escape is the back, M mutes (in the surface).
-        if (e.type == stage::InputEvent::Type::Back) stage::BackKey::press();
+        if (e.type == stage::InputEvent::Type::Back) host::back();
+    }
+    if (host::isMuted() != muted_) {
+        muted_ = !muted_;
+        PageSettings::saveMuted(dataDirectory_, muted_);
     }
     fitCanvas();
     clock_ += seconds;
     stage::Director::getInstance()->mainLoop(static_cast<float>(seconds));
-    surface_->swap();
+    host::swapSurface();
+}
+
+void WebHost::enterBackground() {
+    if (inBackground_) return;
+    inBackground_ = true;
+    RunnerTrace::emit("lifecycle", "\"op\":\"background\"");
+    host::enterBackground();
+}
+
+void WebHost::enterForeground() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    RunnerTrace::emit("lifecycle", "\"op\":\"foreground\"");
+    host::enterForeground();
 }
 
 }  // namespace kiro
@@ -96,46 +117,49 @@ void WebHost::frame(double seconds) {
 // top left, as the desktop's frame pixels.
 extern "C" {
 
+// phase: 0 begin, 1 move, 2 end, 3 cancel; one finger a call, as pointer events come.
 EMSCRIPTEN_KEEPALIVE void kiro_web_touch(int phase, int id, float x, float y) {
+    using kiro::host::TouchPhase;
+    constexpr TouchPhase kPhases[] = {TouchPhase::Begin, TouchPhase::Move, TouchPhase::End,
+                                      TouchPhase::Cancel};
     const int ids[1] = {id};
     const float xs[1] = {x}, ys[1] = {y};
-    stage::GLView* view = stage::GLView::getInstance();
-    switch (phase) {
-        case 0:
-            view->handleTouchesBegin(1, ids, xs, ys);
-            break;
-        case 1:
-            view->handleTouchesMove(1, ids, xs, ys);
-            break;
-        case 2:
-            view->handleTouchesEnd(1, ids, xs, ys);
-            break;
-        default:
-            view->handleTouchesCancel(1, ids, xs, ys);
-            break;
-    }
+    kiro::host::touches(kPhases[std::clamp(phase, 0, 3)], 1, ids, xs, ys);
 }
 
 EMSCRIPTEN_KEEPALIVE void kiro_web_back() {
-    stage::BackKey::press();
+    kiro::host::back();
 }
 
 EMSCRIPTEN_KEEPALIVE void kiro_web_background() {
-    // A finger held down does not come back up after the page returns.
-    stage::GLView::getInstance()->cancelAllTouches();
-    if (stage::Application* app = stage::Application::getInstance())
-        app->applicationDidEnterBackground();
+    kiro::WebHost::instance().enterBackground();
 }
 
 EMSCRIPTEN_KEEPALIVE void kiro_web_foreground() {
-    if (stage::Application* app = stage::Application::getInstance())
-        app->applicationWillEnterForeground();
+    kiro::WebHost::instance().enterForeground();
 }
 
 // A design point (320x480 picture, origin bottom left) in canvas pixels: axis 0 x, 1 y.
 EMSCRIPTEN_KEEPALIVE float kiro_web_design_to_canvas(float x, float y, int axis) {
-    const stage::Point p = stage::GLView::getInstance()->convertDesignToFrame(stage::Point(x, y));
+    const stage::Point p = kiro::host::designToFrame(x, y);
     return axis == 0 ? p.x : p.y;
+}
+
+// What the game sees of the fingers (for the page's tests): how many are down, and where
+// finger id is in design points (axis 0 x, 1 y; NaN when it is not down).
+EMSCRIPTEN_KEEPALIVE int kiro_web_fingers_down() {
+    return static_cast<int>(stage::GLView::getInstance()->getActiveTouchCount());
+}
+
+EMSCRIPTEN_KEEPALIVE float kiro_web_finger(int id, int axis) {
+    const stage::Touch* touch = stage::GLView::getInstance()->getTouch(id);
+    if (!touch) return std::numeric_limits<float>::quiet_NaN();
+    return axis == 0 ? touch->getLocation().x : touch->getLocation().y;
+}
+
+// Whether the sound is muted (M, or as the last visit left it).
+EMSCRIPTEN_KEEPALIVE int kiro_web_muted() {
+    return kiro::host::isMuted() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE double kiro_web_clock() {

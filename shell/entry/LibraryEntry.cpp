@@ -201,6 +201,12 @@ void rendererInit(int width, int height) {
     if (app) gStarted = app->run() == 0;
 }
 
+void rendererResize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    stage::GLView::getInstance()->setFrameSize(static_cast<float>(width),
+                                               static_cast<float>(height));
+}
+
 }  // namespace kiro
 
 extern "C" {
@@ -230,12 +236,7 @@ JNIEXPORT jboolean JNICALL Java_app_kiro_stage_Renderer_nativeHasEnded(JNIEnv*, 
 
 JNIEXPORT void JNICALL Java_app_kiro_stage_Renderer_nativeResize(JNIEnv*, jclass, jint width,
                                                                  jint height) {
-    stage::jniBoundary([&] {
-        if (width > 0 && height > 0) {
-            stage::GLView::getInstance()->setFrameSize(static_cast<float>(width),
-                                                       static_cast<float>(height));
-        }
-    });
+    stage::jniBoundary([&] { kiro::rendererResize(width, height); });
 }
 
 }  // extern "C"

@@ -41,6 +41,10 @@ bool appStarted();
 // the GL state, shaders and textures and post "event_come_to_foreground". GL thread.
 void rendererInit(int width, int height);
 
+// The surface has a new size in pixels (a resized window or page); sizes below 1 are
+// ignored. GL thread.
+void rendererResize(int width, int height);
+
 // Starts on a worker what the app's first frame needs besides the surface (the
 // game's splash image), so that it overlaps the surface's creation. GL thread, before
 // rendererInit.

@@ -6,13 +6,36 @@
 
 Module['kiroTrace'] = [];
 
+// The settings the desktop reads from the environment (KIRO_NEWS_HOST, ...; the README lists
+// them) come from the page that embeds the game: window.KIRO_SETTINGS, set before kiro.js
+// loads. Only names of our own pass: nothing else of the runtime's environment changes.
+Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+  var given = self['KIRO_SETTINGS'] || {};
+  Object.keys(given).forEach(function (name) {
+    if (/^KIRO_[A-Z_]+$/.test(name)) ENV[name] = String(given[name]);
+  });
+});
+
+// The answers of the page's HTTP probe (web/HttpProbe.cpp), by tag.
+Module['kiroHttp'] = {};
+Module['kiroHttpAnswered'] = function (tag, answer) { Module['kiroHttp'][tag] = answer; };
+
 Module['kiroFailed'] = function (text) {
   console.error('kiro: ' + text);
   if (Module['showMessage']) Module['showMessage'](text);
 };
 
+// Storage refused (private mode, a blocked site) or full: the game plays on in memory and
+// the console says so once.
+function kiroStorageRefused(err) {
+  if (Module['kiroStorage'] === false) return;
+  Module['kiroStorage'] = false;
+  console.warn('kiro: the browser refused storage (' + err + '): settings are not kept');
+}
+
 // Writes the writable folder back to IndexedDB; one write at a time, a request meanwhile
-// makes one more afterwards.
+// makes one more afterwards. Module.kiroSyncs counts the writes that ended well.
+Module['kiroSyncs'] = 0;
 Module['kiroSync'] = (function () {
   var busy = false, again = false;
   function run() {
@@ -21,23 +44,55 @@ Module['kiroSync'] = (function () {
     busy = true;
     FS.syncfs(false, function (err) {
       busy = false;
-      if (err && Module['kiroStorage']) {
-        Module['kiroStorage'] = false;
-        console.warn('kiro: the browser refused storage (' + err + '): settings are not kept');
-      }
+      if (err) kiroStorageRefused(err);
+      else Module['kiroSyncs']++;
       if (again) { again = false; run(); }
     });
   }
   return run;
 })();
 
+// Every change under the data folder (a file written and closed, renamed, removed, a folder
+// made) brings the folder to IndexedDB soon after: a write and its rename become one sync.
+// The file system runs on the page's thread (the workers' calls are proxied to it), so
+// these wrappers see every change.
+function kiroSyncAfterWrites(dir) {
+  var pending = false;
+  function inside(path) {
+    return typeof path === 'string' && (path === dir || path.indexOf(dir + '/') === 0);
+  }
+  function changed(path) {
+    if (!inside(path) || pending) return;
+    pending = true;
+    setTimeout(function () { pending = false; Module['kiroSync'](); }, 0);
+  }
+  function wrap(name, pathOf) {
+    var original = FS[name];
+    FS[name] = function () {
+      var path = pathOf.apply(null, arguments);
+      var result = original.apply(FS, arguments);
+      changed(path);
+      return result;
+    };
+  }
+  var O_ACCMODE = 3;
+  wrap('close', function (stream) {
+    return stream && (stream.flags & O_ACCMODE) !== 0 ? stream.path : null;
+  });
+  wrap('rename', function (from, to) { return inside(from) ? from : to; });
+  wrap('unlink', function (path) { return path; });
+  wrap('rmdir', function (path) { return path; });
+  wrap('mkdir', function (path) { return path; });
+}
+
 Module['kiroMountData'] = function (dir, start) {
   Module['kiroDataDir'] = dir;
   FS.mkdirTree(dir);
   FS.mount(IDBFS, {}, dir);
   FS.syncfs(true, function (err) {
-    Module['kiroStorage'] = !err;
-    if (err) console.warn('kiro: the browser refused storage (' + err + '): settings are not kept');
+    if (err) kiroStorageRefused(err);
+    else Module['kiroStorage'] = true;
+    kiroSyncAfterWrites(dir);
     start();
     kiroListen();
   });
@@ -86,8 +141,6 @@ function kiroListen() {
     }
   });
   window.addEventListener('pagehide', function () { Module['kiroSync'](); });
-  // Settings are saved as they change; this brings them to IndexedDB soon after.
-  setInterval(function () { Module['kiroSync'](); }, 1000);
 
   // The browser's back is the system back: one history entry of our own catches it.
   history.pushState({ 'kiro': 1 }, '');
