@@ -807,8 +807,10 @@ TEST_F(VokAppUpdateCheckerTest, ACheckerEndedDuringItsCheckIsNotCalled) {
     VokAppUpdateChecker::end();  // the only reference: the checker is gone
     tap.release(kChunks + 1);
     // The answer still arrives and is stored; nobody is called (ASan sees any use).
+    // Every frame's Java jobs are counted: pumpUntil's own frames run queued answers too.
     int answers = 0;
-    ASSERT_TRUE(pumpUntil([&] { return (answers += frame()) > 0; }));
+    ASSERT_TRUE(
+        kirotest::stepUntilInRealTime([&] { answers += frame(); }, [&] { return answers > 0; }));
     for (int i = 0; i < 10; ++i) frame();
     EXPECT_TRUE(checkerListener->completions.empty());
     EXPECT_TRUE(checkerListener->errors.empty());
