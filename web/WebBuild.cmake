@@ -75,6 +75,13 @@ target_include_directories(kiro_web PRIVATE ${CMAKE_SOURCE_DIR} ${KIRO_WEB_INCLU
 target_link_libraries(kiro_web PRIVATE
   -Wl,--whole-archive kiro_shell kiro_game kiro_shell_core kiro_framework stage
   -Wl,--no-whole-archive kiro_web_curl ${KIRO_WEB_LIBS})
+# The bridge's other answers (web/page/bridge/*.js), after bridge.js, whose kit they use.
+file(GLOB KIRO_WEB_BRIDGE_JS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/bridge/*.js)
+list(SORT KIRO_WEB_BRIDGE_JS)
+set(KIRO_WEB_BRIDGE_PARTS)
+foreach(part ${KIRO_WEB_BRIDGE_JS})
+  list(APPEND KIRO_WEB_BRIDGE_PARTS "SHELL:--pre-js ${part}")
+endforeach()
 set(KIRO_WEB_LINK
   ${KIRO_WEB_THREADS} -sPTHREAD_POOL_SIZE=8 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
   -sFETCH=1 -lidbfs.js -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
@@ -85,11 +92,12 @@ set(KIRO_WEB_LINK
   # SHELL: keeps each pair together (CMake would drop a repeated option).
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/pre.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/bridge.js"
+  ${KIRO_WEB_BRIDGE_PARTS}
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Resources@/Resources"
   "SHELL:--preload-file ${KIRO_WEB_FONT}@/fonts/LiberationSans-Regular.ttf")
 target_link_options(kiro_web PRIVATE ${KIRO_WEB_LINK})
 set_property(TARGET kiro_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/pre.js
-  ${CMAKE_SOURCE_DIR}/web/page/bridge.js)
+  ${CMAKE_SOURCE_DIR}/web/page/bridge.js ${KIRO_WEB_BRIDGE_JS})
 
 # The page itself and the font's licence beside it.
 add_custom_command(TARGET kiro_web POST_BUILD
@@ -97,3 +105,21 @@ add_custom_command(TARGET kiro_web POST_BUILD
     ${CMAKE_BINARY_DIR}/page/index.html
   COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-liberation2/copyright
     ${CMAKE_BINARY_DIR}/page/font-licence.txt)
+
+# The browser tests' page (tools/web/web.sh test builds it, nothing else does): the page
+# with the bridge's probe (web/probe/), which asks what an app can ask of the platform.
+add_executable(kiro_web_probe EXCLUDE_FROM_ALL ${WEB_HOST_SOURCES}
+  ${CMAKE_SOURCE_DIR}/host/SceneDump.cpp ${CMAKE_SOURCE_DIR}/host/RunnerTrace.cpp
+  ${CMAKE_SOURCE_DIR}/web/probe/BridgeProbe.cpp)
+set_target_properties(kiro_web_probe PROPERTIES OUTPUT_NAME kiro SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/probe)
+target_include_directories(kiro_web_probe PRIVATE ${CMAKE_SOURCE_DIR} ${KIRO_WEB_INCLUDES})
+target_link_libraries(kiro_web_probe PRIVATE
+  -Wl,--whole-archive kiro_shell kiro_game kiro_shell_core kiro_framework stage
+  -Wl,--no-whole-archive kiro_web_curl ${KIRO_WEB_LIBS})
+target_link_options(kiro_web_probe PRIVATE ${KIRO_WEB_LINK})
+set_property(TARGET kiro_web_probe APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/web/page/pre.js ${CMAKE_SOURCE_DIR}/web/page/bridge.js ${KIRO_WEB_BRIDGE_JS})
+add_custom_command(TARGET kiro_web_probe POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/page/index.html
+    ${CMAKE_BINARY_DIR}/probe/index.html)

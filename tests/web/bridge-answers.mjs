@@ -11,38 +11,27 @@ import vm from 'node:vm';
 const root = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 
 // Not answered yet in the browser: they take their fallbacks (no sound recording, no
-// dialogs, forms, views or picker, no downloads through the Java layer, no image resizing,
-// no sound lengths, no URI schemes).
+// downloads through the Java layer, no image resizing, no sound lengths).
 const NOT_YET = new Set([
-  'lib/devicebridge/DeviceBridge.openURI(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Z',
-  'lib/devicebridge/DeviceBridge.canOpenURI(Ljava/lang/String;Ljava/lang/String;)Z',
-  'lib/devicebridge/DeviceBridge.imageResize(Ljava/lang/String;Ljava/lang/String;II)Z',
-  'lib/devicebridge/DeviceBridge.getSoundTime(Ljava/lang/String;)I',
-  'lib/devicebridge/DeviceBridge.showDialogWithTitle(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)I',
-  'lib/devicebridge/DeviceBridge.showDialogRenzoku(Ljava/lang/String;Ljava/lang/String;)I',
-  'lib/devicebridge/DeviceBridge.viewInputFormText(ILjava/lang/String;Ljava/lang/String;I)I',
-  'lib/devicebridge/DeviceBridge.viewInputFormDateYmd(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;)I',
-  'lib/devicebridge/DeviceBridge.viewInnerWebView(Ljava/lang/String;)I',
-  'lib/devicebridge/DeviceBridge.viewInnerMovieView(Ljava/lang/String;)I',
-  'lib/devicebridge/DeviceBridge.viewInnerMailView(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)I',
-  'lib/devicebridge/DeviceBridge.viewMediaFolder()I',
   'lib/devicebridge/DeviceBridge.downloadURLGet(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;',
   'lib/devicebridge/DeviceBridge.downloadURLPost(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;',
   'lib/devicebridge/DeviceBridge.downloadURLWithFile(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;',
-  'lib/devicebridge/sound/NoiseManager.recordStart()V',
-  'lib/devicebridge/sound/NoiseManager.recordStop()V',
-  'lib/devicebridge/sound/NoiseManager.recordEnd()V',
-  'lib/devicebridge/sound/NoiseManager.setRecordFileName(Ljava/lang/String;)V',
-  'lib/devicebridge/sound/NoiseManager.setRecordSoundRate(F)V',
-  'lib/devicebridge/sound/NoiseManager.getRecordLevel()F',
-  'lib/devicebridge/sound/NoiseManager.isTalking()Z',
-  'lib/devicebridge/sound/NoiseManager.isStart()Z',
-  'lib/devicebridge/sound/NoiseManager.isRecord()Z',
+  'lib/devicebridge/DeviceBridge.getSoundTime(Ljava/lang/String;)I',
+  'lib/devicebridge/DeviceBridge.imageResize(Ljava/lang/String;Ljava/lang/String;II)Z',
   'lib/devicebridge/http/DownloadBridge.download(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;F)V',
   'lib/devicebridge/http/DownloadBridge.download(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FLjava/lang/String;)V',
   'lib/devicebridge/http/DownloadBridge.download(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FLjava/lang/String;Ljava/lang/String;)V',
-  'lib/devicebridge/http/DownloadBridge.getTotalByte(Ljava/lang/String;)F',
   'lib/devicebridge/http/DownloadBridge.getCurrentByte(Ljava/lang/String;)F',
+  'lib/devicebridge/http/DownloadBridge.getTotalByte(Ljava/lang/String;)F',
+  'lib/devicebridge/sound/NoiseManager.getRecordLevel()F',
+  'lib/devicebridge/sound/NoiseManager.isRecord()Z',
+  'lib/devicebridge/sound/NoiseManager.isStart()Z',
+  'lib/devicebridge/sound/NoiseManager.isTalking()Z',
+  'lib/devicebridge/sound/NoiseManager.recordEnd()V',
+  'lib/devicebridge/sound/NoiseManager.recordStart()V',
+  'lib/devicebridge/sound/NoiseManager.recordStop()V',
+  'lib/devicebridge/sound/NoiseManager.setRecordFileName(Ljava/lang/String;)V',
+  'lib/devicebridge/sound/NoiseManager.setRecordSoundRate(F)V',
 ]);
 
 function sources(dir) {
@@ -82,9 +71,14 @@ for (const file of files) {
   }
 }
 
+// bridge.js, then the files of web/page/bridge/ in their order, as the page takes them
+// (web/WebBuild.cmake). The bridge object's answers are its keyed functions; its `answer`
+// member is the scripts' way to answer prompts, no call of the code.
 const page = { Module: {} };
-vm.runInNewContext(readFileSync(join(root, 'web/page/bridge.js'), 'utf8'), page);
-const answered = new Set(Object.keys(page.Module.kiroBridge));
+const bridgeFiles = ['web/page/bridge.js'].concat(readdirSync(join(root, 'web/page/bridge'))
+  .filter((f) => f.endsWith('.js')).sort().map((f) => `web/page/bridge/${f}`));
+for (const file of bridgeFiles) vm.runInNewContext(readFileSync(join(root, file), 'utf8'), page);
+const answered = new Set(Object.keys(page.Module.kiroBridge).filter((k) => k !== 'answer'));
 
 const problems = [];
 for (const call of [...calls].sort()) {

@@ -70,6 +70,12 @@ case "$cmd" in
     ;;
   test)
     build
+    # The page with the bridge's probe, for the tests that ask what an app can ask.
+    cmake --build "$BUILD" --target kiro_web_probe >"$BUILD/probe.log" 2>&1 || {
+      tail -n 40 "$BUILD/probe.log" >&2
+      echo "kiro: the web build's test page failed (log: $BUILD/probe.log)" >&2
+      exit 1
+    }
     echo "kiro: testing (web, headless chromium)"
     node "$ROOT/tests/web/bridge-answers.mjs"
     exec node "$ROOT/tests/web/run.mjs" "$BUILD/page"

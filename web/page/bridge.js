@@ -4,7 +4,10 @@
 // here takes its fallback, as a missing Java method does; tests/web/bridge-answers.mjs lists
 // the calls of the code and the ones still waiting for an answer.
 // Where a page cannot do what the desktop does, the answer is the one a browser gives:
-// no external storage, no status bar or indicator, no media library, no tracking.
+// no status bar or indicator, no media library, no tracking.
+// The files of web/page/bridge/ add the answers that wait for the user (prompts.js), the
+// transfers (transfers.js) and the pictures, sounds and recorder (media.js); what they share
+// is Module.kiroBridgeKit, defined here.
 
 (function () {
   function canvas() { return Module['canvas']; }
@@ -27,12 +30,17 @@
 
   // The runner's trace, as the desktop host's Java writer makes its lines, on the app's
   // clock: one object a line in Module.kiroTrace ("t" in seconds, 3 decimals, and "ev").
-  Module['kiroBridge']['stage/Trace.emit(Ljava/lang/String;Ljava/lang/String;)V'] =
-    function (ev, fields) {
-      var t = (Math.round(Module['_kiro_web_clock']() * 1000) / 1000).toFixed(3);
-      var line = '{"t":' + t + ',"ev":' + JSON.stringify(ev) + (fields ? ',' + fields : '') + '}';
-      Module['kiroTrace'].push(JSON.parse(line));
-    };
+  function emit(ev, fields) {
+    var t = (Math.round(Module['_kiro_web_clock']() * 1000) / 1000).toFixed(3);
+    var line = '{"t":' + t + ',"ev":' + JSON.stringify(ev) + (fields ? ',' + fields : '') + '}';
+    Module['kiroTrace'].push(JSON.parse(line));
+  }
+  Module['kiroBridge']['stage/Trace.emit(Ljava/lang/String;Ljava/lang/String;)V'] = emit;
+  // An event of the Java layer's own (url, dialog, form, view): members in the given order.
+  function traceEvent(ev, members) {
+    emit(ev, members.map(function (m) { return JSON.stringify(m[0]) + ':' + JSON.stringify(m[1]); })
+      .join(','));
+  }
 
   var D = 'lib/devicebridge/DeviceBridge.';
   var S = 'Ljava/lang/String;';
@@ -58,9 +66,49 @@
     }
   }
 
-  // Opens the page in a new tab (a pop-up blocker may refuse it: nothing else happens).
-  answer('openURL', '(' + S + ')V', function (url) {
-    if (url) window.open(url, '_blank', 'noopener');
+  // Only web and mail links leave the app, as on the desktop: a javascript:, file: or other
+  // scheme from outside input must not run or open anything. The URL as the browser would
+  // hand it on (spaces and non-ASCII percent-encoded, the host in its ASCII form), or null.
+  function browsableUrl(url) {
+    if (url == null) return null;
+    url = String(url).trim();
+    if (/[\u0000-\u001f\u007f-\u009f]/.test(url)) return null;
+    var scheme = /^([A-Za-z][A-Za-z0-9+.-]*):/.exec(url);
+    if (!scheme) return null;
+    var name = scheme[1].toLowerCase();
+    var rest = url.slice(scheme[0].length);
+    try {
+      if (name === 'mailto') return rest ? new URL('mailto:' + rest).href : null;
+      if (name !== 'http' && name !== 'https') return null;
+      if (rest.slice(0, 2) !== '//') return null;
+      var parsed = new URL(url);
+      return parsed.hostname ? parsed.href : null;
+    } catch (e) {
+      return null;
+    }
+  }
+  // Every request goes to the trace; a browsable one opens in a new tab, unless the page only
+  // records links (Module.kiroRecordUrls, for the runner). A pop-up blocker may refuse the
+  // tab: nothing else happens.
+  function openURL(url) {
+    traceEvent('url', [['url', url == null ? '' : String(url)]]);
+    var href = browsableUrl(url);
+    if (href && !Module['kiroRecordUrls']) window.open(href, '_blank', 'noopener');
+  }
+  answer('openURL', '(' + S + ')V', openURL);
+  // An app link: scheme://path, else the fallback URL. A page opens only web and mail links
+  // (http, https, mailto), as the desktop: other apps' schemes are not the page's to open.
+  answer('openURI', '(' + S + S + S + ')Z', function (scheme, path, fallbackUrl) {
+    if (scheme && path != null) {
+      var href = browsableUrl(scheme + '://' + path);
+      if (href) { openURL(href); return true; }
+    }
+    if (fallbackUrl != null && browsableUrl(fallbackUrl)) { openURL(fallbackUrl); return true; }
+    return false;
+  });
+  answer('canOpenURI', '(' + S + S + ')Z', function (scheme, path) {
+    if (!scheme) return false;
+    return browsableUrl(scheme + '://' + (path ? path : 'localhost')) != null;
   });
   answer('getVersionName', '()' + S, function () { return Module['kiroVersion'] || '1.0.0'; });
   answer('getUUID', '()' + S, function () {
@@ -78,7 +126,9 @@
   answer('getPlatform', '()' + S, function () { return 'Browser'; });
   answer('getNaturalOrientation', '()I', function () { return 0; });
   answer('checkNetworkConnect', '()Z', function () { return navigator.onLine; });
-  answer('isExternalMediaMounted', '()Z', function () { return false; });
+  // The page's data folder (kept in IndexedDB) holds the external files folder too, as the
+  // desktop's data folder does: the app's documents, caches and download cache live there.
+  answer('isExternalMediaMounted', '()Z', function () { return true; });
   answer('enableIndicator', '()V', function () {});
   answer('disableIndicator', '()V', function () {});
   answer('showStatusBar', '()V', function () {});
@@ -113,7 +163,22 @@
     try { removeTree(path); Module['kiroSync'](); return true; } catch (e) { return false; }
   });
   answer('callMediaScan', '(' + S + S + ')I', function () { return 0; });
-  // No external storage in a page: null, as a device without it answers.
-  answer('getExternalFilesDir', '()' + S, function () { return null; });
+  answer('getExternalFilesDir', '()' + S, function () {
+    return ensureDirectory(dataDir() + '/external/files');
+  });
   answer('getFilesDir', '()' + S, function () { return ensureDirectory(dataDir() + '/files'); });
+
+  // What the other files of the bridge share.
+  Module['kiroBridgeKit'] = {
+    'answer': answer,
+    'traceEvent': traceEvent,
+    'browsableUrl': browsableUrl,
+    'ensureDirectory': ensureDirectory,
+    'exists': exists,
+    'uuid': answers[D + 'getUUID()' + S],
+    // A fresh view of the app's memory (it may have grown since the last one).
+    'heap': function () { return new Uint8Array(Module['wasmMemory'].buffer); },
+    // The resource root of the page's file system, where relative asset paths lead.
+    'resourceRoot': function () { return Module['kiroResourceRoot'] || '/Resources'; },
+  };
 })();
