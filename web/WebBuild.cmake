@@ -66,9 +66,10 @@ endforeach()
 
 # Of the desktop host's code, the host entries both hosts call (and the mute sign they draw),
 # the scene dump and the trace (its events go through the bridge).
-add_executable(kiro_web ${WEB_HOST_SOURCES} ${CMAKE_SOURCE_DIR}/host/HostEntries.cpp
+set(KIRO_WEB_PAGE_SOURCES ${WEB_HOST_SOURCES} ${CMAKE_SOURCE_DIR}/host/HostEntries.cpp
   ${CMAKE_SOURCE_DIR}/host/MuteSign.cpp ${CMAKE_SOURCE_DIR}/host/SceneDump.cpp
   ${CMAKE_SOURCE_DIR}/host/RunnerTrace.cpp)
+add_executable(kiro_web ${KIRO_WEB_PAGE_SOURCES})
 set_target_properties(kiro_web PROPERTIES OUTPUT_NAME kiro SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
 target_include_directories(kiro_web PRIVATE ${CMAKE_SOURCE_DIR} ${KIRO_WEB_INCLUDES})
@@ -108,8 +109,7 @@ add_custom_command(TARGET kiro_web POST_BUILD
 
 # The browser tests' page (tools/web/web.sh test builds it, nothing else does): the page
 # with the bridge's probe (web/probe/), which asks what an app can ask of the platform.
-add_executable(kiro_web_probe EXCLUDE_FROM_ALL ${WEB_HOST_SOURCES}
-  ${CMAKE_SOURCE_DIR}/host/SceneDump.cpp ${CMAKE_SOURCE_DIR}/host/RunnerTrace.cpp
+add_executable(kiro_web_probe EXCLUDE_FROM_ALL ${KIRO_WEB_PAGE_SOURCES}
   ${CMAKE_SOURCE_DIR}/web/probe/BridgeProbe.cpp)
 set_target_properties(kiro_web_probe PROPERTIES OUTPUT_NAME kiro SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/probe)

@@ -10,29 +10,8 @@ import vm from 'node:vm';
 
 const root = resolve(fileURLToPath(new URL('../..', import.meta.url)));
 
-// Not answered yet in the browser: they take their fallbacks (no sound recording, no
-// downloads through the Java layer, no image resizing, no sound lengths).
-const NOT_YET = new Set([
-  'lib/devicebridge/DeviceBridge.downloadURLGet(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;',
-  'lib/devicebridge/DeviceBridge.downloadURLPost(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;',
-  'lib/devicebridge/DeviceBridge.downloadURLWithFile(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;',
-  'lib/devicebridge/DeviceBridge.getSoundTime(Ljava/lang/String;)I',
-  'lib/devicebridge/DeviceBridge.imageResize(Ljava/lang/String;Ljava/lang/String;II)Z',
-  'lib/devicebridge/http/DownloadBridge.download(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;F)V',
-  'lib/devicebridge/http/DownloadBridge.download(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FLjava/lang/String;)V',
-  'lib/devicebridge/http/DownloadBridge.download(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;FLjava/lang/String;Ljava/lang/String;)V',
-  'lib/devicebridge/http/DownloadBridge.getCurrentByte(Ljava/lang/String;)F',
-  'lib/devicebridge/http/DownloadBridge.getTotalByte(Ljava/lang/String;)F',
-  'lib/devicebridge/sound/NoiseManager.getRecordLevel()F',
-  'lib/devicebridge/sound/NoiseManager.isRecord()Z',
-  'lib/devicebridge/sound/NoiseManager.isStart()Z',
-  'lib/devicebridge/sound/NoiseManager.isTalking()Z',
-  'lib/devicebridge/sound/NoiseManager.recordEnd()V',
-  'lib/devicebridge/sound/NoiseManager.recordStart()V',
-  'lib/devicebridge/sound/NoiseManager.recordStop()V',
-  'lib/devicebridge/sound/NoiseManager.setRecordFileName(Ljava/lang/String;)V',
-  'lib/devicebridge/sound/NoiseManager.setRecordSoundRate(F)V',
-]);
+// Calls the page does not answer yet (they take their fallbacks): none.
+const NOT_YET = new Set([]);
 
 function sources(dir) {
   return readdirSync(dir).flatMap((name) => {

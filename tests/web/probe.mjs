@@ -6,15 +6,16 @@ import { join } from 'node:path';
 
 import { LIMIT_MS, openBrowser, serve, waitForScene } from './support.mjs';
 
-// The probe page served on 127.0.0.1, in a browser of its own, once the app runs.
-export async function openProbe(scratch, pageDir, options = {}) {
+// The probe page served on 127.0.0.1, in a browser of its own, once the app is on its
+// title (the splash empties the temporary folder, where the download cache lies).
+export async function openProbe(scratch, pageDir, options = {}, extraArgs = []) {
   const served = await serve(join(pageDir, '..', 'probe'));
-  const browser = await openBrowser(scratch, options);
+  const browser = await openBrowser(scratch, options, extraArgs);
   const page = browser.pages()[0] || await browser.newPage();
   const log = [];
   page.on('console', (m) => log.push(m.text()));
   await page.goto(served.url);
-  await waitForScene(page, 'SplashLayer');
+  await waitForScene(page, 'KiroTitleCreditLayer');
   return {
     page,
     url: served.url,

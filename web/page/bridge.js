@@ -170,7 +170,10 @@
 
   // What the other files of the bridge share.
   Module['kiroBridgeKit'] = {
+    // An answer of the device bridge: method, signature, function.
     'answer': answer,
+    // An answer of another class (below the package root).
+    'answerOf': function (cls, method, signature, fn) { answers[cls + '.' + method + signature] = fn; },
     'traceEvent': traceEvent,
     'browsableUrl': browsableUrl,
     'ensureDirectory': ensureDirectory,
