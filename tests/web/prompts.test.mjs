@@ -246,6 +246,17 @@ export const tests = {
       ].map((a) => JSON.stringify(a, ['answer', 'button', 'id', 'ok', 'text', 'year', 'month', 'day', 'path']));
       check(seen.join() === expected.join(), `answers ${seen.join(' ')}`);
       check(await page.locator('dialog').count() === 0, 'answered prompts are still on the page');
+
+      // A picture from outside the page (the runner's machine) comes with its bytes.
+      const more = await answerCount(page);
+      await ask(page, 'media');
+      const original = readFileSync(PICTURE);
+      await page.evaluate((b) => Module.kiroBridge.answer.mediaPicked('/home/someone/Photo.PNG', b),
+        Array.from(original));
+      const picked = await nextAnswer(page, 'media', more);
+      check(/\/downloadcache\/[0-9a-f-]{36}\.png$/.test(picked.path), `copied to ${picked.path}`);
+      const copy = await page.evaluate((p) => Array.from(FS.readFile(p)), picked.path);
+      check(Buffer.from(copy).equals(original), 'the copy differs');
     });
   },
 };

@@ -400,26 +400,23 @@
 
   var IMAGE_TYPES = /\.(jpe?g|png|gif|bmp)$/i;
 
-  // The picked file into the page's file system, under its own name in a folder of its own
-  // (the app copies it into its download cache, as on the desktop), then the answer; the
-  // staged file goes once the app has its copy.
-  function stageAndDeliver(file) {
+  // The picked file's bytes into the page's file system, under its own name in a folder of
+  // its own (the app copies it into its download cache, as on the desktop), then the answer;
+  // the staged file goes once the app has its copy.
+  function stageAndDeliver(fileName, bytes) {
     var folder = '/tmp/kiro-picked-' + (++serial);
-    var name = file.name.replace(/[\/\u0000]/g, '_');
+    var name = String(fileName).replace(/[\/\u0000]/g, '_');
     if (name === '' || name === '.' || name === '..') name = 'picture';
     var path = folder + '/' + name;
-    return file.arrayBuffer().then(function (buffer) {
+    try {
       FS.mkdirTree(folder);
-      FS.writeFile(path, new Uint8Array(buffer));
-      return path;
-    }).then(function (staged) {
-      deliver.media(staged);
-    }, function () {
+      FS.writeFile(path, bytes);
+      deliver.media(path);
+    } catch (e) {
       deliver.media('');
-    }).then(function () {
-      try { FS.unlink(path); } catch (e) { /* never written */ }
-      try { FS.rmdir(folder); } catch (e) { /* never made */ }
-    });
+    }
+    try { FS.unlink(path); } catch (e) { /* never written */ }
+    try { FS.rmdir(folder); } catch (e) { /* never made */ }
   }
 
   // The image picker: a file input that takes only pictures (JPEG, PNG, GIF, BMP, as the
@@ -446,7 +443,13 @@
             return;
           }
           // Closed at once; the answer follows when the file has been read.
-          p.finish(function () { stageAndDeliver(file); });
+          p.finish(function () {
+            file.arrayBuffer().then(function (buffer) {
+              stageAndDeliver(file.name, new Uint8Array(buffer));
+            }, function () {
+              deliver.media('');
+            });
+          });
         });
         return input;
       },
@@ -473,10 +476,15 @@
       withdraw(find(kind));
       deliver.view(String(kind));
     },
-    // path: a file of the page's file system, "" or "-" for nothing picked.
-    'mediaPicked': function (path) {
+    // path: a file of the page's file system, "" or "-" for nothing picked; with bytes (a
+    // file from elsewhere, such as the runner's machine), they are picked under path's name.
+    'mediaPicked': function (path, bytes) {
       withdraw(find('media'));
-      deliver.media(path === '-' ? '' : path);
+      if (bytes && path && path !== '-') {
+        stageAndDeliver(String(path).slice(String(path).lastIndexOf('/') + 1), new Uint8Array(bytes));
+      } else {
+        deliver.media(path === '-' ? '' : path);
+      }
     },
     // The prompts on the page now, the open one first (kind and id).
     'pending': function () {
