@@ -43,19 +43,19 @@ void registerTransfers() {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void kiro_web_dialog_button(int button) {
+EMSCRIPTEN_KEEPALIVE void kiro_web_prompt_dialog_button(int button) {
     stage::jniBoundary(
         [&] { VokLib::VokAlertDialogManager::sharedManager()->alertViewCallback(button); });
 }
 
-EMSCRIPTEN_KEEPALIVE void kiro_web_form_text(int ok, int id, const char* value) {
+EMSCRIPTEN_KEEPALIVE void kiro_web_prompt_form_text(int ok, int id, const char* value) {
     stage::jniBoundary([&] {
         VokLib::VokInputForm::instance()->callBackviewInputFormText(ok != 0, id, text(value));
     });
 }
 
-EMSCRIPTEN_KEEPALIVE void kiro_web_form_date(int ok, int id, const char* year, const char* month,
-                                             const char* day) {
+EMSCRIPTEN_KEEPALIVE void kiro_web_prompt_form_date(int ok, int id, const char* year,
+                                                    const char* month, const char* day) {
     stage::jniBoundary([&] {
         VokLib::VokInputForm::instance()->callBackviewInputFormDateYmd(ok != 0, id, text(year),
                                                                        text(month), text(day));
@@ -63,7 +63,7 @@ EMSCRIPTEN_KEEPALIVE void kiro_web_form_date(int ok, int id, const char* year, c
 }
 
 // kind: "browser", "movie" or "mail"; any other kind is no view and answers nothing.
-EMSCRIPTEN_KEEPALIVE void kiro_web_view_closed(const char* kind) {
+EMSCRIPTEN_KEEPALIVE void kiro_web_prompt_view_closed(const char* kind) {
     stage::jniBoundary([&] {
         const std::string k = text(kind);
         VokLib::VokUIView* view = VokLib::VokUIView::instance();
@@ -75,7 +75,7 @@ EMSCRIPTEN_KEEPALIVE void kiro_web_view_closed(const char* kind) {
 
 // path: the picked file in the page's file system ("" for none); the app copies it into its
 // download cache before this returns.
-EMSCRIPTEN_KEEPALIVE void kiro_web_media_picked(const char* path) {
+EMSCRIPTEN_KEEPALIVE void kiro_web_prompt_media_picked(const char* path) {
     stage::jniBoundary([&] { VokLib::VokUIView::instance()->callBackviewMediaFolder(text(path)); });
 }
 

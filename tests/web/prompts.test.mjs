@@ -247,6 +247,14 @@ export const tests = {
       check(seen.join() === expected.join(), `answers ${seen.join(' ')}`);
       check(await page.locator('dialog').count() === 0, 'answered prompts are still on the page');
 
+      // Another answerer (Module.kiroAnswer) tells the page what it answered: the prompt goes.
+      await ask(page, 'date_form', 13, 'Day', '', '');
+      await ask(page, 'movie', 'none.mp4');
+      await page.evaluate(() => Module.kiroOnAnswer('form'));
+      check(await page.getByLabel('Day').count() === 0, 'the form stayed');
+      await page.evaluate(() => Module.kiroOnAnswer('movie'));
+      check(await page.locator('dialog').count() === 0, 'the movie view stayed');
+
       // A picture from outside the page (the runner's machine) comes with its bytes.
       const more = await answerCount(page);
       await ask(page, 'media');

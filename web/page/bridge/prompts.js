@@ -16,21 +16,21 @@
 
   // The answers, as the desktop's natives give them.
   var deliver = {
-    dialog: function (button) { Module['_kiro_web_dialog_button'](button); },
+    dialog: function (button) { Module['_kiro_web_prompt_dialog_button'](button); },
     text: function (ok, id, text) {
-      Module['ccall']('kiro_web_form_text', null, ['number', 'number', 'string'],
+      Module['ccall']('kiro_web_prompt_form_text', null, ['number', 'number', 'string'],
         [ok ? 1 : 0, id, text == null ? '' : String(text)]);
     },
     date: function (ok, id, y, m, d) {
-      Module['ccall']('kiro_web_form_date', null,
+      Module['ccall']('kiro_web_prompt_form_date', null,
         ['number', 'number', 'string', 'string', 'string'],
         [ok ? 1 : 0, id, String(y), String(m), String(d)]);
     },
     view: function (kind) {
-      Module['ccall']('kiro_web_view_closed', null, ['string'], [kind]);
+      Module['ccall']('kiro_web_prompt_view_closed', null, ['string'], [kind]);
     },
     media: function (path) {
-      Module['ccall']('kiro_web_media_picked', null, ['string'], [path || '']);
+      Module['ccall']('kiro_web_prompt_media_picked', null, ['string'], [path || '']);
     },
   };
 
@@ -490,5 +490,10 @@
     'pending': function () {
       return queue.map(function (p) { return { kind: p.kind, id: p.id }; });
     },
+  };
+  // Whoever else answers for the user (Module.kiroAnswer) tells the page the kind answered
+  // (dialog, form, browser, movie, mail, media): the prompt of that kind goes.
+  Module['kiroOnAnswer'] = function (kind) {
+    withdraw(kind === 'form' ? find('text') || find('date') : find(kind));
   };
 })();
