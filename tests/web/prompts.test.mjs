@@ -5,6 +5,7 @@ import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { LIMIT_MS } from './support.mjs';
 import { answerCount, answersSince, ask, check, lastEvent, nextAnswer, openProbe } from './probe.mjs';
 
 const root = resolve(fileURLToPath(new URL('../..', import.meta.url)));
@@ -166,6 +167,17 @@ export const tests = {
       check(/cannot be opened/.test(await page.locator('dialog[open]').textContent()), 'no word why');
       await page.keyboard.press('Escape');
       await nextAnswer(page, 'browser', before);
+
+      // A movie of the game's assets plays from the page's files (a sound plays in a <video>
+      // too, and stands in for a movie here: the game has none).
+      before = await answerCount(page);
+      await ask(page, 'movie', 'Kiro/sounds/kiro_buttonclick.mp3');
+      const video = page.locator('dialog[open] video');
+      check(/^blob:/.test(await video.getAttribute('src')), 'no movie from the page\'s files');
+      await page.waitForFunction(() => document.querySelector('dialog[open] video').readyState >= 1,
+        null, { timeout: LIMIT_MS, polling: 50 });
+      await page.getByRole('button', { name: 'Back to Kiro' }).click();
+      await nextAnswer(page, 'movie', before);
 
       // A movie the page does not have says so; Escape closes it.
       before = await answerCount(page);
