@@ -8,10 +8,13 @@ import { answerCount, answersSince, ask, check, nextAnswer, openProbe } from './
 
 const BODY = Buffer.alloc(256 * 1024, 0).map((_, i) => (i * 7 + (i >> 8)) & 0xff);
 const HALF = BODY.length / 2;
+// Every byte value, twice: a body that is no text.
+const ALL_BYTES = Buffer.from([...Array(512).keys()].map((i) => i & 0xff));
 
 // A server for other origins than the page's (it allows them, as a server must for a page):
 // /paced sends half of BODY, then the rest once release() is called; /echo answers the
-// request's method, content type and body; /big answers 2000 bytes; anything else is a 404.
+// request's method, content type and body; /bytes answers ALL_BYTES, /big 2000 bytes;
+// anything else is a 404.
 function startServer() {
   let release;
   const released = new Promise((done) => { release = done; });
@@ -31,6 +34,9 @@ function startServer() {
         response.end(Buffer.concat([Buffer.from(`${request.method} ${request.headers['content-type'] || ''}\n`),
           ...parts]));
       });
+    } else if (path === '/bytes') {
+      response.writeHead(200, { ...cors, 'Content-Type': 'application/octet-stream' });
+      response.end(ALL_BYTES);
     } else if (path === '/big') {
       response.writeHead(200, { ...cors, 'Content-Type': 'application/octet-stream' });
       response.end(Buffer.alloc(2000, 65));
@@ -167,9 +173,16 @@ export const tests = {
         }
       }
 
+      // A body that is no text arrives byte for byte.
+      let before = await answerCount(page);
+      await ask(page, 'http_get', `${server.url}/bytes`);
+      const binary = await nextAnswer(page, 'http', before);
+      check(!binary.isError && binary.length === ALL_BYTES.length, `bytes: ${JSON.stringify(binary)}`);
+      check(Buffer.from(await fileBytes(page, binary.filePath)).equals(ALL_BYTES), 'the bytes changed');
+
       // An upload: the fields and the file's name and bytes in a multipart body.
       await page.evaluate(() => FS.writeFile('/tmp/drawing.txt', 'twenty dots\n'));
-      let before = await answerCount(page);
+      before = await answerCount(page);
       await ask(page, 'http_upload', `${server.url}/echo`, 'note', 'hi', 'drawing', '/tmp/drawing.txt');
       const upload = await nextAnswer(page, 'http', before);
       check(!upload.isError, `upload: ${JSON.stringify(upload)}`);
