@@ -1,88 +1,148 @@
 #!/bin/sh
-# Runs every benchmark once, one after the other, from the checkout's root, and keeps each
-# one's output in OUT/NAME.txt with the machine's load before and after (the figures of
-# bench/README.md come from one such run):
+# Runs every benchmark at 1, 2 and 4 CPUs in one go, one program after the other, from the
+# checkout's root, and writes one table of every target (OUT/table.md, printed at the end):
 #
 #   bench/run-all.sh [BUILD [OUT]]     (default build-bench and /tmp/kiro-bench-run)
 #
-# BUILD is a build with -DKIRO_BUILD_BENCH=ON (bench/README.md says how). Each program's
-# exit status (0 target met, 2 missed, else failed) goes into OUT/status.txt.
+# BUILD is a build with -DKIRO_BUILD_BENCH=ON (bench/README.md says how). The CPUs are the
+# first one, two and four of those this script may run on: `taskset -c 11-14
+# bench/run-all.sh ...` runs on 11, then 11-12, then 11-14 (each program pins itself, and
+# all it starts, with --cpus). Each program's output goes to OUT/cpusN/NAME.txt, its exit
+# status (0 target met, 2 missed, else failed) to OUT/cpusN/status.txt, and the machine's
+# load (`uptime`) before and after each CPU count to OUT/machine.txt.
 set -u
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 # The peers' programs: a fresh machine has no xmlwf.
 KIRO_WITH_BENCH=1 "$ROOT/tools/install-deps.sh" || exit 1
-BUILD="$(cd "${1:-$ROOT/build-bench}" && pwd)"
+BUILD="$(cd "${1:-$ROOT/build-bench}" && pwd)" || exit 1
 OUT="${2:-/tmp/kiro-bench-run}"
 mkdir -p "$OUT"
+OUT="$(cd "$OUT" && pwd)"
 cd "$ROOT"
 export SDL_VIDEODRIVER=offscreen
 B="$BUILD/bench"
 
+# The CPUs this script may use, one a line, in order.
+allowed="$(awk '/^Cpus_allowed_list:/ { print $2 }' /proc/self/status | tr ',' '\n' |
+  awk -F- '{ last = NF > 1 ? $2 : $1; for (c = $1; c <= last; c++) print c }')"
+# The first n of them, as a list for --cpus.
+first_cpus() {
+  echo "$allowed" | head -n "$1" | paste -s -d, -
+}
+available="$(echo "$allowed" | wc -l)"
+
 {
   echo "start: $(date -u '+%Y-%m-%d %H:%M:%S UTC')"
-  echo "cores: $(nproc)"
-  echo "uptime before: $(uptime)"
+  echo "commit: $(git -C "$ROOT" rev-parse --short HEAD 2>/dev/null) ($(git -C "$ROOT" log -1 --format=%s 2>/dev/null | cut -c1-80))"
+  echo "machine: $(nproc --all) cores, $(awk '/MemTotal/ { printf "%.1f GB", $2 / 1e6 }' /proc/meminfo); this run may use CPUs $(first_cpus "$available")"
 } >"$OUT/machine.txt"
-: >"$OUT/status.txt"
 
 run() {
   name="$1"
   shift
-  echo "bench: $name" >&2
-  "$@" >"$OUT/$name.txt" 2>&1
-  echo "$name $?" >>"$OUT/status.txt"
+  echo "bench: $name ($label)" >&2
+  "$@" >"$dir/$name.txt" 2>&1
+  echo "$name $?" >>"$dir/status.txt"
 }
 
-run engine_frame_bench "$B/engine_frame_bench"
-run play_scene_build_bench "$B/play_scene_build_bench"
-run busy_frames_bench "$B/busy_frames_bench"
-run screen_changes_bench "$B/screen_changes_bench"
-run pixel_sprite_bench "$B/pixel_sprite_bench"
-run urlencode_bench "$B/urlencode_bench"
-run vok_http_client_bench "$B/vok_http_client_bench"
-run VokZipLoaderBench "$B/VokZipLoaderBench"
-run VokPValuePlistLoaderBench "$B/VokPValuePlistLoaderBench"
-run fifty_pictures_bench "$B/fifty_pictures_bench"
+# The 50 pictures' script is the same on any machine (the dry run's fixed step): made once.
+echo "bench: fifty_pictures_script" >&2
+"$B/fifty_pictures_script" >"$OUT/fifty-script.txt" 2>"$OUT/fifty-script.log" ||
+  echo "fifty_pictures_script failed: see $OUT/fifty-script.log" >&2
 
-# The 50 pictures through the runner: the script from a dry run, then the real app with
-# its own data folder and the SDL_mixer device on the dummy driver; "Maximum resident set
-# size" in the output is the peak.
-"$B/fifty_pictures_script" >"$OUT/fifty.txt" 2>"$OUT/fifty_pictures_script.txt"
-seconds="$(sed -n 's/.*--seconds \([0-9]*\).*/\1/p' "$OUT/fifty_pictures_script.txt")"
-mkdir -p "$OUT/fifty-data"
-echo "bench: fifty_pictures_runner" >&2
-KIRO_AUDIO=mixer SDL_AUDIODRIVER=dummy KIRO_DATA_DIR="$OUT/fifty-data" /usr/bin/time -v "$BUILD/java/kiro-host" run --headless \
-  --seconds "${seconds:-2004}" --script "$OUT/fifty.txt" --trace "$OUT/fifty.jsonl" \
-  >"$OUT/fifty_pictures_runner.txt" 2>&1 &
-timer=$!
-# The app's resident memory every two seconds of real time, in kB.
-: >"$OUT/fifty_rss.txt"
-# The app is the timer's child (the start script execs the JVM); a loaded machine may
-# take a while to start it.
-app=""
-for _ in $(seq 60); do
-  app="$(pgrep -P "$timer" | head -n 1)"
-  [ -n "$app" ] && break
-  sleep 0.5
+counts=""
+for n in 1 2 4; do
+  if [ "$n" -gt "$available" ]; then
+    echo "run-all: only $available CPUs here: no run at $n" >&2
+    continue
+  fi
+  counts="$counts $n"
+  cpus="$(first_cpus "$n")"
+  label="$n CPU on $cpus"
+  dir="$OUT/cpus$n"
+  mkdir -p "$dir"
+  : >"$dir/status.txt"
+  echo "uptime before $n CPU ($cpus): $(uptime)" >>"$OUT/machine.txt"
+  run engine_frame_bench "$B/engine_frame_bench" --cpus "$cpus"
+  run play_scene_build_bench "$B/play_scene_build_bench" --cpus "$cpus"
+  run busy_frames_bench "$B/busy_frames_bench" --cpus "$cpus"
+  mkdir -p "$dir/screen-changes"
+  run screen_changes_bench "$B/screen_changes_bench" --cpus "$cpus" "$dir/screen-changes"
+  run startup_bench "$B/startup/startup_bench" --cpus "$cpus"
+  # Xvfb is pinned too: on a small machine the display server shares the CPUs.
+  run startup_bench_xvfb taskset -c "$cpus" xvfb-run -a "$B/startup/startup_bench" --cpus "$cpus" --window
+  run pixel_sprite_bench "$B/pixel_sprite_bench" --cpus "$cpus"
+  run urlencode_bench "$B/urlencode_bench" --cpus "$cpus"
+  run vok_http_client_bench "$B/vok_http_client_bench" --cpus "$cpus"
+  run VokZipLoaderBench "$B/VokZipLoaderBench" --cpus "$cpus"
+  run VokPValuePlistLoaderBench "$B/VokPValuePlistLoaderBench" --cpus "$cpus"
+  mkdir -p "$dir/fifty"
+  run fifty_pictures_runner_bench "$B/fifty_pictures_runner_bench" --cpus "$cpus" \
+    --script "$OUT/fifty-script.txt" "$dir/fifty"
+  echo "uptime after $n CPU ($cpus): $(uptime)" >>"$OUT/machine.txt"
 done
-while [ -n "$app" ] && kill -0 "$app" 2>/dev/null; do
-  sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$app/status" >>"$OUT/fifty_rss.txt" 2>/dev/null
-  sleep 2
-done
-wait "$timer"
-echo "fifty_pictures_runner $?" >>"$OUT/status.txt"
-{
-  echo "KiroMainLayer scenes: $(grep -c '"layer":"KiroMainLayer"' "$OUT/fifty.jsonl")"
-  echo "completion voices: $(grep -c 'kiro_ma_yokudekimashita' "$OUT/fifty.jsonl")"
-  # Growth shows as a last third that sits above the second (the first is the start-up).
-  awk '{ v[NR] = $1 } END { n = NR; t = int(n / 3); if (t < 1) exit
-         for (i = t + 1; i <= 2 * t; i++) a += v[i]; for (i = 2 * t + 1; i <= 3 * t; i++) b += v[i]
-         printf "resident samples: %d; mean of the second third %.0f kB, of the last third %.0f kB\n", n, a / t, b / t }' \
-    "$OUT/fifty_rss.txt"
-} >>"$OUT/fifty_pictures_runner.txt"
+echo "end: $(date -u '+%Y-%m-%d %H:%M:%S UTC')" >>"$OUT/machine.txt"
 
+# The table: a row for each target, a column for each CPU count. Each program prints its
+# targets as TARGET lines (bench/common/TargetLine.h): what, measured, limit, met|missed.
 {
-  echo "uptime after: $(uptime)"
-  echo "end: $(date -u '+%Y-%m-%d %H:%M:%S UTC')"
-} >>"$OUT/machine.txt"
-cat "$OUT/machine.txt" "$OUT/status.txt"
+  echo "| target | limit |$(for n in $counts; do printf ' %s CPU |' "$n"; done)"
+  echo "|---|---|$(for n in $counts; do printf -- '---|'; done)"
+  for n in $counts; do
+    for f in "$OUT/cpus$n"/*.txt; do
+      [ "$(basename "$f")" = status.txt ] && continue
+      grep '^TARGET	' "$f" | sed "s/^/$n	/"
+    done
+  done | awk -F'\t' -v counts="$counts" '
+    BEGIN { k = split(counts, cols, " ") }
+    {
+      n = $1; what = $3
+      if (!(what in seen)) { seen[what] = 1; order[++rows] = what }
+      cell[what, n] = $4 ", " $6
+      if (!((what, "limit") in limits)) limits[what, "limit"] = $5
+      else if (limits[what, "limit"] != $5) mixed[what] = 1
+      limit[what, n] = $5
+    }
+    END {
+      for (r = 1; r <= rows; r++) {
+        what = order[r]
+        if (what in mixed) {
+          text = ""
+          for (c = 1; c <= k; c++)
+            if ((what, cols[c]) in limit)
+              text = text (text == "" ? "" : "; ") limit[what, cols[c]] " (" cols[c] ")"
+        } else {
+          text = limits[what, "limit"]
+        }
+        line = "| " what " | " text " |"
+        for (c = 1; c <= k; c++) {
+          v = ((what, cols[c]) in cell) ? cell[what, cols[c]] : "not run"
+          line = line " " v " |"
+        }
+        print line
+      }
+    }'
+  echo
+  echo "Exit status of every program (0 its targets met, 2 missed, else failed):"
+  echo
+  echo "| program |$(for n in $counts; do printf ' %s CPU |' "$n"; done)"
+  echo "|---|$(for n in $counts; do printf -- '---|'; done)"
+  for n in $counts; do sed "s/^/$n /" "$OUT/cpus$n/status.txt"; done | awk -v counts="$counts" '
+    BEGIN { k = split(counts, cols, " ") }
+    {
+      if (!($2 in seen)) { seen[$2] = 1; order[++rows] = $2 }
+      word = $3 == 0 ? "met" : $3 == 2 ? "missed" : "FAILED (" $3 ")"
+      status[$2, $1] = word
+    }
+    END {
+      for (r = 1; r <= rows; r++) {
+        line = "| " order[r] " |"
+        for (c = 1; c <= k; c++)
+          line = line " " (((order[r], cols[c]) in status) ? status[order[r], cols[c]] : "not run") " |"
+        print line
+      }
+    }'
+} >"$OUT/table.md"
+cat "$OUT/machine.txt"
+echo
+cat "$OUT/table.md"

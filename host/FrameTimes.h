@@ -9,8 +9,10 @@ namespace kiro {
 // GL thread's CPU time and wall time from the start of the frame (script input, queued
 // work, touches) to the end of the engine's frame (update, visit, draw submission), and
 // apart from that the wall time glFinish then waits for the GL queue (rasterisation on
-// the driver's threads). Off unless opened; then it adds a glFinish to every frame and
-// nothing else. GL thread only.
+// the driver's threads). Beside the times, a census of the textures: those alive after the
+// frame and those of them it drew, in count and bytes of GL storage. Off unless opened;
+// then it adds a glFinish to every frame, and the census after the frame's times are
+// taken. GL thread only.
 class FrameTimes {
   public:
     // Starts writing to the file (created or truncated); false when it cannot be written.

@@ -3,8 +3,13 @@
 // in two orders: grouped by texture (two texture runs) and textures alternating (40).
 //
 // Measured: the thread CPU time of Director::mainLoop (scheduler and actions,
-// visit, quad batching, GL submission). GL rasterisation is not: glFinish runs
-// after the measurement so llvmpipe's queue never backs up into the next frame.
+// visit, quad batching, GL submission), the figure the targets are about; GL
+// rasterisation is not in it: glFinish runs after it so llvmpipe's queue never backs up
+// into the next frame. Beside it, each frame's wall time from its start until glFinish
+// returns (the raster and any wait for a CPU included), for both sides.
+//
+//   SDL_VIDEODRIVER=offscreen ./build-bench/bench/engine_frame_bench [--cpus LIST] [frames]
+//       [shot.png]
 #include <GLES2/gl2.h>
 
 #include <cstdio>
@@ -12,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CpuPinning.h"
 #include "engine/BenchScene.h"
 #include "engine/FrameStats.h"
 #include "engine/SdlRendererPeer.h"
@@ -35,6 +41,7 @@ const bench::SpriteOrder kOrders[2] = {bench::SpriteOrder::Grouped,
 
 struct EngineResult {
     bench::FrameStats cpu;
+    bench::FrameStats wall;
     unsigned drawCalls = 0;
     unsigned quads = 0;
 };
@@ -81,20 +88,23 @@ bool runEngine(int warmupFrames, int frames, const char* shotPath, EngineResult 
         else
             director->replaceScene(scene);
 
-        std::vector<double> samples;
+        std::vector<double> samples, walls;
         const float dt = 1.0f / 60;
         for (int frame = 0; frame < warmupFrames + frames; ++frame) {
+            double wallStart = bench::wallMs();
             double start = bench::threadCpuMs();
             director->mainLoop(dt);
             double elapsed = bench::threadCpuMs() - start;
             glFinish();
+            double wall = bench::wallMs() - wallStart;
             surface.swap();
-            if (frame >= warmupFrames) samples.push_back(elapsed);
+            if (frame >= warmupFrames) samples.push_back(elapsed), walls.push_back(wall);
         }
         EngineResult& result = results[o];
         result.drawCalls = Renderer::getInstance()->getDrawCalls();
         result.quads = Renderer::getInstance()->getQuadCount();
         result.cpu = bench::summarise(samples);
+        result.wall = bench::summarise(walls);
         // The last frame is still in the back buffer only before the swap; draw one more.
         if (shotPath && o == 1) {
             director->mainLoop(dt);
@@ -111,6 +121,7 @@ bool runEngine(int warmupFrames, int frames, const char* shotPath, EngineResult 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!bench::pinFromArguments(argc, argv)) return 1;
     // engine_frame_bench [frames] [screenshot.png]
     int frames = argc > 1 ? std::atoi(argv[1]) : 3000;
     const char* shot = argc > 2 ? argv[2] : nullptr;
@@ -135,6 +146,10 @@ int main(int argc, char** argv) {
             "  engine CPU per frame (update, visit, batching, submission): "
             "median %.4f ms, mean %.4f ms, p95 %.4f ms\n",
             e.cpu.median, e.cpu.mean, e.cpu.p95);
+        std::printf(
+            "  engine wall time per frame, start to glFinish (raster and waits included): "
+            "median %.4f ms, p95 %.4f ms, max %.4f ms\n",
+            e.wall.median, e.wall.p95, e.wall.max);
         std::printf("  engine draw calls per frame: %u (quads: %u)\n", e.drawCalls, e.quads);
         if (peer.ok) {
             const double ratio = peer.cpu.median > 0 ? e.cpu.median / peer.cpu.median : 0.0;
@@ -142,6 +157,10 @@ int main(int argc, char** argv) {
                 "  SDL_Renderer (%s) CPU per frame, same sprites: "
                 "median %.4f ms, mean %.4f ms, p95 %.4f ms\n",
                 peer.driver.c_str(), peer.cpu.median, peer.cpu.mean, peer.cpu.p95);
+            std::printf(
+                "  SDL_Renderer wall time per frame, start to glFinish: median %.4f ms, p95 "
+                "%.4f ms, max %.4f ms\n",
+                peer.wall.median, peer.wall.p95, peer.wall.max);
             std::printf("  ratio engine / SDL_Renderer (median): %.2f\n", ratio);
             if (kOrders[o] == bench::SpriteOrder::Alternating) alternatingRatioMet = ratio <= 1.0;
         } else {

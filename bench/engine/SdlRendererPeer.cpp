@@ -46,8 +46,9 @@ PeerResult runSdlRendererPeer(SpriteOrder order, int warmupFrames, int frames) {
     std::vector<float> angles(sprites.size(), 0.0f);
     const float dt = 1.0f / 60;
     const float pixelsPerPoint = kFrameWidth / kDesignWidth;
-    std::vector<double> samples;
+    std::vector<double> samples, walls;
     for (int frame = 0; frame < warmupFrames + frames; ++frame) {
+        double wallStart = wallMs();
         double start = threadCpuMs();
         for (size_t i = 0; i < sprites.size(); ++i) angles[i] += sprites[i].degreesPerSecond * dt;
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -65,11 +66,13 @@ PeerResult runSdlRendererPeer(SpriteOrder order, int warmupFrames, int frames) {
         }
         SDL_RenderFlush(renderer);  // submit the queued commands to GL
         double elapsed = threadCpuMs() - start;
-        glFinish();  // raster outside the measurement, as for the engine
+        glFinish();  // raster outside the CPU figure, as for the engine
+        double wall = wallMs() - wallStart;
         SDL_RenderPresent(renderer);
-        if (frame >= warmupFrames) samples.push_back(elapsed);
+        if (frame >= warmupFrames) samples.push_back(elapsed), walls.push_back(wall);
     }
     result.cpu = summarise(samples);
+    result.wall = summarise(walls);
     result.ok = true;
     for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(renderer);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/CpuPinning.h"
 #include "engine/base/Array.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
@@ -79,6 +80,7 @@ stage::Sprite* drawPerPixel(stage::Array* pixels, float f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!bench::pinFromArguments(argc, argv)) return 1;
     // pixel_sprite_bench [runs]
     int runs = argc > 1 ? std::atoi(argv[1]) : 200;
     if (runs <= 0) runs = 200;

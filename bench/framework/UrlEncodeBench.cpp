@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CpuPinning.h"
 #include "framework/util/VokCommonUtil.h"
 
 namespace {
@@ -61,6 +62,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!bench::pinFromArguments(argc, argv)) return 1;
     // urlencode_bench [runs]
     int runs = argc > 1 ? std::atoi(argv[1]) : 30;
     if (runs <= 0) runs = 30;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/CpuPinning.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/core/Scheduler.h"
 #include "engine/director/Director.h"
@@ -68,6 +69,7 @@ double median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!bench::pinFromArguments(argc, argv)) return 1;
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     httplib::Server server;
     const std::string body(kBodyBytes, 'b');

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "VokLoaderBenchSupport.h"
+#include "common/CpuPinning.h"
 #include "engine/base/AutoreleasePool.h"
 #include "framework/plist/VokPValuePlistLoader.h"
 
@@ -47,6 +48,7 @@ std::string makePlist() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!bench::pinFromArguments(argc, argv)) return 1;
     const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
     kirobench::Scratch scratch;
     const std::string path = scratch.file("list.plist");

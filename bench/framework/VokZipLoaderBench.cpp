@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "VokLoaderBenchSupport.h"
+#include "common/CpuPinning.h"
 #include "engine/core/Scheduler.h"
 #include "engine/director/Director.h"
 #include "framework/net/VokZipArchive.h"
@@ -54,6 +55,7 @@ bool makeArchive(const kirobench::Scratch& scratch, const std::string& zip) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!bench::pinFromArguments(argc, argv)) return 1;
     const int runs = argc > 1 ? std::atoi(argv[1]) : 9;
     kirobench::Scratch scratch;
     const std::string zip = scratch.file("pack.zip");

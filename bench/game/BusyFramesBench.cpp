@@ -9,13 +9,17 @@
 //
 // Each frame's figure is the thread CPU time of Director::mainLoop (scheduler, actions,
 // visit, batching, GL submission) plus the touch handed to the GLView that frame; GL
-// rasterisation (llvmpipe's threads, glFinish and the swap) is left out.
+// rasterisation (llvmpipe's threads, glFinish and the swap) is left out of it. Beside it,
+// the frame's wall time until glFinish returned (raster and waits included).
+//
+//   SDL_VIDEODRIVER=offscreen ./build-bench/bench/busy_frames_bench [--cpus LIST]
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common/CpuPinning.h"
 #include "engine/base/Array.h"
 #include "engine/director/Director.h"
 #include "engine/render/Renderer.h"
@@ -29,21 +33,25 @@
 
 namespace {
 
-// The frames of one moment: CPU time and draw calls of each.
+// The frames of one moment: CPU time, wall time and draw calls of each.
 struct Moment {
     std::vector<double> cpu;
+    std::vector<double> wall;
     std::vector<double> drawCalls;
 
-    void add(double cpuMs) {
+    // The frame the stage just stepped, whose CPU time it returned.
+    void add(const bench::GameStage& stage, double cpuMs) {
         cpu.push_back(cpuMs);
+        wall.push_back(stage.lastFrameWallMs());
         drawCalls.push_back(stage::Renderer::getInstance()->getDrawCalls());
     }
     void print(const char* name) const {
-        bench::Spread c = bench::spreadOf(cpu), d = bench::spreadOf(drawCalls);
+        bench::Spread c = bench::spreadOf(cpu), w = bench::spreadOf(wall),
+                      d = bench::spreadOf(drawCalls);
         std::printf(
             "  %-11s %4zu frames  CPU median %.3f ms (min %.3f, max %.3f)  "
-            "draw calls median %.0f (min %.0f, max %.0f)\n",
-            name, cpu.size(), c.median, c.min, c.max, d.median, d.min, d.max);
+            "wall median %.3f ms (max %.3f)  draw calls median %.0f (min %.0f, max %.0f)\n",
+            name, cpu.size(), c.median, c.min, c.max, w.median, w.max, d.median, d.min, d.max);
     }
 };
 
@@ -53,14 +61,15 @@ bool measureUntil(bench::GameStage& stage, Moment& into, const std::function<boo
     const int frames = static_cast<int>(seconds / bench::GameStage::kStep + 0.5);
     for (int i = 0; i < frames; ++i) {
         if (done()) return true;
-        into.add(stage.frame());
+        into.add(stage, stage.frame());
     }
     return done();
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (!bench::pinFromArguments(argc, argv)) return 1;
     bench::GameStage stage;
     if (!stage.open()) {
         std::fprintf(stderr, "no GL surface: %s\n", stage.error().c_str());
@@ -74,7 +83,7 @@ int main() {
     const int titleFrames = static_cast<int>(8.0 / bench::GameStage::kStep + 0.5);
     for (int f = 1; f <= titleFrames; ++f) {
         double cpu = stage.frame();
-        if (f * bench::GameStage::kStep >= 1.8) title.add(cpu);
+        if (f * bench::GameStage::kStep >= 1.8) title.add(stage, cpu);
     }
 
     // A 20-dot picture, put on the stage the way the menu does once its fade is over.
@@ -102,8 +111,8 @@ int main() {
     for (unsigned i = 0; i < n; ++i) {
         const stage::Point dot = layer->getDots()->at<KiroDot>(i)->getPosition();
         Moment& into = i + 1 < n ? connecting : completing;
-        into.add(stage.frameWithTouch(bench::GameStage::Finger::Down, dot));
-        into.add(stage.frameWithTouch(bench::GameStage::Finger::Up, dot));
+        into.add(stage, stage.frameWithTouch(bench::GameStage::Finger::Down, dot));
+        into.add(stage, stage.frameWithTouch(bench::GameStage::Finger::Up, dot));
         if (i + 1 < n && !measureUntil(
                              stage, into, [&] { return layer->getNextIndex() > i; }, 3)) {
             std::fprintf(stderr, "dot %u was not taken\n", i + 1);
@@ -120,7 +129,8 @@ int main() {
 
     std::printf(
         "busy frames, engine thread CPU per frame (update, visit, batching, submission;\n"
-        "GL raster excluded), in-process, 640x960, 1/60 s steps; picture %d (%d dots)\n",
+        "GL raster excluded) and wall time to glFinish, in-process, 640x960, 1/60 s steps;\n"
+        "picture %d (%d dots)\n",
         picture.itemCode, picture.dots);
     title.print("title");
     connecting.print("connecting");

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CpuPinning.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Array.h"
 #include "engine/director/Director.h"
@@ -132,7 +133,8 @@ bool playOne(bench::GameStage& stage, const bench::Picture& picture, const Censu
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (!bench::pinFromArguments(argc, argv)) return 1;
     bench::GameStage stage;
     if (!stage.open()) {
         std::fprintf(stderr, "no GL surface: %s\n", stage.error().c_str());

@@ -37,11 +37,16 @@ bool GameStage::open(Audio audio) {
 }
 
 double GameStage::frame() {
+    return frameFrom(wallMs());
+}
+
+double GameStage::frameFrom(double wallStart) {
     double start = threadCpuMs();
     stage::Director::getInstance()->mainLoop(static_cast<float>(kStep));
     double elapsed = threadCpuMs() - start;
-    // Rasterisation stays out of the figure and out of the next frame's.
+    // Rasterisation stays out of the CPU figure and out of the next frame's.
     glFinish();
+    lastWall_ = wallMs() - wallStart;
     surface_.swap();
     return elapsed;
 }
@@ -50,6 +55,7 @@ double GameStage::frameWithTouch(Finger finger, const stage::Point& design) {
     stage::GLView* view = stage::GLView::getInstance();
     stage::Point px = view->convertDesignToFrame(design);
     const int id = 0;
+    double wallStart = wallMs();
     double start = threadCpuMs();
     if (finger == Finger::Down)
         view->handleTouchesBegin(1, &id, &px.x, &px.y);
@@ -58,7 +64,7 @@ double GameStage::frameWithTouch(Finger finger, const stage::Point& design) {
     else
         view->handleTouchesEnd(1, &id, &px.x, &px.y);
     double handled = threadCpuMs() - start;
-    return handled + frame();
+    return handled + frameFrom(wallStart);
 }
 
 void GameStage::tap(const stage::Point& design) {

@@ -30,6 +30,9 @@ class GameStage {
     // One frame: Director::mainLoop, then glFinish and the swap. Returns the thread CPU
     // time of mainLoop alone (plus any touch handed in with the frame), in ms.
     double frame();
+    // The last frame's wall time from its start (its touch included) until glFinish
+    // returned: its CPU, any wait for other threads, and the GL raster; in ms.
+    double lastFrameWallMs() const { return lastWall_; }
     // The same, with a touch of finger 0 (design points) delivered first.
     enum class Finger { Down, Move, Up };
     double frameWithTouch(Finger finger, const stage::Point& design);
@@ -41,8 +44,11 @@ class GameStage {
     bool runUntil(const std::function<bool()>& done, double seconds);
 
   private:
+    double frameFrom(double wallStart);
+
     stage::SdlSurface surface_;
     std::string error_;
+    double lastWall_ = 0;
 };
 
 // Resident memory of this process now and its peak (VmRSS, VmHWM), in kB; -1 if unknown.

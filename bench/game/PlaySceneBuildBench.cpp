@@ -1,12 +1,17 @@
-// Building the play scene of a 20-dot picture, from the call to its return, against a
-// bare libspng program decoding the scene's five images in the same run.
+// Building the play scene of a 20-dot picture, from the call until the first effect the
+// scene plays (the start banner's bounce) can play, against a bare libspng program
+// decoding the scene's five images in the same run.
 //
 // The sounds go to the app's real device, SDL_mixer, opened on SDL's dummy audio
 // driver (no sound card needed; SDL_AUDIODRIVER may name another): every effect load
 // decodes the MP3 at the mixer's format, as in the app. Before every build the texture
 // cache is emptied and the scene's sounds unloaded, as the retry button and the menu
 // leave them, so every build decodes and uploads its five images and preloads its
-// sounds afresh.
+// sounds afresh. The build hands its effects to the mixer's loader threads and returns;
+// the first play of an effect waits for its decoding, so the figure runs until that play
+// has started (and the call to return is printed apart).
+//
+//   SDL_VIDEODRIVER=offscreen ./build-bench/bench/play_scene_build_bench [--cpus LIST] [runs]
 #include <SDL.h>
 #include <spng.h>
 
@@ -18,6 +23,9 @@
 #include <string>
 #include <vector>
 
+#include "common/CpuPinning.h"
+#include "common/TargetLine.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
@@ -27,7 +35,9 @@
 #include "game/Pictures.h"
 #include "game/catalogue/KiroItem.h"
 #include "game/catalogue/KiroUtil.h"
+#include "game/core/KiroAssetPaths.h"
 #include "game/play/KiroMainLayer.h"
+#include "game/play/KiroSoundManager.h"
 
 namespace {
 
@@ -58,7 +68,9 @@ bool decodePng(const std::string& path, std::vector<unsigned char>& pixels) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // play_scene_build_bench [runs]
+    // play_scene_build_bench [--cpus LIST] [runs]
+    if (!bench::pinFromArguments(argc, argv)) return 1;
+    const int cpus = bench::allowedCpuCount();
     int runs = argc > 1 ? std::atoi(argv[1]) : 50;
     if (runs <= 0) runs = 50;
     const int warmup = 3;
@@ -88,7 +100,9 @@ int main(int argc, char** argv) {
         files->fullPathForFilename(item->getImgCompleteFileName()),
         files->fullPathForFilename("Kiro/images/kiro_ma_dialog_back.png")};
 
-    std::vector<double> built, decoded, loaded, sounds;
+    // The first effect the play scene plays, a second after it entered.
+    const std::string firstEffect = KiroAssetPaths::sound("kiro_ma_boundstart.mp3");
+    std::vector<double> playable, built, decoded, loaded, sounds;
     std::vector<unsigned char> pixels;
     size_t liveAfter = 0;
     for (int i = 0; i < warmup + runs; ++i) {
@@ -117,6 +131,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the play scene could not be built\n");
             return 1;
         }
+        KiroSoundManager::instance()->playEffect(firstEffect);
+        double ready = wallMs() - start;
+        stage::AudioEngine::getInstance()->stopAllEffects();
         // The sounds' share: unloaded and preloaded again through the mixer, alone.
         auto* layer = static_cast<KiroMainLayer*>(scene->getChildren().front());
         layer->_unLoadSounds();
@@ -129,6 +146,7 @@ int main(int argc, char** argv) {
         stage::TextureCache::getInstance()->removeAllTextures();
         liveAfter = stage::Texture2D::liveTextures().size();
         if (i >= warmup) {
+            playable.push_back(ready);
             built.push_back(engine);
             decoded.push_back(peer);
             loaded.push_back(textures);
@@ -136,30 +154,38 @@ int main(int argc, char** argv) {
         }
     }
 
-    bench::Spread e = bench::spreadOf(built), p = bench::spreadOf(decoded),
-                  t = bench::spreadOf(loaded), s = bench::spreadOf(sounds);
+    bench::Spread r = bench::spreadOf(playable), e = bench::spreadOf(built),
+                  p = bench::spreadOf(decoded), t = bench::spreadOf(loaded),
+                  s = bench::spreadOf(sounds);
     std::printf(
-        "play scene build: picture %d (%d dots), %d runs after %d warm-up, sounds on "
-        "SDL_mixer (audio driver %s)\n",
-        picture.itemCode, picture.dots, runs, warmup,
+        "play scene build on %d CPU%s: picture %d (%d dots), %d runs after %d warm-up, sounds "
+        "on SDL_mixer (audio driver %s)\n",
+        cpus, cpus == 1 ? "" : "s", picture.itemCode, picture.dots, runs, warmup,
         SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "none");
-    std::printf("  sceneWithItemCode, call to return: median %.2f ms (min %.2f, max %.2f)\n",
-                e.median, e.min, e.max);
+    std::printf(
+        "  sceneWithItemCode until its first effect plays: median %.2f ms (min %.2f, max "
+        "%.2f)\n",
+        r.median, r.min, r.max);
+    std::printf("  of it, the call to return: median %.2f ms (min %.2f, max %.2f)\n", e.median,
+                e.min, e.max);
     std::printf("  libspng decode of the same five images: median %.2f ms (min %.2f, max %.2f)\n",
                 p.median, p.min, p.max);
-    std::printf("  ratio build / decode (medians): %.2f\n", p.median > 0 ? e.median / p.median : 0);
+    const double ratio = p.median > 0 ? r.median / p.median : 0;
+    std::printf("  ratio build / decode (medians): %.2f\n", ratio);
     std::printf(
-        "  of the build, the scene's sounds preloaded through the mixer:\n"
+        "  apart, the scene's sounds preloaded through the mixer (queued, not decoded):\n"
         "    median %.2f ms (min %.2f, max %.2f)\n",
         s.median, s.min, s.max);
     std::printf(
-        "  of the build, the five images through TextureCache::addImage (decode, upload):\n"
+        "  apart, the five images through TextureCache::addImage (decode, upload):\n"
         "    median %.2f ms (min %.2f, max %.2f), ratio to libspng %.2f\n",
         t.median, t.min, t.max, p.median > 0 ? t.median / p.median : 0);
     std::printf("  live textures once a built scene is released: %zu\n", liveAfter);
-    const double ratio = p.median > 0 ? e.median / p.median : 0;
-    const bool met = e.median < 25 && ratio <= 1.3;
-    std::printf("  targets median under 25 ms and at most 1.3x libspng: %s\n",
-                met ? "met" : "MISSED");
-    return met ? 0 : 2;
+    const bool fast = r.median < 25, near = ratio <= 1.3;
+    bench::printTarget("play build to first effect playable, median",
+                       bench::format("%.1f ms", r.median), "< 25 ms", fast);
+    bench::printTarget("play build / libspng decode of its images",
+                       bench::format("%.2fx (%.1f / %.1f ms)", ratio, r.median, p.median),
+                       "<= 1.3x", near);
+    return fast && near ? 0 : 2;
 }

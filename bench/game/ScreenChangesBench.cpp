@@ -8,9 +8,15 @@
 // --frame-times, which writes, for every frame, the GL thread's CPU and wall time from
 // the frame's start through input, update, visit and draw submission, and apart from it
 // the time a glFinish after the frame waits for rasterisation. Per screen this prints the
-// p50, p99 and max of each.
+// p50, p99 and max of the CPU, of the frame's wall time and of the raster apart.
 //
-//   SDL_VIDEODRIVER=offscreen ./build-bench/bench/screen_changes_bench [keep-folder]
+// Each frame's wall time runs from its start until its picture is finished (glFinish), so
+// it holds what the frame waits for on a small machine: other threads on the same CPUs,
+// and the rasteriser's fill. The runner's census of textures alive against those drawn is
+// printed for the last frame of every stretch. The targets go out as TARGET lines
+// (bench/common/TargetLine.h).
+//
+//   SDL_VIDEODRIVER=offscreen ./build-bench/bench/screen_changes_bench [--cpus LIST] [keep-folder]
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "common/CpuPinning.h"
+#include "common/TargetLine.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemSprite.h"
 #include "game/GameStage.h"
@@ -46,8 +54,6 @@ using bench::worldPosition;
 
 // The pause dialog's No button (back to the picture), design points.
 const stage::Point kPauseNoButton(160, 480 - 256 - 34);
-// A frame at 60 Hz.
-const double kFrameBudgetMs = 1000.0 / 60.0;
 
 bool fail(const char* what) {
     std::fprintf(stderr, "dry run: %s\n", what);
@@ -152,6 +158,11 @@ bool dryRun(ScriptRecorder& rec, bench::Picture& picture) {
 struct FrameTime {
     long frame = 0;
     double cpu = 0, wall = 0, finish = 0;
+    long alive = 0, drawn = 0;
+    double aliveBytes = 0, drawnBytes = 0;
+    // The frame from its start until its picture is finished: the GL thread's work, its
+    // waits for other threads, and the rasteriser's fill after the submission.
+    double frameWall() const { return wall + finish; }
 };
 
 std::vector<FrameTime> readFrameTimes(const std::string& path) {
@@ -161,7 +172,9 @@ std::vector<FrameTime> readFrameTimes(const std::string& path) {
     std::getline(in, header);
     FrameTime t;
     long millis = 0;
-    while (in >> t.frame >> millis >> t.cpu >> t.wall >> t.finish) times.push_back(t);
+    while (in >> t.frame >> millis >> t.cpu >> t.wall >> t.finish >> t.alive >> t.aliveBytes >>
+           t.drawn >> t.drawnBytes)
+        times.push_back(t);
     return times;
 }
 
@@ -202,11 +215,27 @@ std::string shellQuoted(const std::string& text) {
     return out + "'";
 }
 
+// The screen a stretch of frames ends on, for the texture census.
+std::string screenAtEnd(const std::string& stretch) {
+    if (stretch == "grid flick") return "menu";
+    if (stretch == "play entry" || stretch == "taps" || stretch == "pause") return "play";
+    if (stretch == "completion") return "result";
+    if (stretch == "result -> title") return "title";
+    return stretch;
+}
+
+// Bytes of textures alive for each byte drawn; infinite when the frame drew no texture.
+double aliveToDrawn(const FrameTime& t) {
+    return t.drawnBytes > 0 ? t.aliveBytes / t.drawnBytes : HUGE_VAL;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    // screen_changes_bench [folder]: the script, trace and frame times go to the folder
-    // (kept), else to a temporary one (removed).
+    // screen_changes_bench [--cpus LIST] [folder]: the script, trace and frame times go to
+    // the folder (kept), else to a temporary one (removed).
+    if (!bench::pinFromArguments(argc, argv)) return 1;
+    const int cpus = bench::allowedCpuCount();
     std::string folder;
     bool keep = argc > 1;
     if (keep) {
@@ -273,52 +302,119 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<FrameTime> times = readFrameTimes(timesPath);
+    if (times.size() < static_cast<std::size_t>(endFrame)) {
+        std::fprintf(stderr, "the runner wrote %zu frame lines of %ld\n", times.size(), endFrame);
+        return 1;
+    }
 
-    // Each frame belongs to the last screen that started at or before it.
+    // Each frame belongs to the last stretch that started at or before it. The first
+    // frame is the start-up's (the first shaders, the splash's upload): startup_bench
+    // times it, and it is left out here.
     std::vector<std::string> order;
     std::map<std::string, std::vector<FrameTime>> byScreen;
+    // The last frame of each stretch, in order: the screen as it stands before the next
+    // touch, for the texture census.
+    // The last frame of each stretch: the screen as it stands before the next touch, which
+    // the texture census is taken on.
+    std::vector<FrameTime> lastOf(marks.size());
     for (const auto& m : marks)
         if (!byScreen.count(m.first)) order.push_back(m.first), byScreen[m.first];
+    std::size_t stretch = 0;
     for (const FrameTime& t : times) {
         if (t.frame >= endFrame) break;
-        std::string screen;
-        for (const auto& m : marks)
-            if (m.second <= t.frame) screen = m.first;
-        byScreen[screen].push_back(t);
+        while (stretch + 1 < marks.size() && marks[stretch + 1].second <= t.frame) ++stretch;
+        lastOf[stretch] = t;
+        if (t.frame > 0) byScreen[marks[stretch].first].push_back(t);
     }
 
     std::printf(
-        "screen changes through the runner: picture %d (%d dots), %zu frames at 640x960, "
-        "sounds on SDL_mixer (dummy driver)\n",
-        picture.itemCode, picture.dots, times.size());
+        "screen changes through the runner on %d CPU%s: picture %d (%d dots), %zu frames at "
+        "640x960, sounds on SDL_mixer (dummy driver)\n",
+        cpus, cpus == 1 ? "" : "s", picture.itemCode, picture.dots, times.size());
     std::printf(
-        "frame time in ms: CPU and wall time of the GL thread from the frame's start to\n"
-        "the end of draw submission; GL raster (glFinish after the frame) apart\n");
+        "ms a frame: the GL thread's CPU; the frame's wall time from its start until its\n"
+        "picture is finished (input, update, visit, submission, waits, and the GL raster);\n"
+        "of that the GL raster apart (glFinish after the submission). The first frame (the\n"
+        "start-up's) is left out.\n");
     std::printf("%-16s %6s | %-22s | %-22s | %-22s\n", "screen", "frames", "CPU p50 / p99 / max",
-                "wall p50 / p99 / max", "GL raster p50 / p99 / max");
+                "frame wall p50/p99/max", "GL raster p50 / p99 / max");
+    // A dropped frame: one over a 60 Hz frame's time on two CPUs or more; on one CPU, where
+    // the rasteriser shares the GL thread's core, a screen change may take two (30 Hz).
+    const double frameBudget = 16.7;
+    const double changeBudget = cpus == 1 ? 33.0 : frameBudget;
     bool met = true;
-    double worstCpu = 0, worstWall = 0;
-    std::string worstScreen;
+    std::vector<std::pair<std::string, double>> worstWall;
+    int playFrames = 0, playFramesOver = 0;
+    double playWorst = 0;
     for (const std::string& screen : order) {
         const std::vector<FrameTime>& frames = byScreen[screen];
         std::vector<double> cpu, wall, finish;
         for (const FrameTime& t : frames) {
             cpu.push_back(t.cpu);
-            wall.push_back(t.wall);
+            wall.push_back(t.frameWall());
             finish.push_back(t.finish);
+            // Play: the dots being tapped, the pause dialog between them.
+            if (screen == "taps" || screen == "pause") {
+                ++playFrames;
+                playWorst = std::max(playWorst, t.frameWall());
+                if (t.frameWall() > frameBudget) ++playFramesOver;
+            }
         }
         Percentiles c = percentiles(cpu), w = percentiles(wall), f = percentiles(finish);
         std::printf("%-16s %6zu | %6.2f %6.2f %8.2f | %6.2f %6.2f %8.2f | %6.2f %6.2f %8.2f\n",
                     screen.c_str(), frames.size(), c.p50, c.p99, c.max, w.p50, w.p99, w.max, f.p50,
                     f.p99, f.max);
-        if (c.max > worstCpu) worstCpu = c.max, worstScreen = screen;
-        worstWall = std::max(worstWall, w.max);
-        met = met && c.max <= kFrameBudgetMs;
+        worstWall.push_back({screen, w.max});
     }
+
     std::printf(
-        "worst frame CPU %.2f ms (%s), worst wall %.2f ms; target every screen's worst "
-        "frame CPU <= %.1f ms: %s\n",
-        worstCpu, worstScreen.c_str(), worstWall, kFrameBudgetMs, met ? "met" : "MISSED");
+        "textures alive against those drawn, as each stretch ends (before the next touch):\n");
+    std::printf("%-16s %-7s | %-18s | %-18s | %s\n", "stretch", "screen", "alive", "drawn",
+                "alive / drawn bytes");
+    std::vector<std::string> censusScreens;
+    std::map<std::string, FrameTime> worstCensus;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const FrameTime& t = lastOf[i];
+        const std::string screen = screenAtEnd(marks[i].first);
+        std::printf("%-16s %-7s | %3ld, %8.2f MB | %3ld, %8.2f MB | %.2fx\n",
+                    marks[i].first.c_str(), screen.c_str(), t.alive, t.aliveBytes / 1e6, t.drawn,
+                    t.drawnBytes / 1e6, aliveToDrawn(t));
+        // The splash ends fading to black with the title's sheets decoded ahead: no
+        // screen a child looks at.
+        if (screen == "splash") continue;
+        auto known = worstCensus.find(screen);
+        if (known == worstCensus.end()) {
+            censusScreens.push_back(screen);
+            worstCensus[screen] = t;
+        } else if (aliveToDrawn(t) > aliveToDrawn(known->second)) {
+            known->second = t;
+        }
+    }
+
+    for (const auto& w : worstWall) {
+        const bool ok = w.second <= changeBudget;
+        met = met && ok;
+        bench::printTarget("worst frame wall, " + w.first, bench::format("%.1f ms", w.second),
+                           bench::format("<= %.1f ms", changeBudget), ok);
+    }
+    const bool playOk = playFramesOver == 0;
+    met = met && playOk;
+    bench::printTarget(
+        "play frames over 16.7 ms (taps, pause)",
+        bench::format("%d of %d (worst %.1f ms)", playFramesOver, playFrames, playWorst), "0",
+        playOk);
+    for (const std::string& screen : censusScreens) {
+        const FrameTime& t = worstCensus[screen];
+        const double ratio = aliveToDrawn(t);
+        const bool ok = ratio <= 1.3;
+        met = met && ok;
+        bench::printTarget("textures alive / drawn by bytes, " + screen,
+                           t.drawnBytes > 0
+                               ? bench::format("%.2fx (%.1f / %.1f MB)", ratio, t.aliveBytes / 1e6,
+                                               t.drawnBytes / 1e6)
+                               : bench::format("none drawn (%.1f MB alive)", t.aliveBytes / 1e6),
+                           "<= 1.3x", ok);
+    }
     if (keep) {
         std::printf("script, trace and frame times in %s\n", folder.c_str());
     } else {

@@ -5,7 +5,8 @@
 // the part no native program pays.
 // Ratios and differences are the medians of each round's own (the contenders run in turn
 // within a round).
-// usage: startup_bench [--window] [rounds]   (--window: play in a window, needs DISPLAY)
+// usage: startup_bench [--cpus LIST] [--window] [rounds]   (--window: play in a window,
+// needs DISPLAY; --cpus: every program runs on those CPUs alone)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,6 +19,9 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "common/CpuPinning.h"
+#include "common/TargetLine.h"
 
 extern char** environ;
 
@@ -92,6 +96,8 @@ double minimum(const std::vector<double>& v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!bench::pinFromArguments(argc, argv)) return 1;
+    const int cpus = bench::allowedCpuCount();
     bool window = false;
     int rounds = 15;
     for (int i = 1; i < argc; ++i) {
@@ -139,8 +145,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("start-up to the first frame, %s, %s, %d rounds (ms)\n",
-                window ? "in a window" : "headless", frame.c_str(), rounds);
+    std::printf("start-up to the first frame on %d CPU%s, %s, %s, %d rounds (ms)\n", cpus,
+                cpus == 1 ? "" : "s", window ? "in a window" : "headless", frame.c_str(), rounds);
     std::printf("%-18s %8s %8s\n", "", "median", "min");
     for (const Contender& c : contenders)
         std::printf("%-18s %8.1f %8.1f\n", c.name, median(c.millis), minimum(c.millis));
@@ -159,5 +165,12 @@ int main(int argc, char** argv) {
     std::printf("host / bare: %.2fx (target <= 2x)\n", ratio);
     std::printf("host without the JVM's start / bare: %.2fx\n", median(withoutJvm));
     std::printf("./kiro over the host: %+.1f ms (target <= 50 ms)\n", overhead);
+    const char* where = window ? "a window (Xvfb)" : "headless";
+    bench::printTarget(std::string("start-up host / bare SDL2+GLES, ") + where,
+                       bench::format("%.2fx (%.0f / %.0f ms)", ratio, median(contenders[2].millis),
+                                     median(contenders[0].millis)),
+                       "<= 2x", ratio <= 2);
+    bench::printTarget(std::string("start-up ./kiro over the host, ") + where,
+                       bench::format("%+.0f ms", overhead), "<= 50 ms", overhead <= 50);
     return ratio <= 2 && overhead <= 50 ? 0 : 2;
 }

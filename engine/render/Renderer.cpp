@@ -184,6 +184,7 @@ void Renderer::beginFrame() {
     clearQueue();
     targets_.clear();
     drawCalls_ = quadCount_ = 0;
+    drawnTextures_.clear();
     if (!ensureGL()) return;
 
     GLView* view = GLView::getInstance();
@@ -429,8 +430,21 @@ void Renderer::flush() {
                        reinterpret_cast<const void*>(firstIndex * sizeof(GLushort)));
         firstIndex += std::size_t(batch.quads) * 6;
         ++drawCalls_;
+        if (notingDrawnTextures_) noteDrawn(batch.texture);
     }
     clearQueue();
+}
+
+void Renderer::setNotingDrawnTextures(bool on) {
+    notingDrawnTextures_ = on;
+    drawnTextures_.clear();
+}
+
+void Renderer::noteDrawn(unsigned textureName) {
+    if (textureName == whiteTexture_) return;
+    if (std::find(drawnTextures_.begin(), drawnTextures_.end(), textureName) ==
+        drawnTextures_.end())
+        drawnTextures_.push_back(textureName);
 }
 
 void Renderer::pushTarget(unsigned framebuffer, int pixelsWide, int pixelsHigh, float pointsWide,

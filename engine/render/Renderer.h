@@ -61,6 +61,13 @@ class Renderer : public GpuResource {
     unsigned getDrawCalls() const { return drawCalls_; }
     // Quads queued since beginFrame().
     unsigned getQuadCount() const { return quadCount_; }
+    // For the benchmarks' census of textures alive against textures drawn: while on,
+    // flush() notes the GL name of every texture it draws with (off at start, and off
+    // it costs the draws nothing).
+    void setNotingDrawnTextures(bool on);
+    // The GL names of the textures drawn since beginFrame() while noting was on, each
+    // once, in drawing order; the white texture of untextured quads is left out.
+    const std::vector<unsigned>& getDrawnTextures() const { return drawnTextures_; }
 
     // Redirects drawing to a framebuffer object of the given pixel size whose
     // projection covers pointsWide x pointsHigh design points (origin bottom left).
@@ -135,6 +142,7 @@ class Renderer : public GpuResource {
     int batchFor(unsigned textureName, const BlendFunc& blend, const Bounds& bounds,
                  const QuadVertex* corners) const;
     void clearQueue();
+    void noteDrawn(unsigned textureName);
 
     std::vector<QuadVertex> vertices_;  // four a quad, in the order queued
     std::vector<Bounds> bounds_;        // one a quad
@@ -151,6 +159,8 @@ class Renderer : public GpuResource {
     Target frameTarget_;
     int frameWidth_ = 0, frameHeight_ = 0;
     unsigned drawCalls_ = 0, quadCount_ = 0;
+    bool notingDrawnTextures_ = false;
+    std::vector<unsigned> drawnTextures_;
 };
 
 }  // namespace stage

@@ -268,23 +268,52 @@ TEST(Runner, FrameTimesGiveALineAFrameAndLeaveTheTraceAsItIs) {
             << i;
     }
 
-    std::ifstream in(timed.path("times.tsv"));
+    // One line a frame of nine numbers; the census columns as the frame left them.
+    struct Line {
+        long frame = -1, millis = -1, alive = -1, drawn = -1;
+        double cpu = -1, wall = -1, finish = -1, aliveBytes = -1, drawnBytes = -1;
+    };
+    auto readLines = [](const std::string& path, std::string& header) {
+        std::ifstream in(path);
+        std::getline(in, header);
+        std::vector<Line> lines;
+        Line l;
+        while (in >> l.frame >> l.millis >> l.cpu >> l.wall >> l.finish >> l.alive >>
+               l.aliveBytes >> l.drawn >> l.drawnBytes)
+            lines.push_back(l);
+        EXPECT_TRUE(in.eof()) << "every line has nine numbers";
+        return lines;
+    };
     std::string header;
-    std::getline(in, header);
-    EXPECT_EQ(header, "frame\tt_ms\tcpu_ms\twall_ms\tgl_finish_ms");
-    long frame = -1, millis = -1;
-    double cpu = -1, wall = -1, finish = -1;
-    int lines = 0;
-    while (in >> frame >> millis >> cpu >> wall >> finish) {
-        EXPECT_EQ(frame, lines) << "one line a frame, in order";
-        EXPECT_EQ(millis, (frame * 1000 + 30) / 60) << "the runner's clock";
-        EXPECT_GE(cpu, 0);
-        EXPECT_GE(wall, 0);
-        EXPECT_GE(finish, 0);
-        ++lines;
+    const std::vector<Line> lines = readLines(timed.path("times.tsv"), header);
+    EXPECT_EQ(header,
+              "frame\tt_ms\tcpu_ms\twall_ms\tgl_finish_ms\ttextures_alive\talive_bytes\t"
+              "textures_drawn\tdrawn_bytes");
+    ASSERT_EQ(lines.size(), 30u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        EXPECT_EQ(l.frame, long(i)) << "one line a frame, in order";
+        EXPECT_EQ(l.millis, (l.frame * 1000 + 30) / 60) << "the runner's clock";
+        EXPECT_GE(l.cpu, 0);
+        EXPECT_GE(l.wall, 0);
+        EXPECT_GE(l.finish, 0);
+        EXPECT_GE(l.drawn, 0);
+        EXPECT_LE(l.drawn, l.alive) << "what a frame drew is alive";
+        EXPECT_LE(l.drawnBytes, l.aliveBytes);
     }
-    EXPECT_TRUE(in.eof()) << "every line has five numbers";
-    EXPECT_EQ(lines, 30);
+
+    // The game's splash draws its one full-frame picture (640 x 960 pixels of RGBA) every
+    // frame: the census sees it drawn, once.
+    RunResult splash =
+        ScenarioRunner().seconds(0.1).argument("--frame-times").argument("s.tsv").run();
+    ASSERT_EQ(splash.exitCode, 0) << splash.errors;
+    const std::vector<Line> splashLines = readLines(splash.path("s.tsv"), header);
+    ASSERT_EQ(splashLines.size(), 6u);
+    for (const Line& l : splashLines) {
+        EXPECT_EQ(l.drawn, 1) << l.frame;
+        EXPECT_EQ(l.drawnBytes, 640.0 * 960 * 4) << l.frame;
+        EXPECT_GE(l.aliveBytes, l.drawnBytes) << l.frame;
+    }
 
     RunResult unwritable =
         testApp().seconds(0.1).argument("--frame-times").argument("/nonexistent/times.tsv").run();
