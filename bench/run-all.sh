@@ -45,6 +45,11 @@ run() {
   echo "$name $?" >>"$dir/status.txt"
 }
 
+# startup_bench times ./kiro on this build with a fresh stamp: a build it found stale would
+# be built there, pinned, in the middle of the figures. One run unpinned leaves it fresh.
+KIRO_BUILD_DIR="$BUILD" "$ROOT/kiro" run --headless --seconds 0.1 >"$OUT/kiro-stamp.log" 2>&1 ||
+  echo "./kiro run on $BUILD failed: see $OUT/kiro-stamp.log" >&2
+
 # The 50 pictures' script is the same on any machine (the dry run's fixed step): made once.
 echo "bench: fifty_pictures_script" >&2
 "$B/fifty_pictures_script" >"$OUT/fifty-script.txt" 2>"$OUT/fifty-script.log" ||
