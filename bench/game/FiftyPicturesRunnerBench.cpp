@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -110,6 +111,11 @@ int main(int argc, char** argv) {
             folder = argv[i];
     }
     const bool keep = !folder.empty();
+    std::error_code made;
+    if (keep && !std::filesystem::create_directories(folder, made) && made) {
+        std::fprintf(stderr, "cannot make %s: %s\n", folder.c_str(), made.message().c_str());
+        return 1;
+    }
     if (!keep) {
         char pattern[] = "/tmp/kiro-fifty-pictures-XXXXXX";
         if (!mkdtemp(pattern)) {

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -240,6 +241,11 @@ int main(int argc, char** argv) {
     bool keep = argc > 1;
     if (keep) {
         folder = argv[1];
+        std::error_code made;
+        if (!std::filesystem::create_directories(folder, made) && made) {
+            std::fprintf(stderr, "cannot make %s: %s\n", folder.c_str(), made.message().c_str());
+            return 1;
+        }
     } else {
         char pattern[] = "/tmp/kiro-screen-changes-XXXXXX";
         if (!mkdtemp(pattern)) {
