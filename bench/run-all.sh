@@ -1,15 +1,17 @@
 #!/bin/sh
-# Runs every benchmark at 1, 2 and 4 CPUs in one go, one program after the other, from the
-# checkout's root, and writes one table of every target (OUT/table.md, printed at the end):
+# Runs every benchmark at 1, 2 and 4 CPUs in one go from the checkout's root, and writes one
+# table of every target (OUT/table.md, printed at the end):
 #
 #   bench/run-all.sh [BUILD [OUT]]     (default build-bench and /tmp/kiro-bench-run)
 #
 # BUILD is a build with -DKIRO_BUILD_BENCH=ON (bench/README.md says how). The CPUs are the
 # first one, two and four of those this script may run on: `taskset -c 11-14
 # bench/run-all.sh ...` runs on 11, then 11-12, then 11-14 (each program pins itself, and
-# all it starts, with --cpus). Each program's output goes to OUT/cpusN/NAME.txt, its exit
+# all it starts, with --cpus), one program at a time but for the 50 pictures' memory runs
+# (see below). Each program's output goes to OUT/cpusN/NAME.txt, its exit
 # status (0 target met, 2 missed, else failed) to OUT/cpusN/status.txt, and the machine's
-# load (`uptime`) before and after each CPU count to OUT/machine.txt.
+# load (`uptime`) before and after each CPU count to OUT/machine.txt. KIRO_BENCH_FIFTY_SCRIPT=FILE
+# takes the 50 pictures' script from an earlier run of the same code instead of a dry run.
 set -u
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 # The peers' programs: a fresh machine has no xmlwf.
@@ -50,10 +52,15 @@ run() {
 KIRO_BUILD_DIR="$BUILD" "$ROOT/kiro" run --headless --seconds 0.1 >"$OUT/kiro-stamp.log" 2>&1 ||
   echo "./kiro run on $BUILD failed: see $OUT/kiro-stamp.log" >&2
 
-# The 50 pictures' script is the same on any machine (the dry run's fixed step): made once.
-echo "bench: fifty_pictures_script" >&2
-"$B/fifty_pictures_script" >"$OUT/fifty-script.txt" 2>"$OUT/fifty-script.log" ||
-  echo "fifty_pictures_script failed: see $OUT/fifty-script.log" >&2
+# The 50 pictures' script is the same on any machine (the dry run's fixed step): made once,
+# or taken from KIRO_BENCH_FIFTY_SCRIPT (a script fifty_pictures_script wrote for this code).
+if [ -n "${KIRO_BENCH_FIFTY_SCRIPT:-}" ]; then
+  cp "$KIRO_BENCH_FIFTY_SCRIPT" "$OUT/fifty-script.txt" || exit 1
+else
+  echo "bench: fifty_pictures_script" >&2
+  "$B/fifty_pictures_script" >"$OUT/fifty-script.txt" 2>"$OUT/fifty-script.log" ||
+    echo "fifty_pictures_script failed: see $OUT/fifty-script.log" >&2
+fi
 
 counts=""
 for n in 1 2 4; do
@@ -62,11 +69,21 @@ for n in 1 2 4; do
     continue
   fi
   counts="$counts $n"
-  cpus="$(first_cpus "$n")"
+done
+
+# At each count: dir, label and cpus for run(), the first n CPUs unless a list is given.
+use_cpus() {
+  n="$1"
+  cpus="${2:-$(first_cpus "$n")}"
   label="$n CPU on $cpus"
   dir="$OUT/cpus$n"
   mkdir -p "$dir"
-  : >"$dir/status.txt"
+  touch "$dir/status.txt"
+}
+
+# The timing benchmarks, one program at a time: all at 1 CPU, then at 2, then at 4.
+for n in $counts; do
+  use_cpus "$n"
   echo "uptime before $n CPU ($cpus): $(uptime)" >>"$OUT/machine.txt"
   run engine_frame_bench "$B/engine_frame_bench" --cpus "$cpus"
   run play_scene_build_bench "$B/play_scene_build_bench" --cpus "$cpus"
@@ -81,11 +98,33 @@ for n in 1 2 4; do
   run vok_http_client_bench "$B/vok_http_client_bench" --cpus "$cpus"
   run VokZipLoaderBench "$B/VokZipLoaderBench" --cpus "$cpus"
   run VokPValuePlistLoaderBench "$B/VokPValuePlistLoaderBench" --cpus "$cpus"
+  echo "uptime after $n CPU ($cpus): $(uptime)" >>"$OUT/machine.txt"
+done
+
+# The 50 pictures through the runner, whose figures are memory, not time (a run at 1 CPU
+# takes some 14 minutes): the largest count alone, then 1 and 2 CPUs side by side on CPUs
+# of their own (the first, then the next two), which only makes each slower.
+fifty() {
   mkdir -p "$dir/fifty"
   run fifty_pictures_runner_bench "$B/fifty_pictures_runner_bench" --cpus "$cpus" \
     --script "$OUT/fifty-script.txt" "$dir/fifty"
-  echo "uptime after $n CPU ($cpus): $(uptime)" >>"$OUT/machine.txt"
+}
+echo "uptime before the 50 pictures: $(uptime)" >>"$OUT/machine.txt"
+side=""
+for n in $counts; do
+  if [ "$n" = 4 ] || [ "$available" -lt 3 ]; then
+    use_cpus "$n"
+    fifty
+  else
+    side="$side $n"
+  fi
 done
+for n in $side; do
+  if [ "$n" = 1 ]; then use_cpus 1 "$(echo "$allowed" | sed -n 1p)"; else use_cpus "$n" "$(echo "$allowed" | sed -n 2,3p | paste -s -d, -)"; fi
+  fifty &
+done
+wait
+echo "uptime after the 50 pictures: $(uptime)" >>"$OUT/machine.txt"
 echo "end: $(date -u '+%Y-%m-%d %H:%M:%S UTC')" >>"$OUT/machine.txt"
 
 "$ROOT/bench/make-table.sh" "$OUT" >"$OUT/table.md"
