@@ -139,6 +139,11 @@ class ScenarioRunner {
         environment_[name] = value;
         return *this;
     }
+    // Another build of kiro-host to run in place of the build's own.
+    ScenarioRunner& host(const std::string& program) {
+        host_ = program;
+        return *this;
+    }
     // Extra command-line arguments, as given.
     ScenarioRunner& argument(const std::string& arg) {
         extra_.push_back(arg);
@@ -154,8 +159,7 @@ class ScenarioRunner {
             return result;
         }
         result.directory = result.scratch->path();
-        std::vector<std::string> args = {std::string(KIRO_BINARY_DIR) + "/java/kiro-host", "run",
-                                         "--headless"};
+        std::vector<std::string> args = {host_, "run", "--headless"};
         if (!frame_.empty()) {
             args.insert(args.end(), {"--frame", frame_});
         } else if (std::find(extra_.begin(), extra_.end(), "--frame") == extra_.end() &&
@@ -263,6 +267,7 @@ class ScenarioRunner {
         }
     }
 
+    std::string host_ = std::string(KIRO_BINARY_DIR) + "/java/kiro-host";
     std::string frame_, seconds_, scriptText_, scriptFile_, library_;
     std::map<std::string, std::string> environment_;
     std::vector<std::string> extra_;

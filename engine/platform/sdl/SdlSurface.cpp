@@ -55,16 +55,38 @@ bool startVideo(bool headless, std::string& error) {
     return true;
 }
 
-// One extra reference on the GL library (loaded by the first GL window with the
-// ES profile set), so destroying windows does not unload it.
+// One extra reference on the GL library (loaded with the ES profile set), so destroying
+// windows does not unload it.
 void pinGLDriver() {
     if (!gVideo.glPinned && SDL_GL_LoadLibrary(nullptr) == 0) gVideo.glPinned = true;
+}
+
+// The context every surface asks for; SDL picks the GL library by them when it loads it.
+void setContextAttributes() {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
 }  // namespace
 
 void SdlSurface::setWindowSystems(const std::string& drivers) {
     gWindowSystems = drivers.empty() ? kDefaultWindowSystems : drivers;
+}
+
+bool SdlSurface::startVideoEarly(bool headless) {
+    std::string ignored;
+    if (!startVideo(headless, ignored)) return false;
+    setContextAttributes();
+    pinGLDriver();
+    return gVideo.glPinned;
 }
 
 SdlSurface::~SdlSurface() {
@@ -84,17 +106,7 @@ bool SdlSurface::create(int width, int height, bool headless, const std::string&
         return false;
     }
 
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-
+    setContextAttributes();
     Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, width, height, flags);

@@ -25,6 +25,12 @@ class SdlSurface {
     // comma; the host names the one its display settings give). Default: "x11,wayland"
     // ("emscripten", the page's canvas, in the browser build).
     static void setWindowSystems(const std::string& drivers);
+    // Starts SDL's video subsystem and loads the GL driver (Mesa's EGL and its renderer, the
+    // slow part of the first create()) ahead of the first surface, as create() would start
+    // them; the first create() then only opens the window and its context. False when either
+    // failed: create() then tries again and reports why. Any one thread, but never while
+    // another thread calls into SDL; the caller orders it before the GL thread's create().
+    static bool startVideoEarly(bool headless);
     bool isCreated() const { return window_ != nullptr; }
     bool isHeadless() const { return headless_; }
     bool makeCurrent();

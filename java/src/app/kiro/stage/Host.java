@@ -7,7 +7,6 @@ import app.kiro.lib.devicebridge.http.DownloadBridge;
 import java.io.File;
 import java.io.IOException;
 import java.nio.file.Files;
-import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayDeque;
 import java.util.List;
@@ -241,9 +240,17 @@ public final class Host {
     private static boolean checkDataFolder(File folder) {
         try {
             Files.createDirectories(folder.toPath());
-            Path probe = Files.createTempFile(folder.toPath(), ".kiro-write-check", ".tmp");
-            Files.delete(probe);
-            return true;
+            // Named by the moment, not by Files.createTempFile (whose random name starts the
+            // security providers, some 20 ms before the first frame); createNewFile never
+            // takes a file another process made, and a clash takes the next moment.
+            for (int attempt = 0; attempt < 3; attempt++) {
+                File probe = new File(folder, ".kiro-write-check-" + System.nanoTime() + ".tmp");
+                if (probe.createNewFile()) {
+                    if (!probe.delete()) throw new IOException("cannot delete " + probe);
+                    return true;
+                }
+            }
+            throw new IOException("cannot make a new file in " + folder);
         } catch (IOException | RuntimeException e) {
             System.err.println("kiro: cannot write the data folder " + folder.getAbsolutePath()
                     + "; the game runs, but keeps nothing it saves (KIRO_DATA_DIR names another)");
