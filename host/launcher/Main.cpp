@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -102,10 +103,10 @@ void* runHost(void* argument) {
     auto* launch = static_cast<Launch*>(argument);
     launch->status = kiro::launcher::runJavaMain(launch->program, [launch] {
         if (launch->video->waitUntilDone(launch->headless ? 0 : kDisplayWaitSeconds)) return;
-        const char* x11 = getenv("DISPLAY");
-        const std::string display =
-            x11 && *x11 ? std::string(x11) + " (DISPLAY)"
-                        : std::string(getenv("WAYLAND_DISPLAY")) + " (WAYLAND_DISPLAY)";
+        // Named as the Java host names it (only a display that is set is ever waited for).
+        const std::string display = windowSystemOfTheDisplay() == "x11"
+                                        ? settingOr("DISPLAY", "") + " (DISPLAY)"
+                                        : settingOr("WAYLAND_DISPLAY", "") + " (WAYLAND_DISPLAY)";
         fprintf(stderr, "kiro: cannot open a window: the display %s does not answer (%d s)\n",
                 display.c_str(), kDisplayWaitSeconds);
         fflush(stderr);
@@ -143,13 +144,25 @@ int main(int argc, char** argv) {
     }
     // The serial collector: the Java side keeps a small heap, and the default collector's
     // start (its threads and regions for every core) costs the first frame some 25-35 ms.
+    // The host loads its library by design: newer JDKs warn about System.load without the
+    // native access.
     launch.program.vmOptions = {
         "-Xshare:auto",
         "-XX:+UseSerialGC",
+        "--enable-native-access=ALL-UNNAMED",
         "-Djava.library.path=" + ownLibrary.substr(0, ownLibrary.find_last_of('/')),
         "-Dkiro.library=" + library,
         "-Dkiro.apps=" + apps,
         "-Djava.class.path=" + jar};
+    // The build's class-data archive beside the jar (host/launcher/write-class-archive.sh).
+    // One that does not fit (another JDK, a newer jar) is passed over without a word.
+    const std::string archive = jar.substr(0, jar.rfind('.')) + ".jsa";
+    struct stat archiveFile;
+    if (stat(archive.c_str(), &archiveFile) == 0 && archiveFile.st_size > 0) {
+        launch.program.vmOptions.insert(
+            launch.program.vmOptions.end(),
+            {"-XX:SharedArchiveFile=" + archive, "-Xlog:cds=off", "-Xlog:cds+dynamic=off"});
+    }
     // Headless, Java2D (image resizing) needs no display and no Swing window opens: the
     // script answers dialogs and forms. In a window they are Swing dialogs on the same display.
     if (headless) launch.program.vmOptions.push_back("-Djava.awt.headless=true");

@@ -89,4 +89,31 @@ TEST(Launcher, WithoutTheBuildsJdkTheJavaOnThePathOrOneLine) {
     }
 }
 
+// Another JDK of the machine's (a newer one, say) than the build's, or empty.
+std::string anotherJdk() {
+    std::error_code ignored;
+    const fs::path ours = fs::canonical(KIRO_JAVA_HOME, ignored);
+    for (const auto& entry : fs::directory_iterator("/usr/lib/jvm", ignored)) {
+        const fs::path home = fs::canonical(entry.path(), ignored);
+        if (!home.empty() && home != ours && fs::exists(home / "lib/server/libjvm.so") &&
+            fs::exists(home / "bin/java"))
+            return home.string();
+    }
+    return "";
+}
+
+// A tree on a machine with another JDK: the build's class-data archive does not fit that VM
+// and a newer VM warns about native libraries unless told; neither may reach the user.
+TEST(Launcher, OnAnotherJdkFromThePathTheHostRunsWithoutAWord) {
+    const std::string jdk = anotherJdk();
+    if (jdk.empty()) GTEST_SKIP() << "no JDK other than the build's in /usr/lib/jvm";
+    kirotest::TempDir root("kiro-launcher-jdk");
+    ASSERT_FALSE(root.path().empty());
+    fs::create_symlink(jdk + "/bin/java", root.file("java"));
+    RunResult run = testApp().host(KIRO_NO_JDK_HOST).environment("PATH", root.path()).run();
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_FALSE(run.events("exit").empty()) << run.errors;
+    EXPECT_EQ(run.errors, "") << jdk;
+}
+
 }  // namespace
