@@ -36,10 +36,29 @@
     Module['kiroTrace'].push(JSON.parse(line));
   }
   Module['kiroBridge']['stage/Trace.emit(Ljava/lang/String;Ljava/lang/String;)V'] = emit;
-  // An event of the Java layer's own (url, dialog, form, view): members in the given order.
+  // A text as the desktop's trace writer quotes it, so both write the same lines.
+  function quote(text) {
+    return '"' + String(text).replace(/["\\\u0000-\u001f]/g, function (c) {
+      switch (c) {
+        case '"': return '\\"';
+        case '\\': return '\\\\';
+        case '\n': return '\\n';
+        case '\r': return '\\r';
+        case '\t': return '\\t';
+        default: return '\\u' + ('000' + c.charCodeAt(0).toString(16)).slice(-4);
+      }
+    }) + '"';
+  }
+  function member(value) {
+    if (Array.isArray(value)) return '[' + value.map(member).join(',') + ']';
+    return typeof value === 'number' ? String(value) : quote(value);
+  }
+  // An event of the Java layer's own (url, dialog, form, view): members in the given order,
+  // texts, numbers or lists of texts.
+  // Through the bridge's trace answer as it is then (the runner puts its own writer there).
   function traceEvent(ev, members) {
-    emit(ev, members.map(function (m) { return JSON.stringify(m[0]) + ':' + JSON.stringify(m[1]); })
-      .join(','));
+    Module['kiroBridge']['stage/Trace.emit(Ljava/lang/String;Ljava/lang/String;)V'](ev,
+      members.map(function (m) { return quote(m[0]) + ':' + member(m[1]); }).join(','));
   }
 
   var D = 'lib/devicebridge/DeviceBridge.';
