@@ -84,6 +84,16 @@ export const tests = {
       await page.getByLabel('Name').press('Enter');
       const answers = await answersSince(page, before);
       check(answers.map((a) => a.answer).join() === 'dialog,text', `order ${JSON.stringify(answers)}`);
+
+      // A dialog asked from a dialog's answer shows once, and answers.
+      const next = await answerCount(page);
+      await ask(page, 'dialog', 99, 'First', '', 'Go on', '', '');
+      await page.getByRole('button', { name: 'Go on' }).click();
+      check(await page.locator('dialog').count() === 1, 'the next dialog shows more than once');
+      await page.getByRole('dialog', { name: 'Again' }).getByRole('button', { name: 'Once more' }).click();
+      const chain = (await answersSince(page, next)).map((a) => `${a.tag}:${a.button}`);
+      check(chain.join() === '99:0,100:0', `answers ${chain}`);
+      check(await page.locator('dialog').count() === 0, 'a dialog stayed');
     });
   },
 

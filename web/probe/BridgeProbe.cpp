@@ -61,9 +61,13 @@ class BridgeProbe : public stage::Ref,
         return *probe;
     }
 
+    // Tag 99 asks for the next dialog (tag 100) from its answer, as apps do.
     void dialogButtonCallback(int tag, int button) override {
         report("dialog",
                "\"tag\":" + std::to_string(tag) + ",\"button\":" + std::to_string(button));
+        if (tag == 99)
+            VokLib::VokDeviceBridgeEngine::sharedEngine()->showDialogWithTarget(
+                this, 100, "Again", "", "Once more", "", "");
     }
     void inputformCallbackText(int id, bool ok, std::string value) override {
         report("text", "\"id\":" + std::to_string(id) + ",\"ok\":" + (ok ? "true" : "false") +

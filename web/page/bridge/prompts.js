@@ -67,7 +67,7 @@
     return e;
   }
 
-  // A prompt: kind, build(dialog, finish) fills the dialog and returns what takes the focus,
+  // A prompt: kind, build(dialog, prompt) fills the dialog and returns what takes the focus,
   // and cancel(), the answer when it is closed without one (Escape).
   function ask(prompt) {
     queue.push(prompt);
@@ -75,6 +75,8 @@
   }
 
   function open(prompt) {
+    // An answer may ask for the next prompt, which then opened already.
+    if (prompt.dialog) return;
     style();
     var dialog = element('dialog', { 'class': 'kiro-prompt', 'data-kind': prompt.kind });
     var id = 'kiro-prompt-' + (++serial);
