@@ -31,10 +31,16 @@ counts="$(for d in "$OUT"/cpus*; do [ -d "$d" ] && basename "$d" | sed 's/^cpus/
       for (r = 1; r <= rows; r++) {
         what = order[r]
         if (what in mixed) {
-          text = ""
-          for (c = 1; c <= k; c++)
-            if ((what, cols[c]) in limit)
-              text = text (text == "" ? "" : "; ") limit[what, cols[c]] " (" cols[c] ")"
+          # Each limit once, with the CPU counts it holds for: "<= 33 ms (1 CPU); <= 16.7 ms (2, 4)".
+          text = ""; split("", listed)
+          for (c = 1; c <= k; c++) {
+            if (!((what, cols[c]) in limit) || (limit[what, cols[c]] in listed)) continue
+            l = limit[what, cols[c]]; listed[l] = 1; at = ""
+            for (d = c; d <= k; d++)
+              if ((what, cols[d]) in limit && limit[what, cols[d]] == l)
+                at = at (at == "" ? "" : ", ") cols[d]
+            text = text (text == "" ? "" : "; ") l " (" at (at == "1" ? " CPU" : " CPUs") ")"
+          }
         } else {
           text = limits[what, "limit"]
         }
