@@ -100,12 +100,29 @@ target_link_options(kiro_web PRIVATE ${KIRO_WEB_LINK})
 set_property(TARGET kiro_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/pre.js
   ${CMAKE_SOURCE_DIR}/web/page/bridge.js ${KIRO_WEB_BRIDGE_JS})
 
-# The page itself and the font's licence beside it.
-add_custom_command(TARGET kiro_web POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/page/index.html
-    ${CMAKE_BINARY_DIR}/page/index.html
+# The page itself, the installable app's manifest, icons and the page's part of it, the
+# font's licence; then the service worker, stamped with the list of the folder's files
+# (tools/web/stamp-page.mjs), last, since it hashes all the others.
+find_program(KIRO_NODE NAMES node nodejs REQUIRED)
+set(KIRO_PAGE_FILES index.html install.js manifest.webmanifest icons/icon-192.png
+  icons/icon-512.png)
+set(KIRO_PAGE_COPIES)
+foreach(file ${KIRO_PAGE_FILES})
+  list(APPEND KIRO_PAGE_COPIES COMMAND ${CMAKE_COMMAND} -E copy
+    ${CMAKE_SOURCE_DIR}/web/page/${file} ${CMAKE_BINARY_DIR}/page/${file})
+endforeach()
+list(TRANSFORM KIRO_PAGE_FILES PREPEND ${CMAKE_SOURCE_DIR}/web/page/)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page/sw.js
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/page/icons
+  ${KIRO_PAGE_COPIES}
   COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-liberation2/copyright
-    ${CMAKE_BINARY_DIR}/page/font-licence.txt)
+    ${CMAKE_BINARY_DIR}/page/font-licence.txt
+  COMMAND ${KIRO_NODE} ${CMAKE_SOURCE_DIR}/tools/web/stamp-page.mjs ${CMAKE_BINARY_DIR}/page
+    ${CMAKE_SOURCE_DIR}/web/page/sw.js
+  DEPENDS kiro_web ${KIRO_PAGE_FILES} ${CMAKE_SOURCE_DIR}/web/page/sw.js
+    ${CMAKE_SOURCE_DIR}/tools/web/stamp-page.mjs
+  COMMENT "Stamping the page for its service worker" VERBATIM)
+add_custom_target(kiro_web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/page/sw.js)
 
 # The browser tests' page (tools/web/web.sh test builds it, nothing else does): the page
 # with the bridge's probe (web/probe/), which asks what an app can ask of the platform.
@@ -122,4 +139,4 @@ set_property(TARGET kiro_web_probe APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/web/page/pre.js ${CMAKE_SOURCE_DIR}/web/page/bridge.js ${KIRO_WEB_BRIDGE_JS})
 add_custom_command(TARGET kiro_web_probe POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/page/index.html
-    ${CMAKE_BINARY_DIR}/probe/index.html)
+    ${CMAKE_SOURCE_DIR}/web/page/install.js ${CMAKE_BINARY_DIR}/probe/)

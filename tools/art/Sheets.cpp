@@ -405,6 +405,18 @@ void checkBox(Painter& p, bool ticked, bool pressed) {
     }
 }
 
+// The app's icon: the title's bird on a sky tile, opaque, filling a square of `side` points
+// (the desktop window's is 64; the web app's are drawn the same at their own sizes).
+void appIcon(Painter& p, double side) {
+    cairo_save(p.cr());
+    cairo_scale(p.cr(), side / 64, side / 64);
+    p.verticalGradient(0, 0, 64, 64, hex(0x9fdcff), hex(0xfff3e0));
+    cairo_translate(p.cr(), 32 - 160 * 0.4, 34 - 108 * 0.4);
+    cairo_scale(p.cr(), 0.4, 0.4);
+    character(p, 0, false);
+    cairo_restore(p.cr());
+}
+
 }  // namespace
 
 bool writeTitleSheets(const std::string& dir) {
@@ -426,14 +438,8 @@ bool writeTitleSheets(const std::string& dir) {
         if (!save(p, dir + "/kiro_tc_title.png")) return false;
     }
     {
-        // The desktop window's icon: the title's bird on a sky tile, opaque.
         Painter p(64, 64);
-        p.verticalGradient(0, 0, 64, 64, hex(0x9fdcff), hex(0xfff3e0));
-        cairo_save(p.cr());
-        cairo_translate(p.cr(), 32 - 160 * 0.4, 34 - 108 * 0.4);
-        cairo_scale(p.cr(), 0.4, 0.4);
-        character(p, 0, false);
-        cairo_restore(p.cr());
+        appIcon(p, 64);
         if (!save(p, dir + "/kiro_icon.png")) return false;
     }
     {
@@ -774,6 +780,16 @@ bool writeNewsImages(const std::string& dir) {
         closeButton(p, 0, 0, 36, pressed);
         if (!save(p, dir + (pressed ? "/orvel_btn_close_on.png" : "/orvel_btn_close.png")))
             return false;
+    }
+    return true;
+}
+
+bool writeWebIcons(const std::string& dir) {
+    // The sizes browsers ask an installable web app for (home screen, splash).
+    for (int pixels : {192, 512}) {
+        Painter p(pixels / 2.0, pixels / 2.0);
+        appIcon(p, pixels / 2.0);
+        if (!save(p, dir + "/icon-" + std::to_string(pixels) + ".png")) return false;
     }
     return true;
 }

@@ -13,3 +13,6 @@ bool writeSplashImages(const std::string& resourceDir);
 bool writeNewsImages(const std::string& newsImageDir);
 // The three thumbnail sheets, made from the finished pictures.
 bool writeThumbnailSheets(const std::string& imageDir);
+// The installable web page's icons, icon-192.png and icon-512.png: the desktop window's icon
+// drawn at those sizes.
+bool writeWebIcons(const std::string& dir);

@@ -6,6 +6,7 @@
 //   kiro_art contact-sheet <out.png>       all 50 outline and finished pictures side by side
 //   kiro_art review-sheets <dir>           the same at one pixel per point, four pictures a
 //                                          sheet (review-01.png ...), numbers readable
+//   kiro_art web-icons <dir>               the browser page's app icons (web/page/icons)
 
 #include <sys/stat.h>
 
@@ -106,7 +107,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: kiro_art resources <Resources dir>\n"
                  "       kiro_art contact-sheet <out.png>\n"
-                 "       kiro_art review-sheets <dir>\n");
+                 "       kiro_art review-sheets <dir>\n"
+                 "       kiro_art web-icons <dir>\n");
     return 2;
 }
 
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
     const std::string what = argv[1], where = argv[2];
     if (what == "contact-sheet") return writeContactSheet(where) ? 0 : 1;
     if (what == "review-sheets") return writeReviewSheets(where) ? 0 : 1;
+    if (what == "web-icons") return makeDirs(where) && writeWebIcons(where) ? 0 : 1;
     if (what != "resources") return usage();
 
     const std::string images = where + "/Kiro/images";

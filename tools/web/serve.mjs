@@ -12,7 +12,8 @@ const port = Number(process.argv[3] || 0);
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-  '.txt': 'text/plain; charset=utf-8', '.png': 'image/png',
+  '.txt': 'text/plain; charset=utf-8', '.png': 'image/png', '.mp3': 'audio/mpeg',
+  '.json': 'application/json', '.webmanifest': 'application/manifest+json',
 };
 
 const server = createServer((request, response) => {

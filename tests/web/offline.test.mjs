@@ -1,0 +1,220 @@
+// The installed app (web/page/sw.js, install.js): after one visit the game starts and plays
+// with the network gone; a new build takes over at the next start, never during a game; a
+// static server that sends no special headers serves a page that runs; a damaged, missing
+// or evicted cache is filled again from the server.
+import { spawn, execFileSync } from 'node:child_process';
+import { cpSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import {
+  BUTTONS_READY, LIMIT_MS, openBrowser, pagePoint, serve, trace, waitForClock, waitForScene,
+} from './support.mjs';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+
+// Lv1 on the title, then the jellyfish (item 2, ten dots) on the menu; its dots in order
+// (design points), tapped 0.9 s apart from 6 s after the play scene enters (its touches
+// count from 5.5 s).
+const LEVEL_1 = [73, 108];
+const JELLYFISH = [86, 156];
+const JELLYFISH_DOTS = [[65, 240], [78, 298], [113, 340], [160, 355], [208, 340], [242, 298],
+  [255, 240], [223, 218], [160, 232], [97, 218]];
+
+async function tapAt(page, t, [x, y]) {
+  await waitForClock(page, t);
+  const at = await pagePoint(page, x, y);
+  await page.mouse.click(at.x, at.y);
+}
+
+async function effectAfter(page, name, after) {
+  await page.waitForFunction(([n, a]) => Module.kiroTrace.some((e) => e.ev === 'effect' &&
+    e.path.endsWith(n) && e.t > a), [name, after], { timeout: LIMIT_MS, polling: 50 });
+}
+
+// From the title through a whole picture: every dot tapped on the page, the finished
+// picture's sound read from the trace.
+async function playAPicture(page) {
+  const title = await waitForScene(page, 'KiroTitleCreditLayer');
+  await tapAt(page, title.t + BUTTONS_READY, LEVEL_1);
+  const menu = await waitForScene(page, 'KiroMenuLayer', title.t);
+  await tapAt(page, menu.t + 1.5, JELLYFISH);
+  const play = await waitForScene(page, 'KiroMainLayer', menu.t);
+  let t = play.t + 6.0;
+  for (const dot of JELLYFISH_DOTS) {
+    await tapAt(page, t, dot);
+    t += 0.9;
+  }
+  await effectAfter(page, 'kiro_ma_showimage.mp3', play.t);
+}
+
+// The page folder copied into the scratch folder, so that a test may change it or stop its
+// server.
+function copyOfPage(pageDir, scratch) {
+  const site = join(scratch, 'site');
+  cpSync(pageDir, site, { recursive: true });
+  return site;
+}
+
+// The same page as another build: a changed page and its worker stamped again, as the build
+// would.
+function restampAsNewBuild(site) {
+  const index = join(site, 'index.html');
+  writeFileSync(index, readFileSync(index, 'utf8').replace('<head>',
+    '<head>\n<script>window.kiroTestBuild = "new";</script>'));
+  execFileSync(process.execPath, [join(root, 'tools/web/stamp-page.mjs'), site,
+    join(root, 'web/page/sw.js')], { stdio: 'ignore' });
+}
+
+async function controlled(page) {
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
+    { timeout: LIMIT_MS, polling: 50 });
+}
+
+async function cachedBuilds(page) {
+  return page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('kiro-')));
+}
+
+function pythonServer(dir) {
+  return new Promise((done, failed) => {
+    const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+      '--directory', dir], { stdio: ['ignore', 'pipe', 'ignore'] });
+    server.stdout.on('data', (line) => {
+      const port = /port (\d+)/.exec(String(line));
+      if (port) done({ server, url: `http://127.0.0.1:${port[1]}/` });
+    });
+    server.once('exit', (code) => failed(new Error(`python's server ended (${code})`)));
+  });
+}
+
+async function withPage(scratch, body, options = {}) {
+  const browser = await openBrowser(scratch, options);
+  const page = browser.pages()[0] || await browser.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  try {
+    await body(page, browser);
+  } catch (e) {
+    e.message += `\npage console:\n${log.join('\n')}`;
+    throw e;
+  } finally {
+    await browser.close();
+  }
+}
+
+export const tests = {
+  async 'after one visit the game starts and plays a whole picture offline'(url, scratch, pageDir) {
+    const site = copyOfPage(pageDir, scratch);
+    const online = await serve(site);
+    await withPage(scratch, async (page, browser) => {
+      await page.goto(online.url);
+      await waitForScene(page, 'KiroTitleCreditLayer');
+      await controlled(page);
+      // No server and no network: everything comes from the worker's cache.
+      online.server.kill();
+      await browser.setOffline(true);
+      await page.reload();
+      await playAPicture(page);
+      if (!(await page.evaluate(() => self.crossOriginIsolated))) throw new Error('not isolated');
+    });
+  },
+
+  async 'a new build waits for the game in progress and runs at the next start'(url, scratch,
+    pageDir) {
+    const site = copyOfPage(pageDir, scratch);
+    const { server, url: siteUrl } = await serve(site);
+    try {
+      await withPage(scratch, async (page) => {
+        await page.goto(siteUrl);
+        await waitForScene(page, 'KiroTitleCreditLayer');
+        await controlled(page);
+        const first = await cachedBuilds(page);
+        restampAsNewBuild(site);
+        await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+        await page.waitForFunction(async () =>
+          (await navigator.serviceWorker.getRegistration()).waiting !== null, null,
+        { timeout: LIMIT_MS, polling: 100 });
+        // The game goes on to the end of a picture in the build it started with.
+        await playAPicture(page);
+        if (await page.evaluate(() => window.kiroTestBuild)) throw new Error('new page mid-game');
+        if (!(await page.evaluate(async () =>
+          (await navigator.serviceWorker.getRegistration()).waiting))) {
+          throw new Error('the new build took over during the game');
+        }
+        // The next start runs the new build, and only its cache is kept.
+        await page.reload();
+        await page.waitForFunction(() => window.kiroTestBuild === 'new', null,
+          { timeout: LIMIT_MS, polling: 50 });
+        await waitForScene(page, 'KiroTitleCreditLayer');
+        const now = await cachedBuilds(page);
+        if (now.length !== 1 || now[0] === first[0]) {
+          throw new Error(`caches ${first} before, ${now} after`);
+        }
+      });
+    } finally {
+      server.kill();
+    }
+  },
+
+  async 'a static server that sends no special headers serves a page that runs'(url, scratch,
+    pageDir) {
+    const { server, url: siteUrl } = await pythonServer(copyOfPage(pageDir, scratch));
+    try {
+      await withPage(scratch, async (page) => {
+        await page.goto(siteUrl);
+        await waitForScene(page, 'KiroTitleCreditLayer');
+        if (!(await page.evaluate(() => self.crossOriginIsolated))) throw new Error('not isolated');
+      });
+    } finally {
+      server.kill();
+    }
+  },
+
+  async 'a damaged, missing or evicted cache is filled again from the server'(url, scratch,
+    pageDir) {
+    const site = copyOfPage(pageDir, scratch);
+    const { server, url: siteUrl } = await serve(site);
+    const damages = {
+      'a corrupt wasm': async (name) => {
+        const cache = await caches.open(name);
+        await cache.put(new URL('kiro.wasm', location.href).href,
+          new Response(new Uint8Array(1000), { headers: { 'Content-Type': 'application/wasm' } }));
+      },
+      'a missing data package': async (name) => {
+        await (await caches.open(name)).delete(new URL('kiro.data', location.href).href);
+      },
+      'the whole cache evicted': async (name) => { await caches.delete(name); },
+    };
+    try {
+      await withPage(scratch, async (page) => {
+        await page.goto(siteUrl);
+        await waitForScene(page, 'KiroTitleCreditLayer');
+        await controlled(page);
+        const [name] = await cachedBuilds(page);
+        for (const [what, damage] of Object.entries(damages)) {
+          await page.evaluate(`(${damage})(${JSON.stringify(name)})`);
+          await page.reload();
+          try {
+            await waitForScene(page, 'KiroTitleCreditLayer');
+          } catch (e) {
+            e.message = `after ${what}: ${e.message}`;
+            throw e;
+          }
+          // The file is cached again, intact.
+          const sizes = await page.evaluate(async (n) => {
+            const cache = await caches.open(n);
+            const size = async (f) => {
+              const hit = await cache.match(new URL(f, location.href).href);
+              return hit ? (await hit.arrayBuffer()).byteLength : -1;
+            };
+            return [await size('kiro.wasm'), await size('kiro.data')];
+          }, name);
+          const want = ['kiro.wasm', 'kiro.data'].map((f) => readFileSync(join(site, f)).length);
+          if (sizes.join() !== want.join()) throw new Error(`after ${what}: cached ${sizes}`);
+        }
+      });
+    } finally {
+      server.kill();
+    }
+  },
+};
