@@ -83,6 +83,19 @@ set(KIRO_WEB_BRIDGE_PARTS)
 foreach(part ${KIRO_WEB_BRIDGE_JS})
   list(APPEND KIRO_WEB_BRIDGE_PARTS "SHELL:--pre-js ${part}")
 endforeach()
+# A light first load: kiro.data holds what the splash, title and menu need; the 50 pictures
+# and the play screen's images and sounds are files of their own in page/Resources, which
+# the page fetches after its first frame and whenever the game reads one sooner
+# (web/page/assets.js).
+set(KIRO_WEB_LATER Kiro/images/kiro_[0-9][0-9]_[12].png Kiro/images/kiro_ma_*.png
+  Kiro/sounds/kiro_ma_*.mp3)
+set(KIRO_WEB_LATER_EXCLUDES)
+set(KIRO_WEB_LATER_FILES)
+foreach(pattern ${KIRO_WEB_LATER})
+  list(APPEND KIRO_WEB_LATER_EXCLUDES "SHELL:--exclude-file '*/Resources/${pattern}'")
+  file(GLOB matched CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Resources/${pattern})
+  list(APPEND KIRO_WEB_LATER_FILES ${matched})
+endforeach()
 set(KIRO_WEB_LINK
   ${KIRO_WEB_THREADS} -sPTHREAD_POOL_SIZE=8 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=268435456
   -sFETCH=1 -lidbfs.js -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
@@ -94,11 +107,19 @@ set(KIRO_WEB_LINK
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/pre.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/bridge.js"
   ${KIRO_WEB_BRIDGE_PARTS}
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/assets.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Resources@/Resources"
+  ${KIRO_WEB_LATER_EXCLUDES}
   "SHELL:--preload-file ${KIRO_WEB_FONT}@/fonts/LiberationSans-Regular.ttf")
 target_link_options(kiro_web PRIVATE ${KIRO_WEB_LINK})
 set_property(TARGET kiro_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/pre.js
-  ${CMAKE_SOURCE_DIR}/web/page/bridge.js ${KIRO_WEB_BRIDGE_JS})
+  ${CMAKE_SOURCE_DIR}/web/page/bridge.js ${KIRO_WEB_BRIDGE_JS}
+  ${CMAKE_SOURCE_DIR}/web/page/assets.js)
+# The pages for app developers and for the tests of the bridge take all of Resources in their
+# data package, as the game's page did before the light first load.
+set(KIRO_WEB_FULL_LINK ${KIRO_WEB_LINK})
+list(REMOVE_ITEM KIRO_WEB_FULL_LINK "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/assets.js"
+  ${KIRO_WEB_LATER_EXCLUDES})
 
 # The page itself, the installable app's manifest, icons and the page's part of it, the
 # font's licence; then the service worker, stamped with the list of the folder's files
@@ -112,14 +133,21 @@ foreach(file ${KIRO_PAGE_FILES})
     ${CMAKE_SOURCE_DIR}/web/page/${file} ${CMAKE_BINARY_DIR}/page/${file})
 endforeach()
 list(TRANSFORM KIRO_PAGE_FILES PREPEND ${CMAKE_SOURCE_DIR}/web/page/)
+foreach(file ${KIRO_WEB_LATER_FILES})
+  file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${file})
+  list(APPEND KIRO_PAGE_COPIES COMMAND ${CMAKE_COMMAND} -E copy ${file}
+    ${CMAKE_BINARY_DIR}/page/${name})
+endforeach()
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page/sw.js
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/page/Resources
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/page/icons
+    ${CMAKE_BINARY_DIR}/page/Resources/Kiro/images ${CMAKE_BINARY_DIR}/page/Resources/Kiro/sounds
   ${KIRO_PAGE_COPIES}
   COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-liberation2/copyright
     ${CMAKE_BINARY_DIR}/page/font-licence.txt
   COMMAND ${KIRO_NODE} ${CMAKE_SOURCE_DIR}/tools/web/stamp-page.mjs ${CMAKE_BINARY_DIR}/page
     ${CMAKE_SOURCE_DIR}/web/page/sw.js
-  DEPENDS kiro_web ${KIRO_PAGE_FILES} ${CMAKE_SOURCE_DIR}/web/page/sw.js
+  DEPENDS kiro_web ${KIRO_PAGE_FILES} ${KIRO_WEB_LATER_FILES} ${CMAKE_SOURCE_DIR}/web/page/sw.js
     ${CMAKE_SOURCE_DIR}/tools/web/stamp-page.mjs
   COMMENT "Stamping the page for its service worker" VERBATIM)
 add_custom_target(kiro_web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/page/sw.js)
@@ -134,7 +162,7 @@ target_include_directories(kiro_web_probe PRIVATE ${CMAKE_SOURCE_DIR} ${KIRO_WEB
 target_link_libraries(kiro_web_probe PRIVATE
   -Wl,--whole-archive kiro_shell kiro_game kiro_shell_core kiro_framework stage
   -Wl,--no-whole-archive kiro_web_curl ${KIRO_WEB_LIBS})
-target_link_options(kiro_web_probe PRIVATE ${KIRO_WEB_LINK})
+target_link_options(kiro_web_probe PRIVATE ${KIRO_WEB_FULL_LINK})
 set_property(TARGET kiro_web_probe APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/web/page/pre.js ${CMAKE_SOURCE_DIR}/web/page/bridge.js ${KIRO_WEB_BRIDGE_JS})
 add_custom_command(TARGET kiro_web_probe POST_BUILD

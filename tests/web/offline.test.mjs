@@ -1,9 +1,12 @@
 // The installed app (web/page/sw.js, install.js): after one visit the game starts and plays
 // with the network gone; a new build takes over at the next start, never during a game; a
 // static server that sends no special headers serves a page that runs; a damaged, missing
-// or evicted cache is filled again from the server.
+// or evicted cache is filled again from the server. The light first load (assets.js): the
+// pictures and the play screen's files come after the first frame, or when the game reads
+// them; one the server lacks, or a connection that drops, leaves the rest playing, and the
+// page fetches again what it lacks.
 import { spawn, execFileSync } from 'node:child_process';
-import { cpSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -13,9 +16,9 @@ import {
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 
-// Lv1 on the title, then the jellyfish (item 2, ten dots) on the menu; its dots in order
-// (design points), tapped 0.9 s apart from 6 s after the play scene enters (its touches
-// count from 5.5 s).
+// Lv1 on the title, then the jellyfish (item code 2, kiro_03_*.png, ten dots) on the menu;
+// its dots in order (design points), tapped 0.9 s apart from 6 s after the play scene enters
+// (its touches count from 5.5 s).
 const LEVEL_1 = [73, 108];
 const JELLYFISH = [86, 156];
 const JELLYFISH_DOTS = [[65, 240], [78, 298], [113, 340], [160, 355], [208, 340], [242, 298],
@@ -66,6 +69,23 @@ function restampAsNewBuild(site) {
     join(root, 'web/page/sw.js')], { stdio: 'ignore' });
 }
 
+async function assets(page) {
+  return page.evaluate(() => Module.kiroAssets);
+}
+
+async function allAssetsLoaded(page) {
+  await page.waitForFunction(() => Module.kiroAssets.listed &&
+    Module.kiroAssets.loaded === Module.kiroAssets.total, null,
+  { timeout: LIMIT_MS, polling: 100 });
+}
+
+// The page's requests made before its first frame, by name relative to the page.
+async function requestsBeforeFirstFrame(page) {
+  return page.evaluate(() => performance.getEntriesByType('resource')
+    .filter((e) => e.startTime < Module.kiroAssets.firstFrameAt)
+    .map((e) => new URL(e.name).pathname.replace(/^\//, '')));
+}
+
 async function controlled(page) {
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
     { timeout: LIMIT_MS, polling: 50 });
@@ -95,7 +115,7 @@ async function withPage(scratch, body, options = {}) {
   try {
     await body(page, browser);
   } catch (e) {
-    e.message += `\npage console:\n${log.join('\n')}`;
+    e.stack = `${e.stack}\npage console:\n${log.join('\n')}`;
     throw e;
   } finally {
     await browser.close();
@@ -110,13 +130,73 @@ export const tests = {
       await page.goto(online.url);
       await waitForScene(page, 'KiroTitleCreditLayer');
       await controlled(page);
+      await allAssetsLoaded(page);
+      const early = (await requestsBeforeFirstFrame(page)).filter((p) => p.startsWith('Resources/'));
+      if (early.length) throw new Error(`before the first frame: ${early.join(' ')}`);
       // No server and no network: everything comes from the worker's cache.
       online.server.kill();
       await browser.setOffline(true);
       await page.reload();
       await playAPicture(page);
       if (!(await page.evaluate(() => self.crossOriginIsolated))) throw new Error('not isolated');
+      await allAssetsLoaded(page);
     });
+  },
+
+  async 'a picture opened before its files arrived is read as it opens'(url, scratch) {
+    // Without the worker, so that the page's own requests can be held: the background
+    // fetches of the jellyfish's two pictures never end; the game's read of them does.
+    await withPage(scratch, async (page) => {
+      const held = [];
+      await page.route(/Resources\/Kiro\/images\/kiro_03_[12]\.png$/, (route) => {
+        if (route.request().resourceType() === 'fetch') held.push(route);
+        else route.continue();
+      });
+      await page.goto(url);
+      await playAPicture(page);
+      const status = await assets(page);
+      const wanted = ['1', '2'].map((k) => `Resources/Kiro/images/kiro_03_${k}.png`);
+      if (status.onDemand.sort().join() !== wanted.join() || held.length !== 2) {
+        throw new Error(`read on demand: ${status.onDemand}; held ${held.length}`);
+      }
+      await page.unrouteAll({ behavior: 'ignoreErrors' });
+    }, { serviceWorkers: 'block' });
+  },
+
+  async 'a picture the server lacks, or a dropped connection, leaves the rest playing'(url,
+    scratch, pageDir) {
+    const site = copyOfPage(pageDir, scratch);
+    const lacking = ['Resources/Kiro/images/kiro_05_1.png', 'Resources/Kiro/images/kiro_05_2.png'];
+    for (const file of lacking) rmSync(join(site, file));
+    const { server, url: siteUrl } = await serve(site);
+    try {
+      await withPage(scratch, async (page) => {
+        // The connection drops for every other background fetch of the play screen's files.
+        let dropped = 0;
+        await page.route(/Resources\/Kiro\/sounds\/kiro_ma_/, (route) => {
+          if (route.request().resourceType() === 'fetch' && dropped++ % 2 === 0) {
+            route.abort('internetdisconnected');
+          } else {
+            route.continue();
+          }
+        });
+        await page.goto(siteUrl);
+        await playAPicture(page);
+        // Only those two are given up for now (a dropped sound may still wait for its retry).
+        const failed = Object.keys((await assets(page)).failed);
+        if (!lacking.every((f) => failed.includes(f)) ||
+          !failed.every((f) => lacking.includes(f) || /kiro_ma_/.test(f)) || !dropped) {
+          throw new Error(`failed: ${failed}; dropped ${dropped}`);
+        }
+        if (await page.isVisible('#message')) throw new Error('a message for one picture');
+        // The server has them again and the browser is back online: the page fetches them.
+        for (const file of lacking) cpSync(join(pageDir, file), join(site, file));
+        await page.evaluate(() => window.dispatchEvent(new Event('online')));
+        await allAssetsLoaded(page);
+      }, { serviceWorkers: 'block' });
+    } finally {
+      server.kill();
+    }
   },
 
   async 'a new build waits for the game in progress and runs at the next start'(url, scratch,

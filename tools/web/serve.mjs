@@ -5,7 +5,7 @@
 // usage: node serve.mjs DIR [PORT]      (PORT 0: any free one; prints the address)
 import { createServer } from 'node:http';
 import { createReadStream, statSync } from 'node:fs';
-import { extname, join, normalize, resolve } from 'node:path';
+import { extname, join, normalize, resolve, sep } from 'node:path';
 
 const root = resolve(process.argv[2] || '.');
 const port = Number(process.argv[3] || 0);
@@ -17,8 +17,15 @@ const types = {
 };
 
 const server = createServer((request, response) => {
-  const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-  let file = normalize(join(root, path === '/' ? 'index.html' : path));
+  let path = null;
+  try {
+    path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+  } catch {
+    response.writeHead(400, { 'Content-Type': 'text/plain' });
+    response.end('bad request\n');
+    return;
+  }
+  const file = normalize(join(root, path === '/' ? 'index.html' : path));
   const headers = {
     'Cross-Origin-Opener-Policy': 'same-origin',
     'Cross-Origin-Embedder-Policy': 'require-corp',
@@ -26,7 +33,7 @@ const server = createServer((request, response) => {
   };
   let size = -1;
   try {
-    if (file.startsWith(root)) size = statSync(file).isFile() ? statSync(file).size : -1;
+    if (file.startsWith(root + sep)) size = statSync(file).isFile() ? statSync(file).size : -1;
   } catch { size = -1; }
   if (size < 0) {
     response.writeHead(404, { ...headers, 'Content-Type': 'text/plain' });

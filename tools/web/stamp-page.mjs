@@ -1,8 +1,8 @@
-// Stamps a built page folder for its service worker: lists every file of the folder with
-// its size and SHA-256, marks the ones the page needs to start (all but those under
-// Resources/, which the page fetches after its first frame), and writes the folder's sw.js
-// from the template with that list and a version made from it. A changed file gives a
-// changed sw.js, which is how browsers learn of a new build.
+// Stamps a built page folder: lists the files the page fetches after its first frame (those
+// under Resources/) in the folder's assets.json, then every file of the folder with its size
+// and SHA-256, marking the ones the page needs to start (all but those under Resources/),
+// and writes the folder's sw.js from the template with that list and a version made from it.
+// A changed file gives a changed sw.js, which is how browsers learn of a new build.
 // usage: node stamp-page.mjs PAGE_DIR SW_TEMPLATE
 import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -20,6 +20,18 @@ function filesUnder(folder) {
     return entry.isDirectory() ? filesUnder(path) : [path];
   });
 }
+
+// What the page fetches after its first frame: the files under Resources/, listed for the
+// page (web/page/assets.js) in assets.json, which it fetches before the game starts.
+const later = [];
+for (const path of filesUnder(dir).sort()) {
+  const name = relative(dir, path).split(sep).join('/');
+  if (!name.startsWith('Resources/')) continue;
+  const bytes = readFileSync(path);
+  later.push({ path: name, size: bytes.length,
+    sha256: createHash('sha256').update(bytes).digest('hex') });
+}
+writeFileSync(join(dir, 'assets.json'), `${JSON.stringify({ files: later }, null, 1)}\n`);
 
 const files = {};
 for (const path of filesUnder(dir).sort()) {

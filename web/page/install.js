@@ -5,12 +5,33 @@
 // - A page served without cross-origin isolation (a static server that sends no special
 //   headers) is loaded once more through the worker, whose answers carry them.
 // - A new build that installed during an earlier visit takes over now, before the game
-//   starts, unless another page of the game is open (that one keeps its build).
+//   starts, unless another page of the game is running (that one keeps its build): running
+//   pages answer on a broadcast channel, and a page that is being unloaded (this tab's
+//   previous page, on a reload) cannot.
 // Without service workers, or when the worker cannot install, the page starts as it is.
 // Called by index.html: kiroBeforeStart(run, notIsolated) calls run() once the page may load
 // the game, or notIsolated() when it cannot run threads.
 function kiroBeforeStart(run, notIsolated) {
   var RELOADED = 'kiro-isolation-reload';
+  var PAGES = 'kiro-pages';
+  // How long a starting page listens for a running one: a running page answers at once
+  // unless its main thread is busy that long, and then it may find its build replaced for the
+  // files it has not loaded yet.
+  var ANSWER_MS = 300;
+  function answerAsRunning() {
+    if (!self.BroadcastChannel) return;
+    var channel = new BroadcastChannel(PAGES);
+    channel.onmessage = function (e) {
+      if (e.data === 'anyone running?') channel.postMessage('running');
+    };
+  }
+  function anotherPageRunning(then) {
+    if (!self.BroadcastChannel) { then(false); return; }
+    var channel = new BroadcastChannel(PAGES), heard = false;
+    channel.onmessage = function (e) { if (e.data === 'running') heard = true; };
+    channel.postMessage('anyone running?');
+    setTimeout(function () { channel.close(); then(heard); }, ANSWER_MS);
+  }
   function remembered() {
     try { return sessionStorage.getItem(RELOADED) === '1'; } catch (e) { return true; }
   }
@@ -26,6 +47,7 @@ function kiroBeforeStart(run, notIsolated) {
     if (self.crossOriginIsolated) {
       remember(false);
       run();
+      answerAsRunning();
       return;
     }
     // Once the worker answers this page, loading it again gives the headers.
@@ -40,14 +62,15 @@ function kiroBeforeStart(run, notIsolated) {
   var workers = navigator.serviceWorker;
 
   function takeOver(waiting) {
-    workers.addEventListener('controllerchange', function () { location.reload(); });
-    workers.addEventListener('message', function (e) {
-      if (e.data && e.data.kiro === 'staying') go();
+    anotherPageRunning(function (running) {
+      if (running) { go(); return; }
+      workers.addEventListener('controllerchange', function () { location.reload(); });
+      waiting.postMessage({ kiro: 'take-over' });
     });
-    waiting.postMessage({ kiro: 'take-over' });
   }
 
   workers.register('sw.js').then(function (registration) {
+    if (!registration) { go(); return; }  // registration refused without an error
     if (workers.controller && registration.waiting) { takeOver(registration.waiting); return; }
     if (workers.controller) { go(); return; }
     var installing = registration.installing || registration.waiting;

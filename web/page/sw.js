@@ -7,8 +7,8 @@
 // - The files the page needs to start are cached when the worker installs (copied from an
 //   older build's cache where they are unchanged, else from the network); the rest (the
 //   pictures and the play screen's sounds) are cached as the page fetches them.
-// - A new build installs beside the running one and waits: the page asks it to take over
-//   only when it starts and is the only page of the game open (install.js), so a game in
+// - A new build installs beside the running one and waits: a page asks it to take over
+//   only when it starts and no other page of the game is running (install.js), so a game in
 //   progress never changes build under it.
 // - Every answer carries the cross-origin isolation headers the page's threads need, so the
 //   page runs from a static server that sends none.
@@ -136,16 +136,10 @@ self.addEventListener('activate', (event) => {
   })());
 });
 
-// A starting page asks a waiting build to take over; it does when no other page of the
-// game is open (one in the middle of a game keeps the build it started with).
+// A starting page asks a waiting build to take over once it found no other page of the game
+// running (install.js): one in the middle of a game keeps the build it started with.
 self.addEventListener('message', (event) => {
-  if (!event.data || event.data.kiro !== 'take-over') return;
-  event.waitUntil((async () => {
-    const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
-    const alone = pages.every((page) => page.id === event.source.id);
-    if (alone) await self.skipWaiting();
-    event.source.postMessage({ kiro: alone ? 'taking-over' : 'staying' });
-  })());
+  if (event.data && event.data.kiro === 'take-over') event.waitUntil(self.skipWaiting());
 });
 
 async function respond(request, path) {
