@@ -1,10 +1,17 @@
 // The bridge's pictures, sounds and recorder on the page (web/page/bridge/media.js): pictures
 // resized into the formats the desktop writes, sound lengths in the desktop's units, and the
 // microphone recorded to a WAV file (Chromium's fake microphone).
+import { readFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
 import { LIMIT_MS } from './support.mjs';
 import { answerCount, ask, check, nextAnswer, openProbe } from './probe.mjs';
 
-const PICTURE = 'Resources/Kiro/images/kiro_ma_dot.png';
+const root = resolve(fileURLToPath(new URL('../..', import.meta.url)));
+// One of the game's pictures (a dot on a clear ground), put into the page's files by the test
+// (the game's own may load later than the title).
+const PICTURE = join(root, 'Resources/Kiro/images/kiro_ma_dot.png');
 const NOISE = 'lib/devicebridge/sound/NoiseManager.';
 
 async function withProbe(scratch, pageDir, body, extraArgs = []) {
@@ -54,7 +61,8 @@ export const tests = {
           return out;
         };
       });
-      const source = `/${PICTURE}`;
+      const source = '/tmp/dot.png';
+      await page.evaluate(([p, b]) => FS.writeFile(p, new Uint8Array(b)), [source, Array.from(readFileSync(PICTURE))]);
       // target, size, ok, the file's first bytes
       const cases = [
         ['/tmp/small.png', [12, 9], true, [0x89, 0x50, 0x4e, 0x47]],
