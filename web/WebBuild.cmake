@@ -65,10 +65,12 @@ foreach(floor stage kiro_framework kiro_shell_core kiro_game kiro_shell)
 endforeach()
 
 # Of the desktop host's code, the host entries both hosts call (and the mute sign they draw),
-# the scene dump and the trace (its events go through the bridge).
+# the scene dump, the trace (its events go through the bridge) and the runner's script and
+# fixed-step bookkeeping (host/runner/).
+file(GLOB HOST_RUNNER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/runner/*.cpp)
 set(KIRO_WEB_PAGE_SOURCES ${WEB_HOST_SOURCES} ${CMAKE_SOURCE_DIR}/host/HostEntries.cpp
   ${CMAKE_SOURCE_DIR}/host/MuteSign.cpp ${CMAKE_SOURCE_DIR}/host/SceneDump.cpp
-  ${CMAKE_SOURCE_DIR}/host/RunnerTrace.cpp)
+  ${CMAKE_SOURCE_DIR}/host/RunnerTrace.cpp ${HOST_RUNNER_SOURCES})
 add_executable(kiro_web ${KIRO_WEB_PAGE_SOURCES})
 set_target_properties(kiro_web PROPERTIES OUTPUT_NAME kiro SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page)
@@ -108,13 +110,15 @@ set(KIRO_WEB_LINK
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/bridge.js"
   ${KIRO_WEB_BRIDGE_PARTS}
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/assets.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/runner/answers.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/runner/runner.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Resources@/Resources"
   ${KIRO_WEB_LATER_EXCLUDES}
   "SHELL:--preload-file ${KIRO_WEB_FONT}@/fonts/LiberationSans-Regular.ttf")
 target_link_options(kiro_web PRIVATE ${KIRO_WEB_LINK})
 set_property(TARGET kiro_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/pre.js
   ${CMAKE_SOURCE_DIR}/web/page/bridge.js ${KIRO_WEB_BRIDGE_JS}
-  ${CMAKE_SOURCE_DIR}/web/page/assets.js)
+  ${CMAKE_SOURCE_DIR}/web/page/assets.js ${CMAKE_SOURCE_DIR}/web/runner/answers.js ${CMAKE_SOURCE_DIR}/web/runner/runner.js)
 # The pages for app developers and for the tests of the bridge take all of Resources in their
 # data package, as the game's page did before the light first load.
 set(KIRO_WEB_FULL_LINK ${KIRO_WEB_LINK})
