@@ -66,8 +66,9 @@ endforeach()
 
 # Of the desktop host's code, the host entries both hosts call (and the mute sign they draw),
 # the scene dump, the trace (its events go through the bridge) and the runner's script and
-# fixed-step bookkeeping (host/runner/).
-file(GLOB HOST_RUNNER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/runner/*.cpp)
+# fixed-step bookkeeping (host/runner/, without the desktop's JNI natives).
+set(HOST_RUNNER_SOURCES ${CMAKE_SOURCE_DIR}/host/runner/RunnerScript.cpp
+  ${CMAKE_SOURCE_DIR}/host/runner/ScriptedRun.cpp)
 set(KIRO_WEB_PAGE_SOURCES ${WEB_HOST_SOURCES} ${CMAKE_SOURCE_DIR}/host/HostEntries.cpp
   ${CMAKE_SOURCE_DIR}/host/MuteSign.cpp ${CMAKE_SOURCE_DIR}/host/SceneDump.cpp
   ${CMAKE_SOURCE_DIR}/host/RunnerTrace.cpp ${HOST_RUNNER_SOURCES})

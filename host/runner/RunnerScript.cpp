@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <locale>
 #include <regex>
 #include <sstream>
@@ -210,7 +211,7 @@ bool RunnerScript::load(const std::string& path, const std::string& name, Runner
                         std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
-        error = "cannot read script " + name;
+        error = "cannot read script " + name + ": " + std::strerror(errno);
         return false;
     }
     // One byte more than a script may have tells a longer file without reading it whole.

@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "host/SceneDump.h"
 
 namespace kiro {
 
-ScriptedRun::ScriptedRun(const RunnerScript& script, double seconds)
+ScriptedRun::ScriptedRun(const RunnerScript& script, double seconds, bool headless)
     : commands_(script.commands()) {
     lastFrame_ = seconds >= 0 ? static_cast<long>(std::floor(seconds * 60.0 + 0.5))
-                              : std::max(script.lastFrame() + 60, 600L);
+                 : headless   ? std::max(script.lastFrame() + 60, 600L)
+                              : std::numeric_limits<long>::max();
     over_ = lastFrame_ <= 0;
 }
 
@@ -24,6 +26,14 @@ std::vector<std::string> ScriptedRun::lateLines() const {
 }
 
 ScriptedRun::Step ScriptedRun::step(RunnerActions& actions) {
+    const Step begun = beginFrame(actions);
+    if (begun != Step::Drawn) return begun;
+    actions.drawFrame();
+    endFrame(actions);
+    return over_ ? Step::Over : Step::Drawn;
+}
+
+ScriptedRun::Step ScriptedRun::beginFrame(RunnerActions& actions) {
     if (over_) return Step::Over;
     if (!frameBegun_) {
         frameBegun_ = true;
@@ -35,6 +45,7 @@ ScriptedRun::Step ScriptedRun::step(RunnerActions& actions) {
     }
     while (next_ < commands_.size() && commands_[next_].frame <= frame_) {
         const RunnerCommand& c = commands_[next_++];
+        lastLine_ = c.line;
         if (c.name == "tap") {
             actions.touch(RunnerActions::TouchPhase::Down, 0, c.x, c.y);
             tapsDown_.push_back(c);
@@ -49,8 +60,11 @@ ScriptedRun::Step ScriptedRun::step(RunnerActions& actions) {
             actions.apply(c);
         }
     }
+    return Step::Drawn;
+}
 
-    actions.drawFrame();
+void ScriptedRun::endFrame(RunnerActions& actions) {
+    if (over_ || !frameBegun_) return;
     // Shots and dumps show the frame just drawn.
     for (size_t i = first_; i < next_; ++i) {
         const RunnerCommand& c = commands_[i];
@@ -67,7 +81,6 @@ ScriptedRun::Step ScriptedRun::step(RunnerActions& actions) {
         over_ = true;
         clock_ = millisAt(frame_);
     }
-    return over_ ? Step::Over : Step::Drawn;
 }
 
 std::string ScriptedRun::timeText(long millis) {

@@ -18,8 +18,9 @@ class RunnerActions {
     // Every command but the touches, the waits, the shots and the dumps: background,
     // foreground, back, surface-lost and the answers.
     virtual void apply(const RunnerCommand& command) = 0;
-    // One engine frame of 1/60 s.
-    virtual void drawFrame() = 0;
+    // One engine frame of 1/60 s (step() draws through it; a host with a loop of its own
+    // draws between beginFrame() and endFrame() instead).
+    virtual void drawFrame() {}
     // The frame just drawn as a PNG, the running scene's tree as JSON, into the command's
     // file; false when it cannot be written.
     virtual bool writeShot(const RunnerCommand& shot) = 0;
@@ -43,8 +44,9 @@ class ScriptedRun {
         Over,            // the run has ended (its last frame, or the app asked to end)
     };
 
-    // seconds < 0: until one second past the script's last line, and at least 10 s.
-    ScriptedRun(const RunnerScript& script, double seconds);
+    // seconds < 0: headless, until one second past the script's last line, and at least
+    // 10 s; in a window, until it is closed.
+    ScriptedRun(const RunnerScript& script, double seconds, bool headless = true);
 
     // The frames the run lasts.
     long lastFrame() const { return lastFrame_; }
@@ -57,6 +59,14 @@ class ScriptedRun {
 
     // Runs the current frame's commands and draws it, or stops at a wait-network.
     Step step(RunnerActions& actions);
+
+    // The same in two halves, for a host that draws the frame itself: the frame's commands
+    // (Drawn: the frame is ready to draw; WaitingNetwork: wait, then begin again; Over),
+    // then, once drawn, its shots and dumps.
+    Step beginFrame(RunnerActions& actions);
+    void endFrame(RunnerActions& actions);
+    // The line of the command run last (the wait-network a frame stops at).
+    int lastLine() const { return lastLine_; }
 
     // Script lines that come at or after the end of the run (they never run): one warning
     // text each ("script line N comes after the run ends").
@@ -84,6 +94,7 @@ class ScriptedRun {
     // Whether the current frame has begun (taps released, first_ set) before a wait.
     bool frameBegun_ = false;
     bool over_ = false;
+    int lastLine_ = 0;
     // Taps whose finger goes up at the start of the next frame.
     std::vector<RunnerCommand> tapsDown_;
     std::vector<std::string> failures_;

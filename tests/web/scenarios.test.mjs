@@ -176,9 +176,10 @@ async function runBoth(scratch, pageDir, scriptText, extra = []) {
 
 export const tests = {
   // Every answer goes through the page's answer entry (web/runner/answers.js) into the app;
-  // with nothing waiting for it, it changes nothing, on either host.
-  async 'answers with nothing waiting change nothing, as on the desktop'(url, scratch, pageDir) {
-    const r = await runBoth(scratch, pageDir, ['0.5 dialog-button 1', '0.6 form-text 3 ok two words',
+  // with nothing waiting for it, it changes nothing, on either host; and a wait for the
+  // network with nothing in flight holds no time.
+  async 'answers and waits with nothing waiting change nothing, as on the desktop'(url, scratch, pageDir) {
+    const r = await runBoth(scratch, pageDir, ['0.3 wait-network', '0.5 dialog-button 1', '0.6 form-text 3 ok two words',
       '0.7 form-date 4 cancel 2020 01 31', '0.8 view-closed browser', '0.9 view-closed movie',
       '1 view-closed mail', '1.1 media-picked pic.png', '1.2 media-picked -', '1.3 host-return 5',
       '2 back', '2.5 app-exit'].join('\n'));

@@ -172,7 +172,7 @@ TEST(RunnerScript, TheFileMustBeShortUtf8Text) {
     EXPECT_EQ(error, "huge.txt: longer than 1 MiB, not a script");
 
     EXPECT_FALSE(RunnerScript::load(dir.file("none.txt"), "none.txt", script, error));
-    EXPECT_EQ(error, "cannot read script none.txt");
+    EXPECT_EQ(error.rfind("cannot read script none.txt: ", 0), 0u) << error;
 
     const std::string good = dir.file("good.txt");
     std::ofstream(good, std::ios::binary) << "0.5 tap 1 2";  // no line end at the end

@@ -7,9 +7,6 @@ import app.kiro.lib.devicebridge.http.DownloadBridge;
 import java.io.File;
 import java.io.IOException;
 import java.nio.file.Files;
-import java.nio.file.Paths;
-import java.util.ArrayDeque;
-import java.util.List;
 import java.util.concurrent.ConcurrentLinkedQueue;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
@@ -39,6 +36,10 @@ public final class Host {
     private final Options options;
     private boolean background;
     private long frame;
+    /** The host whose run is stepping its script, for the commands handed back to it. */
+    private static Host running;
+    /** What a script command threw; the run ends with it after the frame's commands. */
+    private RuntimeException commandFailure;
 
     private Host(Options options) { this.options = options; }
 
@@ -70,21 +71,19 @@ public final class Host {
             System.exit(2);
             return;
         }
-        Script script = new Script();
-        if (options.script != null) {
-            try {
-                script = Script.load(Paths.get(options.script));
-            } catch (Script.ScriptException e) {
-                System.err.println("kiro: " + e.getMessage());
-                System.exit(2);
-            } catch (IOException e) {
-                System.err.println("kiro: cannot read script " + options.script + ": " + e.getMessage());
-                System.exit(2);
-            }
+        // The script is read by the library (the runner's shared code, as in the browser):
+        // a malformed one stops the run before anything runs.
+        NativeLibrary.load();
+        String scriptProblem = nativeLoadScript(options.script == null ? "" : options.script,
+                options.seconds, options.headless);
+        if (scriptProblem == null || !scriptProblem.isEmpty()) {
+            System.err.println("kiro: " + (scriptProblem == null ? "cannot read script " + options.script : scriptProblem));
+            System.exit(2);
+            return;
         }
         int status;
         try {
-            status = new Host(options).run(script);
+            status = new Host(options).run();
         } catch (IOException | RuntimeException e) {
             System.err.println("kiro: " + e.getMessage());
             status = 1;
@@ -92,7 +91,7 @@ public final class Host {
         System.exit(status);
     }
 
-    private int run(Script script) throws IOException {
+    private int run() throws IOException {
         if (options.trace != null) Trace.open(options.trace);
         // The library finds these classes by the package root setting: a different root
         // would silently cut it off from every device service.
@@ -129,22 +128,14 @@ public final class Host {
             throw new IOException("cannot write frame times to " + options.frameTimes);
         }
 
-        long lastFrame = options.seconds >= 0 ? Math.round(options.seconds * 60.0)
-                : options.headless ? Math.max(script.lastFrame() + 60, 600) : Long.MAX_VALUE;
-        List<Script.Command> commands = script.commands();
-        for (Script.Command c : commands) {
-            if (c.frame >= lastFrame) {
-                System.err.println("kiro: warning: script line " + c.line + " comes after the run ends");
-            }
-        }
-        int next = 0;
-        // Taps whose up is due one frame after their down.
-        ArrayDeque<Script.Command> tapsDown = new ArrayDeque<>();
+        long lastFrame = nativeScriptLastFrame();
+        for (String late : nativeScriptLateLines()) System.err.println("kiro: warning: " + late);
         long start = System.nanoTime();
         long previous = start;
         long due = start;
         boolean quit = false;
         int status = 0;
+        running = this;
         for (frame = 0; frame < lastFrame && !quit; frame++) {
             if (timing) nativeFrameBegin();
             long millis = options.headless ? simulatedMillis() : (System.nanoTime() - start) / 1_000_000;
@@ -155,24 +146,17 @@ public final class Host {
                 muted = !muted;
                 if (keepsFiles) DesktopSettings.saveMuted(data, muted);
             }
-            while (!tapsDown.isEmpty()) touch(0, tapsDown.poll(), "up");
-            int first = next;
-            while (next < commands.size() && commands.get(next).frame <= frame) {
-                Script.Command c = commands.get(next++);
-                if (c.name.equals("tap")) {
-                    touch(0, c, "down");
-                    tapsDown.add(c);
-                } else if (c.name.equals("wait-network")) {
-                    if (!waitForNetwork()) {
-                        System.err.println("kiro: script line " + c.line + ": wait-network: transfers still in flight after "
-                                + NETWORK_WAIT_NANOS / 1_000_000_000L + " s of real time (a server that never answers?)");
-                        status = 1;
-                        quit = true;
-                    }
-                } else if (!c.name.equals("shot") && !c.name.equals("dump")) {
-                    apply(c);
+            // The frame's script commands (host/runner/ScriptedRun): touches go to the app,
+            // the others come back here (applyScriptCommand); a wait-network holds the frame.
+            while (nativeScriptBeginFrame() == 1) {
+                if (!waitForNetwork()) {
+                    System.err.println("kiro: script line " + nativeScriptLine() + ": wait-network: transfers still in flight after "
+                            + NETWORK_WAIT_NANOS / 1_000_000_000L + " s of real time (a server that never answers?)");
+                    status = 1;
+                    quit = true;
                 }
             }
+            if (commandFailure != null) throw commandFailure;
 
             double dt = STEP;
             if (!options.headless) {
@@ -184,20 +168,15 @@ public final class Host {
             if (timing) nativeFrameEnd(frame, millis);
 
             // Shots and dumps show the frame just drawn.
-            for (int i = first; i < next; i++) {
-                Script.Command c = commands.get(i);
-                boolean written = true;
-                if (c.name.equals("shot")) written = nativeSaveScreenshot(c.file);
-                if (c.name.equals("dump")) written = nativeDumpScene(c.file);
-                if (!written) {
-                    System.err.println("kiro: script line " + c.line + ": cannot write " + c.file);
-                    status = 1;
-                }
+            for (String failure : nativeScriptEndFrame()) {
+                System.err.println("kiro: " + failure);
+                status = 1;
             }
             Surface.swap();
             if (Renderer.nativeHasEnded()) quit = true;
             if (!options.headless) due = pace(due);
         }
+        running = null;
         Trace.setMillis(options.headless ? simulatedMillis() : (System.nanoTime() - start) / 1_000_000);
         Trace.emit("exit", "");
         Trace.close();
@@ -323,13 +302,24 @@ public final class Host {
     /** The runner's clock: 1/60 s a frame, whether or not the app is in the background. */
     private long simulatedMillis() { return (frame * 1000 + 30) / 60; }
 
-    private void apply(Script.Command c) {
-        switch (c.name) {
-            case "down":
-            case "move":
-            case "up":
-                touch(c.id, c, c.name);
-                break;
+    /**
+     * A script command other than touches, waits, shots and dumps, as the runner's shared
+     * code hands it back (host/runner/RunnerNatives.cpp) on the GL thread: texts are the form's
+     * text, the date's year, month and day, the view's kind or the picked path.
+     */
+    static void applyScriptCommand(String name, int id, boolean ok, String text0, String text1, String text2) {
+        Host host = running;
+        if (host == null) return;
+        try {
+            host.apply(name, id, ok, text0, text1, text2);
+        } catch (RuntimeException e) {
+            // Ends the run as it would have ended here; the native caller is not unwound.
+            if (host.commandFailure == null) host.commandFailure = e;
+        }
+    }
+
+    private void apply(String name, int id, boolean ok, String text0, String text1, String text2) {
+        switch (name) {
             case "background":
                 enterBackground();
                 break;
@@ -345,41 +335,30 @@ public final class Host {
                 Renderer.nativeInit(Surface.getWidth(), Surface.getHeight());
                 break;
             case "dialog-button":
-                UserPrompts.answerDialog(c.id);
+                UserPrompts.answerDialog(id);
                 break;
             case "form-text":
-                UserPrompts.answerText(c.ok, c.id, c.texts[0]);
+                UserPrompts.answerText(ok, id, text0);
                 break;
             case "form-date":
-                UserPrompts.answerDate(c.ok, c.id, c.texts[0], c.texts[1], c.texts[2]);
+                UserPrompts.answerDate(ok, id, text0, text1, text2);
                 break;
             case "view-closed":
-                UserPrompts.viewClosed(c.texts[0]);
+                UserPrompts.viewClosed(text0);
                 break;
             case "media-picked":
                 // A relative path is the runner's folder's, as for shots and dumps.
-                UserPrompts.mediaPicked(c.texts[0].isEmpty() ? "" : new java.io.File(c.texts[0]).getAbsolutePath());
+                UserPrompts.mediaPicked(text0.isEmpty() ? "" : new java.io.File(text0).getAbsolutePath());
                 break;
             case "app-exit":
                 app.kiro.xobsupport.AppBridge.appexit();
                 break;
             case "host-return":
-                kirohost.main.returnCpp(c.id);
+                kirohost.main.returnCpp(id);
                 break;
             default:
                 break;
         }
-    }
-
-    /** A script touch in design points, sent as the frame pixels a finger would give. */
-    private static void touch(int id, Script.Command c, String phase) {
-        float[] px = nativeDesignToFrame(c.x, c.y);
-        int[] ids = {id};
-        float[] xs = {px[0]};
-        float[] ys = {px[1]};
-        if (phase.equals("down")) nativeTouchesBegin(ids, xs, ys);
-        else if (phase.equals("move")) nativeTouchesMove(ids, xs, ys);
-        else nativeTouchesEnd(ids, xs, ys);
     }
 
     private void enterBackground() {
@@ -436,6 +415,23 @@ public final class Host {
         }
         return due;
     }
+
+    /**
+     * Reads the script (path "" for none) and starts its run (seconds &lt; 0: until a second
+     * past its last line headless, until closed in a window); "" when it is a script, else
+     * the line that says why not (host/runner/RunnerNatives.cpp).
+     */
+    static native String nativeLoadScript(String path, double seconds, boolean headless);
+    /** The frames the run lasts. */
+    static native long nativeScriptLastFrame();
+    /** One warning a script line that comes after the run ends. */
+    static native String[] nativeScriptLateLines();
+    /** The frame's commands: 0 ready to draw, 1 waiting for the network (wait, then call again). */
+    static native int nativeScriptBeginFrame();
+    /** The frame is drawn: its shots and dumps; the ones that could not be written. */
+    static native String[] nativeScriptEndFrame();
+    /** The line of the command run last. */
+    static native int nativeScriptLine();
 
     static native void nativeTouchesBegin(int[] ids, float[] xs, float[] ys);
     static native void nativeTouchesMove(int[] ids, float[] xs, float[] ys);
