@@ -35,9 +35,11 @@ target_link_libraries(kiro_fuzz_code PUBLIC PkgConfig::DEPS JPEG::JPEG ZLIB::ZLI
 # The targets; run-fuzz.sh keeps the same list with each one's corpus folder.
 set(KIRO_FUZZ_TARGETS SaxParserFuzz PlistLoaderFuzz UserDefaultsFuzz ImageDecodeFuzz
   SoundLengthFuzz PlistReaderFuzz VersionFileFuzz ZipExtractFuzz UpdateCheckerFuzz
-  NewsListFuzz BridgeResultFuzz XmlLoaderFuzz)
+  NewsListFuzz BridgeResultFuzz XmlLoaderFuzz RunnerScriptFuzz)
 foreach(target ${KIRO_FUZZ_TARGETS})
   add_executable(${target} ${KIRO_ROOT}/tests/fuzz/${target}.cpp)
   target_include_directories(${target} PRIVATE ${KIRO_ROOT}/tests/fuzz)
   target_link_libraries(${target} PRIVATE kiro_fuzz_code -fsanitize=fuzzer)
 endforeach()
+# The runners' script reader stands on the engine's base alone.
+target_sources(RunnerScriptFuzz PRIVATE ${KIRO_ROOT}/host/runner/RunnerScript.cpp)

@@ -18,8 +18,8 @@ SECONDS_EACH="${2:-5}"
 # libFuzzer targets (FuzzProject.cmake), then the JVM's (java/, a mutation loop).
 NATIVE="SaxParserFuzz PlistLoaderFuzz UserDefaultsFuzz ImageDecodeFuzz SoundLengthFuzz
   PlistReaderFuzz VersionFileFuzz ZipExtractFuzz UpdateCheckerFuzz NewsListFuzz
-  BridgeResultFuzz XmlLoaderFuzz"
-JVM="ScriptFuzz JavaSoundLengthFuzz"
+  BridgeResultFuzz XmlLoaderFuzz RunnerScriptFuzz"
+JVM="JavaSoundLengthFuzz"
 TARGETS="${*:-$NATIVE $JVM}"
 RUNS="${KIRO_FUZZ_RUNS:-0}"
 PARALLEL="${KIRO_FUZZ_PARALLEL:-1}"
@@ -56,7 +56,7 @@ corpus_of() {
     NewsListFuzz) echo news ;;
     BridgeResultFuzz) echo bridge ;;
     XmlLoaderFuzz) echo xmlloader ;;
-    ScriptFuzz) echo script ;;
+    RunnerScriptFuzz) echo script ;;
     JavaSoundLengthFuzz) echo java-sound ;;
     *) echo "fuzz: no target $1" >&2; exit 1 ;;
   esac
@@ -75,9 +75,8 @@ run_one() {
   log="$WORK/logs/$target.log"
   start="$(date +%s)"
   case "$target" in
-    ScriptFuzz | JavaSoundLengthFuzz)
-      class=app.kiro.stage.ScriptFuzz
-      [ "$target" = JavaSoundLengthFuzz ] && class=app.kiro.lib.devicebridge.SoundLengthFuzz
+    JavaSoundLengthFuzz)
+      class=app.kiro.lib.devicebridge.SoundLengthFuzz
       runs="$RUNS"
       [ "$runs" = 0 ] && runs=9223372036854775807
       "$JDK/bin/java" -Xmx512m -Dkirofuzz.tmp="${KIRO_FUZZ_TMP:-/tmp}" -cp "$WORK/java" "$class" \
