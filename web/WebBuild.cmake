@@ -111,7 +111,6 @@ set(KIRO_WEB_LINK
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/bridge.js"
   ${KIRO_WEB_BRIDGE_PARTS}
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page/assets.js"
-  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/runner/answers.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/runner/runner.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Resources@/Resources"
   ${KIRO_WEB_LATER_EXCLUDES}
@@ -119,7 +118,7 @@ set(KIRO_WEB_LINK
 target_link_options(kiro_web PRIVATE ${KIRO_WEB_LINK})
 set_property(TARGET kiro_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/page/pre.js
   ${CMAKE_SOURCE_DIR}/web/page/bridge.js ${KIRO_WEB_BRIDGE_JS}
-  ${CMAKE_SOURCE_DIR}/web/page/assets.js ${CMAKE_SOURCE_DIR}/web/runner/answers.js ${CMAKE_SOURCE_DIR}/web/runner/runner.js)
+  ${CMAKE_SOURCE_DIR}/web/page/assets.js ${CMAKE_SOURCE_DIR}/web/runner/runner.js)
 # The pages for app developers and for the tests of the bridge take all of Resources in their
 # data package, as the game's page did before the light first load.
 set(KIRO_WEB_FULL_LINK ${KIRO_WEB_LINK})

@@ -6,6 +6,7 @@
 #include "engine/platform/sdl/SdlSurface.h"
 #include "host/HostEntries.h"
 #include "host/SceneDump.h"
+#include "shell/core/PemmoBridgeCallbackManager.h"
 #include "shell/entry/LibraryEntry.h"
 #include "web/WebHost.h"
 
@@ -111,32 +112,44 @@ void WebRunner::apply(const RunnerCommand& c) {
         }
         lifecycle("surface");
         rendererInit(host::surface()->getWidth(), host::surface()->getHeight());
-    } else if (c.name == "dialog-button") {
-        EM_ASM({ Module['kiroAnswer']['dialogButton']($0); }, c.id);
+    } else if (c.name == "app-exit") {
+        // The Java layer's exit request (AppBridge.appexit): the director ends after the frame.
+        stage::Director::getInstance()->end();
+    } else if (c.name == "host-return") {
+        // The hosting app's reply (main.returnCpp).
+        PemmoBridgeCallbackManager::instance()->executeFunc(c.id);
+    } else {
+        answer(c);
+    }
+}
+
+void WebRunner::answer(const RunnerCommand& c) {
+    // The page's prompts answer through Module.kiroBridge.answer (web/page/bridge/prompts.js),
+    // which also takes away the prompt it answers, as a user's answer would.
+    if (c.name == "dialog-button") {
+        EM_ASM({ Module['kiroBridge']['answer']['dialogButton']($0); }, c.id);
     } else if (c.name == "form-text") {
-        EM_ASM({ Module['kiroAnswer']['formText']($0, !!$1, UTF8ToString($2)); }, c.id, c.ok,
-               c.texts[0].c_str());
+        EM_ASM({ Module['kiroBridge']['answer']['formText']($0, !!$1, UTF8ToString($2)); }, c.id,
+               c.ok, c.texts[0].c_str());
     } else if (c.name == "form-date") {
         EM_ASM(
             {
-                Module['kiroAnswer']['formDate']($0, !!$1, UTF8ToString($2), UTF8ToString($3),
-                                                 UTF8ToString($4));
+                Module['kiroBridge']['answer']['formDate']($0, !!$1, UTF8ToString($2),
+                                                           UTF8ToString($3), UTF8ToString($4));
             },
             c.id, c.ok, c.texts[0].c_str(), c.texts[1].c_str(), c.texts[2].c_str());
     } else if (c.name == "view-closed") {
-        EM_ASM({ Module['kiroAnswer']['viewClosed'](UTF8ToString($0)); }, c.texts[0].c_str());
+        EM_ASM({ Module['kiroBridge']['answer']['viewClosed'](UTF8ToString($0)); },
+               c.texts[0].c_str());
     } else if (c.name == "media-picked") {
-        // The page's copy of the picture, or "" for nothing picked.
+        // The page's copy of the picture (the node side put it there), or "" for nothing.
         EM_ASM(
             {
                 var file = UTF8ToString($0);
-                Module['kiroAnswer']['mediaPicked'](file ? Module['kiroRunnerPagePath'](file) : "");
+                Module['kiroBridge']['answer']['mediaPicked'](
+                    file ? Module['kiroRunnerPagePath'](file) : "");
             },
             c.texts[0].c_str());
-    } else if (c.name == "app-exit") {
-        EM_ASM({ Module['kiroAnswer']['appExit'](); });
-    } else if (c.name == "host-return") {
-        EM_ASM({ Module['kiroAnswer']['hostReturn']($0); }, c.id);
     }
 }
 

@@ -47,6 +47,9 @@ class WebRunner : public RunnerActions {
     // The page's file of a shot or dump, which runner.js hands to the node side.
     std::string outputFile(const RunnerCommand& command, const char* extension);
     void handOut(const std::string& pageFile, const RunnerCommand& command);
+    // The answers of the page's prompts (dialog-button, form-text, form-date, view-closed,
+    // media-picked).
+    void answer(const RunnerCommand& command);
     void lifecycle(const char* op);
 
     std::unique_ptr<ScriptedRun> run_;

@@ -175,7 +175,7 @@ async function runBoth(scratch, pageDir, scriptText, extra = []) {
 }
 
 export const tests = {
-  // Every answer goes through the page's answer entry (web/runner/answers.js) into the app;
+  // Every answer goes through the page's prompts' answers (Module.kiroBridge.answer) into the app;
   // with nothing waiting for it, it changes nothing, on either host; and a wait for the
   // network with nothing in flight holds no time.
   async 'answers and waits with nothing waiting change nothing, as on the desktop'(url, scratch, pageDir) {

@@ -100,7 +100,9 @@
     Module['ccall']('kiro_web_runner_trace', null, ['string', 'string'],
       [String(ev), fields == null ? '' : String(fields)]);
   };
-  // As the desktop runner headless: a URL to open is traced, and nothing opens.
+  // As the desktop runner headless: a URL to open is traced, and nothing opens (the bridge's
+  // own links too: Module.kiroRecordUrls).
+  Module['kiroRecordUrls'] = true;
   bridge['lib/devicebridge/DeviceBridge.openURL(Ljava/lang/String;)V'] = function (url) {
     bridge['stage/Trace.emit(Ljava/lang/String;Ljava/lang/String;)V'](
       'url', '"url":' + quote(url == null ? '' : url));
