@@ -18,9 +18,22 @@ namespace stage {
 // own result instead).
 class WorkerPool {
   public:
+    // How the pool's threads compete with the rest of the process for the CPUs.
+    enum class Priority {
+        Normal,      // as the thread that made the pool
+        Background,  // below the GL thread: work that a frame must not wait behind
+    };
+
+    // How many threads a pool that would like `wanted` should start: no more than the CPUs
+    // this process may run on (its affinity mask, or the machine's cores when that cannot
+    // be read) less one for the GL thread, and at least one. Every pool of the engine is
+    // sized through it. Any thread (the mask read is the calling thread's, which a new
+    // thread inherits).
+    static unsigned threadCountFor(unsigned wanted);
+
     // Starts the threads (at least one). When the system refuses a thread, the pool runs
     // with those it got; getThreadCount() is 0 when it got none.
-    explicit WorkerPool(unsigned threadCount);
+    explicit WorkerPool(unsigned threadCount, Priority priority = Priority::Normal);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
@@ -37,7 +50,7 @@ class WorkerPool {
     size_t getPendingCount() const;
 
   private:
-    void run();
+    void run(Priority priority);
     // Runs a task; whatever it throws ends here.
     static void runCaught(const std::function<void()>& task);
 

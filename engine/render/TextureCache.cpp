@@ -1,10 +1,9 @@
 #include "engine/render/TextureCache.h"
 
-#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "engine/base/WorkerPool.h"
@@ -22,14 +21,18 @@ namespace {
 
 TextureCache* gCache = nullptr;
 
+// How much of a frame the GL thread gives to making prefetched textures (the upload to GL,
+// and the 16-bit packing of the sheets that ask for it) before it leaves the rest for the
+// next frame. A frame is 16.7 ms; on one CPU the GL rasteriser's fill of the frame (up to
+// 10 ms for a full screen of sheets) shares it, so 3 ms leaves the frame its time while a
+// screen's few sheets still arrive within a handful of frames. Wall time on the GL thread,
+// which is what the frame's deadline is made of.
+constexpr UploadBudget::Duration kUploadBudgetPerFrame = std::chrono::milliseconds(3);
+
 // The decode threads and their place on the BackgroundWork list.
 struct DecodeWorkers {
-    static unsigned threadCount() {
-        const unsigned cores = std::thread::hardware_concurrency();
-        return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
-    }
     DecodeWorkers()
-        : pool(threadCount()),
+        : pool(WorkerPool::threadCountFor(4), WorkerPool::Priority::Background),
           registration(BackgroundWork::add({[this] { return pool.getPendingCount(); }, nullptr})) {}
 
     WorkerPool pool;
@@ -38,10 +41,11 @@ struct DecodeWorkers {
 
 }  // namespace
 
-// Started on first use. Enough to decode a screen's few large images side by side without
-// taking every core of a phone from the GL thread and the audio. The pool lives as long
-// as the process (caches come and go in tests); its threads finish their work and are
-// joined at exit.
+// Started on first use. Up to four, enough to decode a screen's few large images side by
+// side; never more than the CPUs the process may use less the GL thread's, and below the
+// frame's priority, so that decoding ahead does not delay frames on a small machine. The
+// pool lives as long as the process (caches come and go in tests); its threads finish
+// their work and are joined at exit.
 WorkerPool& TextureCache::getDecodeWorkers() {
     static DecodeWorkers* workers = [] {
         auto* created = new DecodeWorkers();
@@ -75,7 +79,7 @@ void TextureCache::destroyInstance() {
     gCache = nullptr;
 }
 
-TextureCache::TextureCache() = default;
+TextureCache::TextureCache() : uploadBudget_(kUploadBudgetPerFrame) {}
 
 TextureCache::~TextureCache() {
     // Decodes under way finish on their workers; their pixels are dropped.
@@ -192,19 +196,24 @@ void TextureCache::deliver(const std::shared_ptr<Decode>& decode, const std::str
     if (!gCache) return;
     auto it = gCache->decodes_.find(key);
     if (it == gCache->decodes_.end() || it->second != decode) return;
-    // One upload a frame, so that a screen's sheets decoded together do not all land in
-    // one frame: the others wait for the next (functions queued for a frame run in order,
-    // so the reset queued first runs before them).
+    // Uploads until the frame's budget is spent, so that a screen's sheets decoded together
+    // do not all land in one frame: the rest wait for the next (functions queued for a
+    // frame run in order, so the new frame queued with a frame's first upload starts the
+    // budget afresh before them).
     Scheduler* scheduler = Scheduler::getMain();
-    if (gCache->deliveredThisFrame_) {
+    UploadBudget& budget = gCache->uploadBudget_;
+    if (!budget.mayUpload()) {
         scheduler->performOnMainThread([decode, key] { deliver(decode, key); });
         return;
     }
-    gCache->deliveredThisFrame_ = true;
-    scheduler->performOnMainThread([] {
-        if (gCache) gCache->deliveredThisFrame_ = false;
-    });
+    if (budget.getUploadCount() == 0) {
+        scheduler->performOnMainThread([] {
+            if (gCache) gCache->uploadBudget_.startFrame();
+        });
+    }
+    const auto start = std::chrono::steady_clock::now();
     gCache->finishDecode(key);
+    budget.spend(std::chrono::steady_clock::now() - start);
 }
 
 Texture2D* TextureCache::finishDecode(const std::string& key) {

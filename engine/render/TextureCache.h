@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/Texture2D.h"
+#include "engine/render/UploadBudget.h"
 
 namespace stage {
 
@@ -25,8 +26,9 @@ class TextureCache {
   public:
     static TextureCache* getInstance();
     // The threads that decode files ahead, shared by every cache and joined at exit: up to
-    // four, and one fewer than the cores. Others may post file reads and decodes to them
-    // (never GL work). Any thread.
+    // four, one fewer than the CPUs the process may use (WorkerPool::threadCountFor), at a
+    // priority below the frame's. Others may post file reads and decodes to them (never GL
+    // work). Any thread.
     static WorkerPool& getDecodeWorkers();
     // Drops every cached texture and the cache itself (decodes under way finish on their
     // worker threads, which are shared by every cache and joined at exit).
@@ -82,7 +84,8 @@ class TextureCache {
     void decodeAhead(const std::vector<std::string>& paths, bool deliverNextFrames);
     // Queues the decoding of a file that is neither cached, alive nor queued already.
     void startDecode(const std::string& key, bool deliverNextFrame);
-    // Makes the texture of a prefetched file at the start of a frame, one a frame.
+    // Makes the texture of a prefetched file at the start of a frame, within the frame's
+    // upload budget (at least one a frame).
     static void deliver(const std::shared_ptr<Decode>& decode, const std::string& key);
     // Whether a decode of the key in the current default pixel format is queued.
     bool hasDecode(const std::string& key) const;
@@ -93,7 +96,8 @@ class TextureCache {
 
     std::map<std::string, Texture2D*> textures_;
     std::map<std::string, std::shared_ptr<Decode>> decodes_;
-    bool deliveredThisFrame_ = false;
+    // The prefetched textures made in this frame and the GL thread's time they took.
+    UploadBudget uploadBudget_;
 };
 
 }  // namespace stage

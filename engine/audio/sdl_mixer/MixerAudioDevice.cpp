@@ -69,10 +69,11 @@ constexpr int kChannels = 1;
 // The threads serve every device of the process and are never joined: SDL keeps an error
 // message per thread that it frees only for threads it made itself, so a thread that ended
 // after a failed load would leak it. A device waits for its own loads before it goes. The
-// loads under way count in BackgroundWork.
+// loads under way count in BackgroundWork. Two, or fewer when the process may use fewer
+// CPUs than three, below the frame's priority as the texture decodes.
 struct EffectLoaders {
     EffectLoaders()
-        : pool(2),
+        : pool(WorkerPool::threadCountFor(2), WorkerPool::Priority::Background),
           registration(BackgroundWork::add({[this] { return pool.getPendingCount(); }, nullptr})) {}
 
     WorkerPool pool;

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
+#include <vector>
+
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "engine/base/WorkerPool.h"
 
@@ -80,6 +89,67 @@ TEST(WorkerPoolTest, ZeroThreadsMeansOne) {
     }
     EXPECT_TRUE(ran.load());
 }
+
+#ifdef __linux__
+// The nice value of the calling thread.
+int ownNice() {
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+}
+
+TEST(WorkerPoolTest, PoolsAreSizedFromTheCpusTheThreadMayUseLessOne) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) cpus.push_back(cpu);
+    ASSERT_FALSE(cpus.empty());
+
+    // For masks of the first 1, 2, 3... CPUs this thread may use, each in a thread of its
+    // own, as a process started under `taskset` would be.
+    const size_t largest = std::min<size_t>(cpus.size(), 6);
+    for (size_t allowed = 1; allowed <= largest; ++allowed) {
+        struct Seen {
+            bool masked = false;
+            unsigned forOne = 0, forTwo = 0, forFour = 0, started = 0;
+        } seen;
+        std::thread probe([&] {
+            cpu_set_t mask;
+            CPU_ZERO(&mask);
+            for (size_t i = 0; i < allowed; ++i) CPU_SET(cpus[i], &mask);
+            seen.masked = pthread_setaffinity_np(pthread_self(), sizeof mask, &mask) == 0;
+            seen.forOne = WorkerPool::threadCountFor(1);
+            seen.forTwo = WorkerPool::threadCountFor(2);
+            seen.forFour = WorkerPool::threadCountFor(4);
+            WorkerPool pool(WorkerPool::threadCountFor(4));
+            seen.started = pool.getThreadCount();
+        });
+        probe.join();
+        ASSERT_TRUE(seen.masked) << allowed << " CPUs";
+        const unsigned spare = allowed > 1 ? static_cast<unsigned>(allowed - 1) : 1u;
+        EXPECT_EQ(seen.forOne, 1u) << allowed << " CPUs";
+        EXPECT_EQ(seen.forTwo, std::min(2u, spare)) << allowed << " CPUs";
+        EXPECT_EQ(seen.forFour, std::min(4u, spare)) << allowed << " CPUs";
+        EXPECT_EQ(seen.started, std::min(4u, spare)) << allowed << " CPUs";
+    }
+}
+
+TEST(WorkerPoolTest, BackgroundThreadsRunTenNiceStepsBelowTheirMaker) {
+    const int maker = ownNice();
+    for (WorkerPool::Priority priority :
+         {WorkerPool::Priority::Normal, WorkerPool::Priority::Background}) {
+        std::promise<int> seen;
+        {
+            WorkerPool pool(1, priority);
+            pool.post([&] { seen.set_value(ownNice()); });
+        }
+        const int expected =
+            priority == WorkerPool::Priority::Background ? std::min(maker + 10, 19) : maker;
+        EXPECT_EQ(seen.get_future().get(), expected);
+    }
+    EXPECT_EQ(ownNice(), maker) << "the maker's own priority stays";
+}
+#endif
 
 }  // namespace
 }  // namespace stage

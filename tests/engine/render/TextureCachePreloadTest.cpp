@@ -190,18 +190,22 @@ TEST_F(TextureCachePreloadTest, PrefetchedTexturesArriveAtAFrameOrWhenFirstNeede
     const std::vector<std::string> files = screenFiles();
     TextureCache* cache = TextureCache::getInstance();
     const std::vector<Look> oneByOne = looksOfOneByOneLoads(files);
+    const size_t otherWork = BackgroundWork::pendingCount();
 
     cache->prefetch(files);
     // Needed before any frame: made now, from the decode ahead or decoded here.
     Texture2D* first = cache->addImage(files[0]);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(lookOf(first) == oneByOne[0]);
-    // The others arrive at the start of frames once their workers are done, one a frame.
+    // The others arrive at the start of frames once their workers are done: as many a
+    // frame as the upload budget allows, and never none while some wait.
+    // Bounded only by the test's timeout: the decodes are real work on other threads.
+    while (BackgroundWork::pendingCount() > otherWork) std::this_thread::yield();
+    EXPECT_EQ(cache->getTextureCount(), 1u) << "no texture is made between frames";
     while (cache->getTextureCount() < files.size()) {
         const size_t before = cache->getTextureCount();
         Scheduler::getMain()->update(1.0f / 60);
-        EXPECT_LE(cache->getTextureCount(), before + 1);
-        std::this_thread::yield();
+        ASSERT_GT(cache->getTextureCount(), before) << "a frame made none of the decoded files";
     }
     EXPECT_EQ(Texture2D::liveTextures().size(), files.size());
     for (size_t i = 0; i < files.size(); ++i) {
