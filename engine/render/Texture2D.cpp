@@ -110,6 +110,22 @@ bool Texture2D::initWithDecodedFile(const std::string& path, const Image& decode
     return true;
 }
 
+bool Texture2D::initWithPackedFile(const std::string& path,
+                                   const std::vector<unsigned short>& texels, int width,
+                                   int height) {
+    if (width <= 0 || height <= 0 || texels.size() != size_t(width) * height) return false;
+    image_.reset();
+    blank_ = false;
+    if (!uploadTexels(texels.data(), width, height, PixelFormat::RGBA4444)) return false;
+    path_ = path;
+    return true;
+}
+
+std::vector<unsigned short> Texture2D::packRgba4444(const Image& image) {
+    if (!image.getData()) return {};
+    return toRgba4444(image.getData(), size_t(image.getWidth()) * image.getHeight());
+}
+
 bool Texture2D::initWithSize(int pixelsWide, int pixelsHigh) {
     // Refuse what GL cannot hold before allocating the blank pixels.
     Renderer::getInstance()->prepare();
@@ -125,6 +141,14 @@ bool Texture2D::initWithSize(int pixelsWide, int pixelsHigh) {
 }
 
 bool Texture2D::upload(const unsigned char* rgba, int width, int height, PixelFormat format) {
+    if (format == PixelFormat::RGBA4444) {
+        std::vector<unsigned short> packed = toRgba4444(rgba, size_t(width) * height);
+        return uploadTexels(packed.data(), width, height, format);
+    }
+    return uploadTexels(rgba, width, height, format);
+}
+
+bool Texture2D::uploadTexels(const void* texels, int width, int height, PixelFormat format) {
     Renderer::getInstance()->prepare();
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -138,13 +162,13 @@ bool Texture2D::upload(const unsigned char* rgba, int width, int height, PixelFo
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name);
     if (format == PixelFormat::RGBA4444) {
-        std::vector<unsigned short> packed = toRgba4444(rgba, size_t(width) * height);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA,
-                     GL_UNSIGNED_SHORT_4_4_4_4, packed.data());
+                     GL_UNSIGNED_SHORT_4_4_4_4, texels);
     } else {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texels);
     }
     name_ = name;
     pixelsWide_ = width;

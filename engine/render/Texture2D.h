@@ -39,6 +39,14 @@ class Texture2D : public Ref, public GpuResource {
     // a worker thread): uploads them and keeps the path, not the pixels, for reload().
     bool initWithDecodedFile(const std::string& path, const Image& decoded);
     bool initWithDecodedFile(const std::string& path, const Image& decoded, PixelFormat format);
+    // As initWithDecodedFile() in RGBA4444, with the file's texels packed already (by
+    // packRgba4444(), elsewhere, for instance on a worker thread). False when the texels
+    // do not fill width x height.
+    bool initWithPackedFile(const std::string& path, const std::vector<unsigned short>& texels,
+                            int width, int height);
+    // Premultiplied pixels as the 16-bit RGBA4444 texels a texture of that format holds,
+    // each channel rounded; empty for an image without pixels. Any thread.
+    static std::vector<unsigned short> packRgba4444(const Image& image);
     // A blank (transparent) RGBA8888 texture of the given size, for render targets.
     bool initWithSize(int pixelsWide, int pixelsHigh);
 
@@ -69,6 +77,8 @@ class Texture2D : public Ref, public GpuResource {
 
   private:
     bool upload(const unsigned char* premultipliedRgba, int width, int height, PixelFormat format);
+    // Makes the GL object from texels of the format (RGBA bytes, or RGBA4444 shorts).
+    bool uploadTexels(const void* texels, int width, int height, PixelFormat format);
     // Deletes the GL object (a name of a lost context was forgotten before).
     void releaseGLObject();
     void applyFilter();

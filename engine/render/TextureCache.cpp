@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "engine/base/WorkerPool.h"
 #include "engine/core/BackgroundWork.h"
@@ -55,6 +56,36 @@ WorkerPool& TextureCache::getDecodeWorkers() {
     return workers->pool;
 }
 
+// A file's pixels, or for a 16-bit texture its texels packed already; neither when the file
+// could not be decoded.
+struct TextureCache::Decoded {
+    std::unique_ptr<Image> image;
+    std::vector<unsigned short> texels;
+    int width = 0, height = 0;
+
+    // Reads and decodes the file for a texture of the format. Any thread.
+    static Decoded of(const std::string& path, Texture2D::PixelFormat format) {
+        Decoded d;
+        try {
+            d.image = std::make_unique<Image>();
+            if (!d.image->initWithFile(path)) {
+                d.image.reset();
+            } else if (format == Texture2D::PixelFormat::RGBA4444) {
+                // Packed where it was decoded, so that the GL thread only uploads; the
+                // texels take half the pixels' memory until then.
+                d.texels = Texture2D::packRgba4444(*d.image);
+                d.width = d.image->getWidth();
+                d.height = d.image->getHeight();
+                d.image.reset();
+            }
+        } catch (...) {
+            // Out of memory: the same as a file that cannot be decoded.
+            d = Decoded();
+        }
+        return d;
+    }
+};
+
 // One file decoded ahead. The worker that starts it, or the GL thread when it needs
 // the file before any worker got to it, claims it under the mutex, so each file is
 // decoded once.
@@ -64,7 +95,10 @@ struct TextureCache::Decode {
     std::condition_variable done;
     State state = State::Queued;
     Texture2D::PixelFormat format;  // the default when the decode was asked for
-    std::unique_ptr<Image> image;   // the decoded file; null when it could not be decoded
+    Decoded decoded;
+    // Whether its texture is made at the start of a frame once it is decoded (prefetch),
+    // rather than when asked for (predecode); a prefetch of a file being predecoded sets it.
+    bool deliverWhenDone = false;
 };
 
 TextureCache* TextureCache::getInstance() {
@@ -103,11 +137,13 @@ Texture2D* TextureCache::cachedOrLive(const std::string& key) {
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
     // A texture of this file that is still alive (held by sprites after the game removed
-    // it from the cache) is taken back rather than decoded again.
+    // it from the cache) is taken back rather than decoded again; pixels decoded ahead
+    // for it are not needed any more.
     Texture2D* live = liveTextureOf(key);
     if (!live) return nullptr;
     live->retain();
     textures_[key] = live;
+    if (hasDecode(key)) decodes_.erase(key);
     return live;
 }
 
@@ -155,17 +191,39 @@ void TextureCache::decodeAhead(const std::vector<std::string>& paths, bool deliv
     for (const std::string& path : paths) {
         if (path.empty()) continue;
         std::string key = keyFor(path);
-        // A live texture is left where it is: the screen's own load takes it back.
-        if (!textures_.count(key) && !liveTextureOf(key) && !decodes_.count(key))
+        // A live texture is left where it is: the screen's own load takes it back. Pixels
+        // asked for ahead are decoded all the same: the texture may be gone by the time
+        // they are needed (a retried picture is built while the last one still shows).
+        if (textures_.count(key) || (deliverNextFrames && liveTextureOf(key))) continue;
+        auto it = decodes_.find(key);
+        if (it == decodes_.end()) {
             startDecode(key, deliverNextFrames);
+        } else if (deliverNextFrames) {
+            deliverWhenDone(key, it->second);
+        }
     }
+}
+
+void TextureCache::deliverWhenDone(const std::string& key, const std::shared_ptr<Decode>& decode) {
+    // Under the decode's lock, so that either its worker sees the flag when it finishes or
+    // this sees it finished, never neither.
+    bool done = false;
+    {
+        std::lock_guard<std::mutex> lock(decode->mutex);
+        if (decode->deliverWhenDone) return;
+        decode->deliverWhenDone = true;
+        done = decode->state == Decode::State::Done;
+    }
+    if (done) Scheduler::getMain()->performOnMainThread([decode, key] { deliver(decode, key); });
 }
 
 void TextureCache::startDecode(const std::string& key, bool deliverNextFrame) {
     auto decode = std::make_shared<Decode>();
     decode->format = Texture2D::getDefaultAlphaPixelFormat();
+    decode->deliverWhenDone = deliverNextFrame;
     decodes_[key] = decode;
-    Scheduler* scheduler = deliverNextFrame ? Scheduler::getMain() : nullptr;
+    // Taken here, on the GL thread: a worker only queues on it.
+    Scheduler* scheduler = Scheduler::getMain();
     getDecodeWorkers().post([decode, key, scheduler] {
         {
             std::lock_guard<std::mutex> lock(decode->mutex);
@@ -174,20 +232,16 @@ void TextureCache::startDecode(const std::string& key, bool deliverNextFrame) {
         }
         // File read and PNG/JPEG decoding only: the texture is made on the GL thread.
         // Whatever happens, the decode ends Done, so that nobody waits for it for ever.
-        std::unique_ptr<Image> image;
-        try {
-            image = std::make_unique<Image>();
-            if (!image->initWithFile(key)) image.reset();
-        } catch (...) {
-            image.reset();  // out of memory: the same as a file that cannot be decoded
-        }
+        Decoded decoded = Decoded::of(key, decode->format);
+        bool deliverNow = false;
         {
             std::lock_guard<std::mutex> lock(decode->mutex);
-            decode->image = std::move(image);
+            decode->decoded = std::move(decoded);
             decode->state = Decode::State::Done;
+            deliverNow = decode->deliverWhenDone;
         }
         decode->done.notify_all();
-        if (scheduler) scheduler->performOnMainThread([decode, key] { deliver(decode, key); });
+        if (deliverNow) scheduler->performOnMainThread([decode, key] { deliver(decode, key); });
     });
 }
 
@@ -226,13 +280,12 @@ Texture2D* TextureCache::finishDecode(const std::string& key) {
         // No worker has started on it: decoding here beats waiting behind the others.
         decode->state = Decode::State::Running;
         lock.unlock();
-        Image image;
-        return image.initWithFile(key) ? cacheDecoded(key, &image, decode->format) : nullptr;
+        return cacheDecoded(key, Decoded::of(key, decode->format), decode->format);
     }
     decode->done.wait(lock, [&decode] { return decode->state == Decode::State::Done; });
-    std::unique_ptr<Image> image = std::move(decode->image);
+    Decoded decoded = std::move(decode->decoded);
     lock.unlock();
-    return cacheDecoded(key, image.get(), decode->format);
+    return cacheDecoded(key, decoded, decode->format);
 }
 
 bool TextureCache::hasDecode(const std::string& key) const {
@@ -241,13 +294,16 @@ bool TextureCache::hasDecode(const std::string& key) const {
     return it != decodes_.end() && it->second->format == Texture2D::getDefaultAlphaPixelFormat();
 }
 
-Texture2D* TextureCache::cacheDecoded(const std::string& key, Image* image,
+Texture2D* TextureCache::cacheDecoded(const std::string& key, const Decoded& decoded,
                                       Texture2D::PixelFormat format) {
-    if (!image) return nullptr;
+    if (!decoded.image && decoded.texels.empty()) return nullptr;
     // An image added under the key meanwhile wins, as it would in addImage().
     if (Texture2D* texture = cachedOrLive(key)) return texture;
     auto* texture = new Texture2D();
-    if (!texture->initWithDecodedFile(key, *image, format)) {
+    const bool made = decoded.image ? texture->initWithDecodedFile(key, *decoded.image, format)
+                                    : texture->initWithPackedFile(key, decoded.texels,
+                                                                  decoded.width, decoded.height);
+    if (!made) {
         texture->release();
         return nullptr;
     }

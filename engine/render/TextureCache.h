@@ -52,8 +52,10 @@ class TextureCache {
     // preload() if they need it first. For the next screen's images while this one shows.
     void prefetch(const std::vector<std::string>& paths);
     // As prefetch(), but the textures are made only when addImage() or preload() asks for
-    // them: until then the cache holds no texture for the files, only their pixels. For
-    // the next screen's images after the cache was emptied for it.
+    // them, or a later prefetch() of the files: until then the cache holds no texture for
+    // the files, only their pixels (decoded even for a live texture, which may be gone when
+    // they are asked for; taking the live one drops them). For the next screen's images after the
+    // cache was emptied for it, or long before the screen that leads to it.
     void predecode(const std::vector<std::string>& paths);
     // preload(), prefetch() and predecode() decode for the default pixel format of the
     // moment they are called.
@@ -72,6 +74,7 @@ class TextureCache {
     size_t getTextureCount() const { return textures_.size(); }
 
   private:
+    struct Decoded;
     struct Decode;
 
     TextureCache();
@@ -84,6 +87,8 @@ class TextureCache {
     void decodeAhead(const std::vector<std::string>& paths, bool deliverNextFrames);
     // Queues the decoding of a file that is neither cached, alive nor queued already.
     void startDecode(const std::string& key, bool deliverNextFrame);
+    // Turns a decode asked for by predecode() into one of prefetch().
+    static void deliverWhenDone(const std::string& key, const std::shared_ptr<Decode>& decode);
     // Makes the texture of a prefetched file at the start of a frame, within the frame's
     // upload budget (at least one a frame).
     static void deliver(const std::shared_ptr<Decode>& decode, const std::string& key);
@@ -92,7 +97,8 @@ class TextureCache {
     // Waits for (or does) the queued decode of the key and caches its texture.
     Texture2D* finishDecode(const std::string& key);
     // Makes and caches the texture of a decoded file; null when it was not decoded.
-    Texture2D* cacheDecoded(const std::string& key, Image* image, Texture2D::PixelFormat format);
+    Texture2D* cacheDecoded(const std::string& key, const Decoded& decoded,
+                            Texture2D::PixelFormat format);
 
     std::map<std::string, Texture2D*> textures_;
     std::map<std::string, std::shared_ptr<Decode>> decodes_;

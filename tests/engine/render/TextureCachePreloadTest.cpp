@@ -168,7 +168,8 @@ TEST_F(TextureCachePreloadTest, CachedAndLiveTexturesAreReusedNotDecodedAgain) {
     RefPtr<Texture2D> held(cache->addImage(files[1]));
     cache->removeTexture(held.get());
     ASSERT_EQ(cache->textureForKey(files[1]), nullptr);
-    // Decoding ahead leaves a live texture alone: no decode, and not cached for it yet.
+    // Decoding ahead leaves a live texture alone: no second texture, and not cached for it
+    // yet (a predecode still decodes its pixels, which taking the live one drops).
     cache->prefetch({files[1]});
     cache->predecode({files[1]});
     for (int frame = 0; frame < 5; ++frame) Scheduler::getMain()->update(1.0f / 60);
@@ -277,6 +278,34 @@ TEST_F(TextureCachePreloadTest, PredecodedFilesBecomeTexturesOnlyWhenAskedFor) {
     }
     EXPECT_EQ(cache->getTextureCount(), 0u);
     EXPECT_TRUE(lookOf(cache->addImage(files[3])) == oneByOne[3]);
+}
+
+// A screen can decode the pixels of the one after next long before, and have them made into
+// textures by a prefetch when the next screen is near: once decoded or while decoding.
+TEST_F(TextureCachePreloadTest, APrefetchOfPredecodedFilesMakesTheirTexturesAtFrames) {
+    const std::vector<std::string> files = screenFiles();
+    TextureCache* cache = TextureCache::getInstance();
+    const std::vector<Look> oneByOne = looksOfOneByOneLoads(files);
+    const size_t otherWork = BackgroundWork::pendingCount();
+    const size_t half = files.size() / 2;
+
+    cache->predecode(std::vector<std::string>(files.begin(), files.begin() + half));
+    // Bounded only by the test's timeout: the decodes are real work on other threads.
+    while (BackgroundWork::pendingCount() > otherWork) std::this_thread::yield();
+    Scheduler::getMain()->update(1.0f / 60);
+    EXPECT_EQ(cache->getTextureCount(), 0u);
+    // The decoded half and the rest, some perhaps still decoding, all in one prefetch.
+    cache->predecode(files);
+    cache->prefetch(files);
+    while (cache->getTextureCount() < files.size()) {
+        Scheduler::getMain()->update(1.0f / 60);
+        std::this_thread::yield();
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        EXPECT_TRUE(lookOf(cache->textureForKey(files[i])) == oneByOne[i]);
+    }
+    EXPECT_EQ(Texture2D::liveTextures().size(), files.size());
 }
 
 TEST_F(TextureCachePreloadTest, TexturesComeInThePixelFormatOfTheirRequest) {
