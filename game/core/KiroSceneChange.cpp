@@ -40,6 +40,11 @@ void KiroSceneChange::prefetchMenuImages(int level) {
     if (s.prefetchMenuImages) s.prefetchMenuImages(level);
 }
 
+void KiroSceneChange::predecodeMenuImages() {
+    const Screens& s = screens();
+    if (s.predecodeMenuImages) s.predecodeMenuImages();
+}
+
 stage::Scene* KiroSceneChange::playWithItemCode(int itemCode, int categoryId, int level,
                                                 int fixedLevel) {
     const Screens& s = screens();

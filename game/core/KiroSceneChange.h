@@ -27,6 +27,9 @@ class KiroSceneChange {
         std::function<stage::Scene*(int level, int fixedLevel)> menuWithLevel;
         // Starts decoding the menu's images for the level, for the screen leading to it.
         std::function<void(int level)> prefetchMenuImages;
+        // Starts decoding the pixels of the images every level's menu shows, for a screen
+        // that may lead to a menu later (their textures are made by the prefetch above).
+        std::function<void()> predecodeMenuImages;
         // The play scene of a picture; the four values travel on to retry and back.
         std::function<stage::Scene*(int itemCode, int categoryId, int level, int fixedLevel)>
             playWithItemCode;
@@ -42,6 +45,7 @@ class KiroSceneChange {
     static std::vector<std::string> titleImages();
     static stage::Scene* menuWithLevel(int level, int fixedLevel);
     static void prefetchMenuImages(int level);
+    static void predecodeMenuImages();
     static stage::Scene* playWithItemCode(int itemCode, int categoryId, int level, int fixedLevel);
     static std::vector<std::string> playImages(int itemCode);
 

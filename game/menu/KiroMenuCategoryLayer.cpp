@@ -56,10 +56,13 @@ KiroMenuCategoryLayer::~KiroMenuCategoryLayer() {
 bool KiroMenuCategoryLayer::initWithCategoryId(int categoryId) {
     const Point center(160, 240);
 
-    // An invisible backdrop that spans the page's whole scroll range.
+    // An invisible backdrop that spans the page's whole scroll range. Never drawn: 16-bit
+    // texels halve the memory it holds.
     TextureCache* cache = TextureCache::getInstance();
     std::string clearPath = KiroAssetPaths::image("kiro_mn_clear.png");
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
     Texture2D* clearTex = cache->addImage(clearPath);
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
     Sprite* backdrop = Sprite::createWithTexture(clearTex, Rect(0, 0, 310, 380));
     backdrop->setPosition(center);
     backdrop->setVisible(false);

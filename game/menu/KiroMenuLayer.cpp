@@ -55,6 +55,18 @@ LevelArt levelArt(int level) {
     return {0, 96};
 }
 
+// The sheets every level's menu shows, decoded ahead by `decode` (TextureCache's prefetch or
+// predecode). The pages' backdrop is never drawn (it only spans their scroll range), so
+// it takes 16-bit texels, as the thumbnails do: half the memory for a sheet nobody sees.
+void decodeSharedSheets(void (TextureCache::*decode)(const std::vector<std::string>&)) {
+    TextureCache* cache = TextureCache::getInstance();
+    (cache->*decode)({KiroAssetPaths::image("kiro_mn_background.png"),
+                      KiroAssetPaths::image("kiro_mn_bar.png")});
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    (cache->*decode)({KiroAssetPaths::image("kiro_mn_clear.png")});
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+}
+
 MenuItemSprite* barButton(Texture2D* sheet, const Rect& normal, const Rect& pressed, Ref* target,
                           SEL_MenuHandler selector) {
     return MenuItemSprite::create(Sprite::createWithTexture(sheet, normal),
@@ -97,11 +109,13 @@ void KiroMenuLayer::_preLoadSounds() {
     sound->preloadEffect(clickPath());
 }
 
+void KiroMenuLayer::predecodeImages() {
+    decodeSharedSheets(&TextureCache::predecode);
+}
+
 void KiroMenuLayer::prefetchImages(int level) {
+    decodeSharedSheets(&TextureCache::prefetch);
     TextureCache* cache = TextureCache::getInstance();
-    cache->prefetch({KiroAssetPaths::image("kiro_mn_background.png"),
-                     KiroAssetPaths::image("kiro_mn_bar.png"),
-                     KiroAssetPaths::image("kiro_mn_clear.png")});
     // The pages' thumbnail sheets, in the pages' 16-bit texels.
     std::vector<std::string> sheets;
     for (int category : KiroUtil::getCategoryList(level)) {

@@ -20,6 +20,9 @@ class KiroMenuLayer : public stage::Layer, public KiroMenuPageOwner {
     // Starts decoding the menu's images for the level on the texture cache's workers, for
     // the screen that leads to the menu (its textures then arrive over the next frames).
     static void prefetchImages(int level);
+    // Starts decoding the pixels of the sheets every level's menu shows, for a screen that
+    // may lead to a menu later; prefetchImages() then makes their textures.
+    static void predecodeImages();
 
     // A layer with its sounds preloaded; initWithLevel builds the screen.
     static KiroMenuLayer* create();

@@ -76,6 +76,29 @@ MenuItemSprite* button(Texture2D* sheet, const Rect& normal, const Rect& selecte
     return item;
 }
 
+// Gives a sprite, or both images of a button, the sheet they are cut from, or none (null)
+// while they are hidden, so that the sheet need not stay alive for them; the rectangles
+// and sizes stay.
+void setSheet(Node* sprite, Texture2D* sheet) {
+    if (auto* cut = dynamic_cast<Sprite*>(sprite)) cut->setTexture(sheet);
+}
+void setSheet(MenuItemSprite* item, Texture2D* sheet) {
+    setSheet(item->getNormalImage(), sheet);
+    setSheet(item->getSelectedImage(), sheet);
+}
+
+// The sheets of the screen, in the order the play shows them: the entry (outline picture,
+// start banner, dots, lines, result banner) is built with its sheets; the pause button's
+// comes when touches start, the finished picture's when the picture is complete, and the
+// button sheet, let go while the player connects the dots, with the finish label. Each
+// comes from pixels decoded ahead, so that only its upload falls in the frame it shows.
+std::string buttonsFile() {
+    return KiroAssetPaths::image("kiro_ma_buttons.png");
+}
+std::string dialogFile() {
+    return KiroAssetPaths::image("kiro_ma_dialog_back.png");
+}
+
 }  // namespace
 
 Scene* KiroMainLayer::sceneWithItemCode(int itemCode, int categoryId, int level, int fixedLevel) {
@@ -107,19 +130,27 @@ KiroMainLayer::~KiroMainLayer() {
 }
 
 std::vector<std::string> KiroMainLayer::imageFiles(int itemCode) {
+    std::vector<std::string> files = entryImageFiles(itemCode);
+    for (std::string& later : laterImageFiles(itemCode)) files.push_back(std::move(later));
+    return files;
+}
+
+std::vector<std::string> KiroMainLayer::entryImageFiles(int itemCode) {
     KiroItem* item = KiroUtil::getItem(itemCode);
     if (!item) return {};
-    std::vector<std::string> files = {KiroAssetPaths::image("kiro_ma_buttons.png"),
-                                      KiroAssetPaths::image("kiro_tc_buttons.png"),
-                                      item->getImgFileName(),
-                                      item->getImgCompleteFileName(),
-                                      KiroAssetPaths::image("kiro_ma_dialog_back.png"),
+    std::vector<std::string> files = {buttonsFile(), item->getImgFileName(),
                                       KiroAssetPaths::image("kiro_ma_dot.png"),
                                       KiroAssetPaths::image("tavi/bnr_clear.png"),
                                       KiroAssetPaths::image("tavi/bnr_clear_on.png")};
     const std::string lineFile = KiroLine::fileForColorType(item->getColorType());
     if (!lineFile.empty()) files.push_back(KiroAssetPaths::image(lineFile));
     return files;
+}
+
+std::vector<std::string> KiroMainLayer::laterImageFiles(int itemCode) {
+    KiroItem* item = KiroUtil::getItem(itemCode);
+    if (!item) return {};
+    return {dialogFile(), item->getImgCompleteFileName()};
 }
 
 bool KiroMainLayer::initWithItemCode(int itemCode, int categoryId, int level, int fixedLevel) {
@@ -135,24 +166,21 @@ bool KiroMainLayer::initWithItemCode(int itemCode, int categoryId, int level, in
     _preLoadSounds();
 
     TextureCache* cache = TextureCache::getInstance();
-    const std::string buttonsPath = KiroAssetPaths::image("kiro_ma_buttons.png");
-    const std::string titleButtonsPath = KiroAssetPaths::image("kiro_tc_buttons.png");
+    const std::string buttonsPath = buttonsFile();
     const std::string picturePath = item->getImgFileName();
-    const std::string completePath = item->getImgCompleteFileName();
-    const std::string dialogPath = KiroAssetPaths::image("kiro_ma_dialog_back.png");
-    // Decoded side by side on the texture cache's workers; the loads below find them.
-    cache->preload(imageFiles(itemCode));
+    // Decoded side by side on the texture cache's workers; the loads below find them. The
+    // sheets the screen shows later are only decoded now (the menu has mostly done it).
+    cache->preload(entryImageFiles(itemCode));
+    cache->predecode(laterImageFiles(itemCode));
     Texture2D* buttons = cache->addImage(buttonsPath);
-    Texture2D* titleButtons = cache->addImage(titleButtonsPath);
     Texture2D* pictureSheet = cache->addImage(picturePath);
-    Texture2D* completeSheet = cache->addImage(completePath);
-    Texture2D* dialog = cache->addImage(dialogPath);
 
     picture_ = Sprite::createWithTexture(pictureSheet, Rect(0, 0, 320, 480));
     picture_->setPosition(160, 240);
     addChild(picture_, kZPicture);
 
-    completePicture_ = Sprite::createWithTexture(completeSheet, Rect(0, 0, 320, 480));
+    // Its sheet comes when the picture is complete.
+    completePicture_ = Sprite::createWithTexture(nullptr, Rect(0, 0, 320, 480));
     completePicture_->setPosition(160, 240);
     completePicture_->setOpacity(0);
     completePicture_->setVisible(false);
@@ -199,7 +227,9 @@ bool KiroMainLayer::initWithItemCode(int itemCode, int categoryId, int level, in
                           STAGE_MENU(KiroMainLayer::_btnRetryCallback), Point(160, 279));
     titleButton_ = button(buttons, Rect(456, 68, 168, 68), Rect(624, 68, 168, 68), this,
                           STAGE_MENU(KiroMainLayer::_btnGoTitleCallback), Point(160, 201));
-    homeButton_ = button(titleButtons, Rect(312, 0, 50, 50), Rect(362, 0, 50, 50), this,
+    // The home button stays hidden in the game: it keeps its place and size, but the title's
+    // button sheet (2 MB) is not held for a button nobody sees.
+    homeButton_ = button(nullptr, Rect(312, 0, 50, 50), Rect(362, 0, 50, 50), this,
                          STAGE_MENU(KiroMainLayer::_btnHomeCallback), Point(28, 28));
     homeButton_->setVisible(false);
     MenuItemSprite* banner = MenuItemImage::create(
@@ -219,7 +249,8 @@ bool KiroMainLayer::initWithItemCode(int itemCode, int categoryId, int level, in
     resultMenu_->setVisible(false);
     addChild(resultMenu_, kZMenu);
 
-    pauseButton_ = button(dialog, Rect(0, 230, 49, 50), Rect(50, 230, 49, 50), this,
+    // Its sheet comes when the button shows.
+    pauseButton_ = button(nullptr, Rect(0, 230, 49, 50), Rect(50, 230, 49, 50), this,
                           STAGE_MENU(KiroMainLayer::_btnPauseCallback), Point(24, 25));
     pauseMenu_ = Menu::create({pauseButton_});
     pauseMenu_->setPosition(0, 0);
@@ -227,11 +258,28 @@ bool KiroMainLayer::initWithItemCode(int itemCode, int categoryId, int level, in
     addChild(pauseMenu_, kZMenu);
 
     // The sprites hold their textures; the cache need not.
-    for (const std::string* path :
-         {&buttonsPath, &titleButtonsPath, &picturePath, &completePath, &dialogPath}) {
-        cache->removeTextureForKey(*path);
-    }
+    for (const std::string* path : {&buttonsPath, &picturePath}) cache->removeTextureForKey(*path);
     return true;
+}
+
+Texture2D* KiroMainLayer::_takeSheet(const std::string& path) {
+    // Made from the pixels decoded ahead, or loaded here if they are not; the sprites that
+    // show it hold it from now on, not the cache.
+    TextureCache* cache = TextureCache::getInstance();
+    Texture2D* sheet = cache->addImage(path);
+    if (!sheet) return nullptr;
+    // Alive until the frame's end without the cache's reference, for the sprites to take.
+    sheet->retain();
+    sheet->autorelease();
+    cache->removeTextureForKey(path);
+    return sheet;
+}
+
+void KiroMainLayer::_setButtonSheet(Texture2D* sheet) {
+    setSheet(startLabel_, sheet);
+    setSheet(finishLabel_, sheet);
+    setSheet(retryButton_, sheet);
+    setSheet(titleButton_, sheet);
 }
 
 void KiroMainLayer::_preLoadSounds() {
@@ -314,7 +362,12 @@ void KiroMainLayer::onEnterCallback3() {
     startLabel_->setVisible(false);
     setTouchEnabled(true);
     _playTheme();
+    setSheet(pauseButton_, _takeSheet(dialogFile()));
     pauseMenu_->setVisible(true);
+    // Nothing cut from the button sheet shows again until the finish label: it goes, and
+    // its pixels are decoded again for then.
+    _setButtonSheet(nullptr);
+    TextureCache::getInstance()->predecode({buttonsFile()});
 }
 
 void KiroMainLayer::playAvBoundStart() {
@@ -409,8 +462,12 @@ void KiroMainLayer::_zoomDotCallback2() {
     }
     ++nextIndex_;
     if (nextIndex_ >= dots_->count()) {
-        // The picture is complete: reveal it.
+        // The picture is complete: reveal it. The pause button does not show again, so its
+        // sheet goes.
         pauseMenu_->setVisible(false);
+        setSheet(pauseButton_, nullptr);
+        if (KiroItem* item = KiroUtil::getItem(itemCode_))
+            completePicture_->setTexture(_takeSheet(item->getImgCompleteFileName()));
         completePicture_->setVisible(true);
         completePicture_->setOpacity(0);
         completePicture_->runAction(FadeTo::create(2.0f, 255));
@@ -435,6 +492,7 @@ void KiroMainLayer::_doFinish() {
     // The veil's picture is decoded while the banner falls; its texture is made when it shows.
     TextureCache::getInstance()->predecode({KiroAssetPaths::image("kiro_ma_white.png")});
     KiroSoundManager::instance()->playEffect(KiroAssetPaths::sound("kiro_ma_fallfinishlabel.mp3"));
+    _setButtonSheet(_takeSheet(buttonsFile()));
     finishLabel_->setVisible(true);
     finishLabel_->runAction(
         Sequence::create({DelayTime::create(1.2f), JumpTo::create(0.3f, Point(185, 190), 40, 1)}));

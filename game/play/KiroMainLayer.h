@@ -12,6 +12,7 @@ class Menu;
 class MenuItemSprite;
 class Scene;
 class Sprite;
+class Texture2D;
 }  // namespace stage
 
 // The play scene: one picture's outline with its numbered dots, tapped in order.
@@ -25,6 +26,10 @@ class KiroMainLayer : public stage::Layer, public KiroPauseDelegate {
     // The images the play screen of a picture loads, for decoding them ahead (empty for
     // a code the catalogue does not have).
     static std::vector<std::string> imageFiles(int itemCode);
+    // Of those, the ones the entry shows, loaded with the screen; and the ones shown later,
+    // whose pixels the screen decodes ahead and whose textures it makes when they show.
+    static std::vector<std::string> entryImageFiles(int itemCode);
+    static std::vector<std::string> laterImageFiles(int itemCode);
     static KiroMainLayer* create();
     ~KiroMainLayer() override;
 
@@ -106,6 +111,11 @@ class KiroMainLayer : public stage::Layer, public KiroPauseDelegate {
     KiroMainLayer();
 
   private:
+    // A sheet for sprites that show from now on: its texture, held by them and not the cache.
+    static stage::Texture2D* _takeSheet(const std::string& path);
+    // The sheet of the start and finish labels and the retry and title buttons, or none.
+    void _setButtonSheet(stage::Texture2D* sheet);
+
     int itemCode_ = 0;
     int categoryId_ = 0;
     int fixedLevel_ = -1;

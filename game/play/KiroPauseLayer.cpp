@@ -73,6 +73,8 @@ bool KiroPauseLayer::init() {
     addChild(dim);
     addChild(back);
     addChild(menu);
+    // The dialog's sprites hold the sheet; the cache need not, so that it goes with them.
+    if (sheet) stage::TextureCache::getInstance()->removeTexture(sheet);
     return true;
 }
 

@@ -228,12 +228,16 @@ bool KiroTitleCreditLayer::initCommon() {
     commonMenu_->setVisible(false);
     addChild(commonMenu_, 3);
 
-    // The sprites hold their textures; the cache need not.
+    // The sprites hold their textures; the cache need not, so that they go with the screen.
     dropTexture(backgroundTex);
     dropTexture(helpPageTex);
     dropTexture(helpBackTex);
     dropTexture(buttonTex);
     dropTexture(titleTex);
+    TextureCache* cache = TextureCache::getInstance();
+    for (const char* partnerFile :
+         {"tavi/tavi_cr.png", "tavi/tavi_rogo.png", "tavi/bnr_top.png", "tavi/bnr_top_on.png"})
+        cache->removeTextureForKey(KiroAssetPaths::image(partnerFile));
     return true;
 }
 
@@ -331,6 +335,9 @@ void KiroTitleCreditLayer::_playTitleCall() {
 }
 
 void KiroTitleCreditLayer::_showMenus() {
+    // The sheets every menu shows are decoded now, so that when a level is picked only
+    // their uploads remain, spread over the frames of the click, before the fade.
+    KiroSceneChange::predecodeMenuImages();
     // Until now the menus were hidden, so no button could be tapped.
     for (Menu* menu : {commonMenu_, startMenu_}) {
         if (!menu) continue;

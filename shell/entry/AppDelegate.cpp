@@ -25,6 +25,7 @@ void AppDelegate::setUpScreens() {
     screens.titleImages = &KiroTitleCreditLayer::imageFiles;
     screens.menuWithLevel = &KiroMenuLayer::sceneWithLevel;
     screens.prefetchMenuImages = &KiroMenuLayer::prefetchImages;
+    screens.predecodeMenuImages = &KiroMenuLayer::predecodeImages;
     screens.playWithItemCode = &KiroMainLayer::sceneWithItemCode;
     screens.playImages = &KiroMainLayer::imageFiles;
     KiroSceneChange::setScreens(std::move(screens));

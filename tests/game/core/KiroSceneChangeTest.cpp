@@ -55,6 +55,7 @@ TEST_F(KiroSceneChangeTest, TheScreensSetAtLaunchGetTheNumbersAsPassedAndNoneSet
     EXPECT_TRUE(KiroSceneChange::titleImages().empty());
     EXPECT_TRUE(KiroSceneChange::playImages(0).empty());
     KiroSceneChange::prefetchMenuImages(0);
+    KiroSceneChange::predecodeMenuImages();
 
     std::vector<std::string> calls;
     stage::Scene* made = KiroSceneChange::sceneWith(stage::Layer::create());
@@ -74,6 +75,7 @@ TEST_F(KiroSceneChangeTest, TheScreensSetAtLaunchGetTheNumbersAsPassedAndNoneSet
     screens.prefetchMenuImages = [&](int level) {
         calls.push_back("menu images " + std::to_string(level));
     };
+    screens.predecodeMenuImages = [&] { calls.push_back("menu pixels"); };
     screens.playWithItemCode = [&](int itemCode, int categoryId, int level, int fixedLevel) {
         calls.push_back("play " + std::to_string(itemCode) + " " + std::to_string(categoryId) +
                         " " + std::to_string(level) + " " + std::to_string(fixedLevel));
@@ -89,11 +91,12 @@ TEST_F(KiroSceneChangeTest, TheScreensSetAtLaunchGetTheNumbersAsPassedAndNoneSet
     EXPECT_EQ(KiroSceneChange::titleImages(), std::vector<std::string>{"t.png"});
     EXPECT_EQ(KiroSceneChange::menuWithLevel(2, 7), made);
     KiroSceneChange::prefetchMenuImages(9);
+    KiroSceneChange::predecodeMenuImages();
     EXPECT_EQ(KiroSceneChange::playWithItemCode(41, 6, 1, -1), made);
     EXPECT_EQ(KiroSceneChange::playImages(17), (std::vector<std::string>{"p.png", "q.png"}));
     EXPECT_EQ(calls,
               (std::vector<std::string>{"title 4", "title images", "menu 2 7", "menu images 9",
-                                        "play 41 6 1 -1", "play images 17"}));
+                                        "menu pixels", "play 41 6 1 -1", "play images 17"}));
 }
 
 }  // namespace
