@@ -33,7 +33,8 @@ class KiroSceneChange {
         // The play scene of a picture; the four values travel on to retry and back.
         std::function<stage::Scene*(int itemCode, int categoryId, int level, int fixedLevel)>
             playWithItemCode;
-        // The images the play screen of a picture loads (empty for an unknown code).
+        // The images the play screen of a picture shows from its start (empty for an unknown
+        // code), for making their textures ahead.
         std::function<std::vector<std::string>(int itemCode)> playImages;
     };
     // Sets the screens that the calls below make from now on. Until then, and for a factory

@@ -235,8 +235,9 @@ void KiroMenuCategoryLayer::_tapMenuItem(int index) {
     if (menu) menu->stopTheme();
     // Sprites on screen keep their textures; nothing else of the menu is needed again.
     TextureCache::getInstance()->removeAllTextures();
-    // The picture's images are decoded while the thumbnail blinks.
-    TextureCache::getInstance()->predecode(KiroSceneChange::playImages(item->getItemCode()));
+    // The picture's first images are decoded and made while the thumbnail blinks, so that
+    // the play screen is built from them without a long frame.
+    TextureCache::getInstance()->prefetch(KiroSceneChange::playImages(item->getItemCode()));
 
     item->runAction(Blink::create(1.0f, 5));
     // The half second lets the click and the first blinks show before the fade.

@@ -129,12 +129,6 @@ KiroMainLayer::~KiroMainLayer() {
     }
 }
 
-std::vector<std::string> KiroMainLayer::imageFiles(int itemCode) {
-    std::vector<std::string> files = entryImageFiles(itemCode);
-    for (std::string& later : laterImageFiles(itemCode)) files.push_back(std::move(later));
-    return files;
-}
-
 std::vector<std::string> KiroMainLayer::entryImageFiles(int itemCode) {
     KiroItem* item = KiroUtil::getItem(itemCode);
     if (!item) return {};
@@ -589,8 +583,9 @@ void KiroMainLayer::_btnGoTitleCallback(Ref*) {
     _stopTheme();
     playClick();
     TextureCache::getInstance()->removeAllTextures();
-    // The title's images are decoded while the click plays.
-    TextureCache::getInstance()->predecode(KiroSceneChange::titleImages());
+    // The title's images are decoded and made while the click plays, so that the title is
+    // built from them without a long frame.
+    TextureCache::getInstance()->prefetch(KiroSceneChange::titleImages());
     runAction(Sequence::create(
         {DelayTime::create(0.5f),
          CallFunc::create(this, STAGE_CALLFUNC(KiroMainLayer::_btnGoTitleCallback2))}));

@@ -23,11 +23,10 @@ class KiroMainLayer : public stage::Layer, public KiroPauseDelegate {
     // A scene holding a play layer for the picture; the four values travel on to retry
     // and to the screen the player goes back to.
     static stage::Scene* sceneWithItemCode(int itemCode, int categoryId, int level, int fixedLevel);
-    // The images the play screen of a picture loads, for decoding them ahead (empty for
-    // a code the catalogue does not have).
-    static std::vector<std::string> imageFiles(int itemCode);
-    // Of those, the ones the entry shows, loaded with the screen; and the ones shown later,
-    // whose pixels the screen decodes ahead and whose textures it makes when they show.
+    // The images the play screen of a picture shows from its start, loaded with the screen
+    // (and made ahead by the screen leading to it); and the ones it shows later, whose
+    // pixels it decodes ahead and whose textures it makes when they show. Empty for a code
+    // the catalogue does not have.
     static std::vector<std::string> entryImageFiles(int itemCode);
     static std::vector<std::string> laterImageFiles(int itemCode);
     static KiroMainLayer* create();

@@ -27,7 +27,7 @@ void AppDelegate::setUpScreens() {
     screens.prefetchMenuImages = &KiroMenuLayer::prefetchImages;
     screens.predecodeMenuImages = &KiroMenuLayer::predecodeImages;
     screens.playWithItemCode = &KiroMainLayer::sceneWithItemCode;
-    screens.playImages = &KiroMainLayer::imageFiles;
+    screens.playImages = &KiroMainLayer::entryImageFiles;
     KiroSceneChange::setScreens(std::move(screens));
 }
 

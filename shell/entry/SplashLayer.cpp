@@ -97,11 +97,18 @@ void SplashLayer::onEnterCallback() {
         partnerImage_->setTextureRect(Rect(0, 0, size.width, size.height));
     }
     // The title's images are decoded on the texture cache's workers while the partner
-    // image shows; the title makes their textures when it is built.
+    // image shows, and their textures made while it fades out (prefetchTitleImages), so
+    // that the title is built from them without a long frame.
     TextureCache::getInstance()->predecode(KiroTitleCreditLayer::imageFiles());
     partnerImage_->runAction(
-        Sequence::create({FadeIn::create(0.5f), DelayTime::create(1.6f), FadeOut::create(0.5f),
+        Sequence::create({FadeIn::create(0.5f), DelayTime::create(1.6f),
+                          CallFunc::create(this, STAGE_CALLFUNC(SplashLayer::prefetchTitleImages)),
+                          FadeOut::create(0.5f),
                           CallFunc::create(this, STAGE_CALLFUNC(SplashLayer::onEnterCallback2))}));
+}
+
+void SplashLayer::prefetchTitleImages() {
+    TextureCache::getInstance()->prefetch(KiroTitleCreditLayer::imageFiles());
 }
 
 void SplashLayer::onEnterCallback2() {

@@ -25,6 +25,9 @@ class SplashLayer : public stage::Layer {
 
     void onEnterCallback();
     void onEnterCallback2();
+    // Makes the textures of the title's images (decoded since the partner image showed)
+    // over the frames of the partner image's fade-out.
+    void prefetchTitleImages();
     // Empties the device bridge's temporary directory (left from the last run).
     void emptyTemporaryDirectory(float dt);
 

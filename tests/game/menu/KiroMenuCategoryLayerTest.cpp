@@ -317,7 +317,12 @@ TEST_F(GridTest, TapStopsTheThemeBlinksAndOpensThePictureAfterHalfASecond) {
     driver->tap(234, 156);  // item 3 of category 4: code 18
     EXPECT_EQ(driver->countMusic(stage::AudioEvent::MusicOp::Stop), 1);
     EXPECT_FLOAT_EQ(KiroSoundManager::instance()->getBackgroundMusicVolume(), 1.0f);
-    EXPECT_EQ(stage::TextureCache::getInstance()->getTextureCount(), 0u);
+    // Nothing of the menu stays cached; the picture's first images may be made already.
+    stage::TextureCache* cache = stage::TextureCache::getInstance();
+    size_t made = 0;
+    for (const std::string& file : KiroMainLayer::entryImageFiles(18))
+        if (cache->textureForKey(file)) ++made;
+    EXPECT_EQ(cache->getTextureCount(), made);
     driver->runUntil(tapTime + 0.45f);
     EXPECT_EQ(play(), nullptr);
     EXPECT_EQ(driver->countSounds(stage::AudioEvent::Kind::EffectUnload, "kiro_buttonclick.mp3"),

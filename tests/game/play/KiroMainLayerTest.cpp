@@ -574,7 +574,12 @@ TEST_F(PlayFlowTest, TitleButtonOpensTheTitleOfTheFixedLevel) {
         driver->runFor(8.0);
         ASSERT_TRUE(layer->getResultMenu()->isVisible());
         tap(kTitleButton);
-        EXPECT_EQ(stage::TextureCache::getInstance()->getTextureCount(), 0u);
+        // Nothing of the picture stays cached; the title's images may be made already.
+        stage::TextureCache* cache = stage::TextureCache::getInstance();
+        size_t made = 0;
+        for (const std::string& file : KiroTitleCreditLayer::imageFiles())
+            if (cache->textureForKey(file)) ++made;
+        EXPECT_EQ(cache->getTextureCount(), made);
         driver->runFor(0.5 + 2 * kFrame);
         auto* title = dynamic_cast<KiroTitleCreditLayer*>(driver->currentLayer());
         ASSERT_NE(title, nullptr);
