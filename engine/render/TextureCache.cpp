@@ -198,7 +198,8 @@ void TextureCache::decodeAhead(const std::vector<std::string>& paths, bool deliv
         auto it = decodes_.find(key);
         if (it == decodes_.end()) {
             startDecode(key, deliverNextFrames);
-        } else if (deliverNextFrames) {
+        } else if (deliverNextFrames && hasDecode(key)) {
+            // Pixels decoded ahead for this format: their texture is made at a frame now.
             deliverWhenDone(key, it->second);
         }
     }
