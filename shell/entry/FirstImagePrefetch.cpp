@@ -1,11 +1,13 @@
 #include "shell/entry/FirstImagePrefetch.h"
 
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <mutex>
 
 #include "engine/base/RefPtr.h"
 #include "engine/base/WorkerPool.h"
+#include "engine/core/BackgroundWork.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
@@ -33,6 +35,30 @@ std::unique_ptr<Pending>& pending() {
     return *instance;
 }
 
+// The first frame waits for this decode, which runs beside the surface's creation and the
+// JVM's own start: so not on the texture cache's decode workers, whose priority is below
+// the frame's (there it lost up to a tenth of a second's start to the JVM's threads), but
+// on a thread of its own at the caller's priority, joined at exit. Its decode counts in
+// BackgroundWork until it is done. Never destroyed, as pending().
+struct FirstImageWorker {
+    FirstImageWorker()
+        : pool(1),
+          registration(
+              stage::BackgroundWork::add({[this] { return pool.getPendingCount(); }, nullptr})) {}
+
+    stage::WorkerPool pool;
+    stage::BackgroundWork::Registration registration;
+};
+
+stage::WorkerPool& firstImageWorker() {
+    static auto* worker = [] {
+        auto* created = new FirstImageWorker();
+        std::atexit([] { firstImageWorker().shutdown(); });
+        return created;
+    }();
+    return worker->pool;
+}
+
 }  // namespace
 
 void start(const std::string& file) {
@@ -41,8 +67,8 @@ void start(const std::string& file) {
     auto next = std::make_unique<Pending>();
     next->file = file;
     next->key = stage::FileUtils::getInstance()->fullPathForFilename(file);
-    // On the texture cache's decode threads; a decode that fails (out of memory included)
-    // gives no image, and the scene then decodes as usual.
+    // A decode that fails (out of memory included) gives no image, and the scene then
+    // decodes as usual.
     auto decode = std::make_shared<std::packaged_task<stage::RefPtr<stage::Image>()>>(
         [key = next->key]() -> stage::RefPtr<stage::Image> {
             stage::RefPtr<stage::Image> image(new stage::Image());
@@ -51,7 +77,7 @@ void start(const std::string& file) {
             return image;
         });
     next->image = decode->get_future();
-    stage::TextureCache::getDecodeWorkers().post([decode] { (*decode)(); });
+    firstImageWorker().post([decode] { (*decode)(); });
     pending() = std::move(next);
 }
 
