@@ -172,3 +172,36 @@ set_property(TARGET kiro_web_probe APPEND PROPERTY LINK_DEPENDS
 add_custom_command(TARGET kiro_web_probe POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/page/index.html
     ${CMAKE_SOURCE_DIR}/web/page/install.js ${CMAKE_BINARY_DIR}/probe/)
+
+# The showcase's page (page-showcase/, `./kiro web --app showcase`): the framework showcase
+# linked into the same browser host instead of the game (a page loads no app libraries; its
+# entry names the app, web/showcase/ShowcasePage.cpp), with the showcase's local server
+# answered by the page's own server (web/showcase/ShowcaseServerWeb.cpp). A page for app
+# developers: all of Resources in its data package, no offline app.
+kiro_glob(SHOWCASE_SOURCES ${CMAKE_SOURCE_DIR}/showcase/*.cpp)
+list(REMOVE_ITEM SHOWCASE_SOURCES ${CMAKE_SOURCE_DIR}/showcase/ShowcaseServer.cpp)
+add_library(kiro_showcase STATIC ${SHOWCASE_SOURCES}
+  ${CMAKE_SOURCE_DIR}/web/showcase/ShowcaseServerWeb.cpp)
+target_include_directories(kiro_showcase PUBLIC ${CMAKE_SOURCE_DIR} ${KIRO_WEB_INCLUDES})
+target_link_libraries(kiro_showcase PUBLIC kiro_web_curl)
+add_executable(kiro_web_showcase ${KIRO_WEB_PAGE_SOURCES}
+  ${CMAKE_SOURCE_DIR}/shell/entry/apps/ShowcaseApp.cpp
+  ${CMAKE_SOURCE_DIR}/web/showcase/ShowcasePage.cpp)
+set_target_properties(kiro_web_showcase PROPERTIES OUTPUT_NAME kiro SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page-showcase)
+target_include_directories(kiro_web_showcase PRIVATE ${CMAKE_SOURCE_DIR} ${KIRO_WEB_INCLUDES})
+target_link_libraries(kiro_web_showcase PRIVATE
+  -Wl,--whole-archive kiro_showcase kiro_shell kiro_game kiro_shell_core kiro_framework stage
+  -Wl,--no-whole-archive kiro_web_curl ${KIRO_WEB_LIBS})
+target_link_options(kiro_web_showcase PRIVATE ${KIRO_WEB_FULL_LINK})
+set_property(TARGET kiro_web_showcase APPEND PROPERTY LINK_DEPENDS
+  ${CMAKE_SOURCE_DIR}/web/page/pre.js ${CMAKE_SOURCE_DIR}/web/page/bridge.js ${KIRO_WEB_BRIDGE_JS})
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page-showcase/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/page/index.html
+    ${CMAKE_SOURCE_DIR}/web/page/install.js ${CMAKE_BINARY_DIR}/page-showcase/
+  COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-liberation2/copyright
+    ${CMAKE_BINARY_DIR}/page-showcase/font-licence.txt
+  DEPENDS kiro_web_showcase ${CMAKE_SOURCE_DIR}/web/page/index.html
+    ${CMAKE_SOURCE_DIR}/web/page/install.js
+  COMMENT "The showcase's page" VERBATIM)
+add_custom_target(kiro_web_showcase_page ALL DEPENDS ${CMAKE_BINARY_DIR}/page-showcase/index.html)

@@ -2,7 +2,10 @@
 # The browser build: ./kiro web and the web pass of ./kiro test come here.
 #   web.sh build           install what is missing, cross-build the dependencies (cached
 #                          outside the checkout), build the page into BUILD/page
-#   web.sh serve [PORT]    build, then serve the page on 127.0.0.1 (default port 8023)
+#   web.sh serve [--app showcase] [PORT]
+#                          build, then serve the page on 127.0.0.1 (default port 8023); with
+#                          --app showcase the showcase's page (BUILD/page-showcase) and its
+#                          local services (tools/web/showcase-routes.mjs)
 #   web.sh test            build, then the browser tests of tests/web in headless chromium
 # BUILD is ${KIRO_BUILD_DIR:-build}-web.
 set -eu
@@ -64,9 +67,18 @@ cmd="${1:-}"
 case "$cmd" in
   build) build ;;
   serve)
+    page=page app=kiro
+    if [ "${1:-}" = "--app" ]; then
+      case "${2:-}" in
+        kiro) ;;
+        showcase) page=page-showcase app=showcase ;;
+        *) echo "usage: web.sh serve [--app kiro|showcase] [PORT]" >&2; exit 2 ;;
+      esac
+      shift 2
+    fi
     build
-    echo "kiro: serving $BUILD/page (Ctrl+C stops)" >&2
-    exec node "$HERE/serve.mjs" "$BUILD/page" "${1:-8023}"
+    echo "kiro: serving $BUILD/$page (Ctrl+C stops)" >&2
+    exec node "$HERE/serve.mjs" "$BUILD/$page" "${1:-8023}" --app "$app"
     ;;
   test)
     build
