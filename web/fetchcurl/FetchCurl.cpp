@@ -1,19 +1,25 @@
-// libcurl's easy and multi calls that Kiro's HTTP clients make, over the browser's fetch: a
-// synchronous emscripten_fetch on the client's own worker thread, so the clients keep their
-// threads, queues, listeners and errors as they are. What a page cannot do is told through
-// the same result codes libcurl gives: a transfer the browser refuses or cannot reach (no
-// server, CORS, TLS) ends in CURLE_COULDNT_CONNECT, one past its time limit in
-// CURLE_OPERATION_TIMEDOUT. The browser follows redirects itself and checks certificates
-// itself; the options for those are taken and left to it.
+// libcurl's easy and multi calls that Kiro's HTTP clients make, over the browser's fetch,
+// so the clients keep their threads, queues, listeners and errors as they are. A transfer
+// is an asynchronous fetch that the page's main thread makes for the client's worker, which
+// waits for it as it would wait for libcurl: a synchronous fetch takes no time limit in the
+// browser, and a server that never answered held the worker for good. What a page cannot
+// do is told through the same result codes libcurl gives: a transfer the browser refuses or
+// cannot reach (no server, CORS, TLS) ends in CURLE_COULDNT_CONNECT, one past its time
+// limit in CURLE_OPERATION_TIMEDOUT. The browser follows redirects itself and checks
+// certificates itself; the options for those are taken and left to it.
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 #include <emscripten/threading.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +35,35 @@ static_assert(sizeof(CURLoption) == sizeof(int) && sizeof(CURLINFO) == sizeof(in
     _Pragma("clang diagnostic pop")
 
 namespace {
+
+// What a waiting worker is woken by: a transfer of its own ending, or curl_multi_wakeup.
+// Shared with the main thread's call-backs, which may outlive the handles that waited.
+struct Signal {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool woken = false;  // by curl_multi_wakeup, until the next wait takes it
+};
+
+// One fetch, made on the main thread for a worker. The request is filled in before it
+// starts and read only by the main thread after; the answer is written by the main thread
+// and read by the worker once done is set (both under the signal's mutex).
+struct Transfer {
+    std::shared_ptr<Signal> signal;
+    std::string url;
+    std::string method;
+    std::vector<std::string> headerParts;  // name, value, name, value, ...
+    std::string body;
+    bool hasBody = false;
+    unsigned long timeoutMs = 0;
+    double startedMs = 0;  // on the main thread's clock
+
+    bool done = false;
+    bool timedOut = false;
+    unsigned short status = 0;
+    std::string statusText;
+    std::string headers;
+    std::string data;
+};
 
 struct Easy {
     std::string url;
@@ -48,9 +83,12 @@ struct Easy {
     char* errorBuffer = nullptr;
     curl_off_t maxFileSize = 0;
     long status = 0;
+    // The fetch under way for this handle on a multi handle; let go when it is removed.
+    std::shared_ptr<Transfer> transfer;
 };
 
 struct Multi {
+    std::shared_ptr<Signal> signal = std::make_shared<Signal>();
     std::vector<Easy*> handles;
     std::vector<Easy*> finished;
     std::deque<CURLMsg> done;
@@ -76,79 +114,144 @@ bool deliver(curl_write_callback writer, void* data, const char* bytes, size_t c
     return true;
 }
 
-CURLcode perform(Easy* easy) {
-    easy->status = 0;
-    if (easy->errorBuffer) easy->errorBuffer[0] = '\0';
-    if (!isWeb(easy->url)) return fail(easy, CURLE_UNSUPPORTED_PROTOCOL, "only http and https");
-    // A synchronous fetch would block the page; the clients call from their workers.
-    if (emscripten_is_main_browser_thread())
-        return fail(easy, CURLE_FAILED_INIT, "transfers run on a worker thread in the browser");
+// Main thread: the fetch has ended, well or not; the answer goes to the waiting worker.
+void fetchEnded(emscripten_fetch_t* fetch) {
+    auto* held = static_cast<std::shared_ptr<Transfer>*>(fetch->userData);
+    Transfer& t = **held;
+    std::string headers(emscripten_fetch_get_response_headers_length(fetch) + 1, '\0');
+    emscripten_fetch_get_response_headers(fetch, &headers[0], headers.size());
+    headers.resize(std::strlen(headers.c_str()));
+    {
+        std::lock_guard<std::mutex> lock(t.signal->mutex);
+        t.status = fetch->status;
+        t.statusText = fetch->statusText;
+        t.headers = std::move(headers);
+        if (fetch->data && fetch->numBytes > 0)
+            t.data.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
+        // The browser reports a time-out as an error without a status, as it does a refusal;
+        // the clock tells them apart (a timer may fire a little early).
+        t.timedOut = t.status == 0 && t.timeoutMs > 0 &&
+                     emscripten_get_now() - t.startedMs >= 0.9 * t.timeoutMs;
+        t.done = true;
+    }
+    t.signal->changed.notify_all();
+    emscripten_fetch_close(fetch);
+    delete held;
+}
 
+// Main thread: starts the fetch; it holds the transfer until it has ended.
+void startFetch(void* arg) {
+    auto* held = static_cast<std::shared_ptr<Transfer>*>(arg);
+    Transfer& t = **held;
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
-    std::string method = !easy->customRequest.empty() ? easy->customRequest
-                         : easy->post                 ? "POST"
-                                                      : "GET";
-    std::snprintf(attr.requestMethod, sizeof attr.requestMethod, "%s", method.c_str());
-    attr.attributes =
-        EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_SYNCHRONOUS | EMSCRIPTEN_FETCH_REPLACE;
-    attr.timeoutMSecs = easy->timeoutSeconds > 0 ? easy->timeoutSeconds * 1000UL : 0;
-    // "Name: value" lines become the name, value, ..., null list fetch takes.
-    std::vector<std::string> parts;
+    std::snprintf(attr.requestMethod, sizeof attr.requestMethod, "%s", t.method.c_str());
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
+    attr.timeoutMSecs = t.timeoutMs;
+    std::vector<const char*> headerList;
+    for (const std::string& part : t.headerParts) headerList.push_back(part.c_str());
+    headerList.push_back(nullptr);
+    attr.requestHeaders = headerList.data();  // copied by the fetch as it starts
+    if (t.hasBody) {
+        attr.requestData = t.body.data();
+        attr.requestDataSize = t.body.size();
+    }
+    attr.userData = held;
+    t.startedMs = emscripten_get_now();
+    attr.onsuccess = fetchEnded;
+    attr.onerror = fetchEnded;
+    if (!emscripten_fetch(&attr, t.url.c_str())) {
+        {
+            std::lock_guard<std::mutex> lock(t.signal->mutex);
+            t.done = true;
+        }
+        t.signal->changed.notify_all();
+        delete held;
+    }
+}
+
+std::shared_ptr<Transfer> beginTransfer(Easy* easy, std::shared_ptr<Signal> signal) {
+    auto t = std::make_shared<Transfer>();
+    t->signal = std::move(signal);
+    t->url = easy->url;
+    t->method = !easy->customRequest.empty() ? easy->customRequest : easy->post ? "POST" : "GET";
+    t->timeoutMs = easy->timeoutSeconds > 0 ? easy->timeoutSeconds * 1000UL : 0;
+    // "Name: value" lines become the name, value, ... list fetch takes.
     for (const std::string& line : easy->headers) {
         size_t colon = line.find(':');
         if (colon == std::string::npos) continue;
         size_t start = line.find_first_not_of(' ', colon + 1);
-        parts.push_back(line.substr(0, colon));
-        parts.push_back(start == std::string::npos ? "" : line.substr(start));
+        t->headerParts.push_back(line.substr(0, colon));
+        t->headerParts.push_back(start == std::string::npos ? "" : line.substr(start));
     }
-    std::vector<const char*> headerList;
-    for (const std::string& part : parts) headerList.push_back(part.c_str());
-    headerList.push_back(nullptr);
-    attr.requestHeaders = headerList.data();
     if (easy->body) {
-        attr.requestData = easy->body;
-        attr.requestDataSize =
+        t->hasBody = true;
+        const size_t size =
             easy->bodySize >= 0 ? static_cast<size_t>(easy->bodySize) : std::strlen(easy->body);
+        t->body.assign(easy->body, size);
     }
+    emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_VI, startFetch,
+                                                new std::shared_ptr<Transfer>(t));
+    return t;
+}
 
-    const double started = emscripten_get_now();
-    emscripten_fetch_t* fetch = emscripten_fetch(&attr, easy->url.c_str());
-    if (!fetch) return fail(easy, CURLE_FAILED_INIT, "the browser made no request");
-    CURLcode result = CURLE_OK;
-    easy->status = fetch->status;
-    if (fetch->status == 0) {
-        const bool late = attr.timeoutMSecs > 0 &&
-                          emscripten_get_now() - started >= static_cast<double>(attr.timeoutMSecs);
-        result = late ? fail(easy, CURLE_OPERATION_TIMEDOUT, "timed out")
-                      : fail(easy, CURLE_COULDNT_CONNECT,
-                             "the browser could not fetch " + easy->url +
-                                 " (no answer, or refused by the page's origin rules)");
-    } else if (easy->maxFileSize > 0 &&
-               fetch->numBytes > static_cast<uint64_t>(easy->maxFileSize)) {
-        result = fail(easy, CURLE_FILESIZE_EXCEEDED, "answer larger than allowed");
+// Checks what can be checked before a transfer starts; CURLE_OK when it may start.
+CURLcode checkBeforeStart(Easy* easy) {
+    easy->status = 0;
+    if (easy->errorBuffer) easy->errorBuffer[0] = '\0';
+    if (!isWeb(easy->url)) return fail(easy, CURLE_UNSUPPORTED_PROTOCOL, "only http and https");
+    // The worker waits for the main thread, which cannot wait for itself.
+    if (emscripten_is_main_browser_thread())
+        return fail(easy, CURLE_FAILED_INIT, "transfers run on a worker thread in the browser");
+    return CURLE_OK;
+}
+
+// Worker: hands the ended transfer's answer to the handle's writers, as libcurl would.
+CURLcode finishTransfer(Easy* easy, const Transfer& t) {
+    easy->status = t.status;
+    if (t.status == 0) {
+        return t.timedOut ? fail(easy, CURLE_OPERATION_TIMEDOUT, "timed out")
+                          : fail(easy, CURLE_COULDNT_CONNECT,
+                                 "the browser could not fetch " + easy->url +
+                                     " (no answer, or refused by the page's origin rules)");
     }
-    if (result == CURLE_OK && easy->header) {
-        std::string head =
-            "HTTP/1.1 " + std::to_string(fetch->status) + " " + fetch->statusText + "\r\n";
-        size_t length = emscripten_fetch_get_response_headers_length(fetch);
-        std::string rest(length + 1, '\0');
-        emscripten_fetch_get_response_headers(fetch, &rest[0], rest.size());
-        rest.resize(std::strlen(rest.c_str()));
-        head += rest + "\r\n";
+    if (easy->maxFileSize > 0 && t.data.size() > static_cast<uint64_t>(easy->maxFileSize))
+        return fail(easy, CURLE_FILESIZE_EXCEEDED, "answer larger than allowed");
+    if (easy->header) {
+        std::string head = "HTTP/1.1 " + std::to_string(t.status) + " " + t.statusText + "\r\n";
+        head += t.headers + "\r\n";
         if (!deliver(easy->header, easy->headerData, head.data(), head.size()))
-            result = fail(easy, CURLE_WRITE_ERROR, "header refused by the writer");
+            return fail(easy, CURLE_WRITE_ERROR, "header refused by the writer");
     }
-    if (result == CURLE_OK && !easy->noProgress && easy->progress) {
-        const auto bytes = static_cast<curl_off_t>(fetch->numBytes);
+    if (!easy->noProgress && easy->progress) {
+        const auto bytes = static_cast<curl_off_t>(t.data.size());
         if (easy->progress(easy->progressData, bytes, bytes, 0, 0) != 0)
-            result = fail(easy, CURLE_ABORTED_BY_CALLBACK, "aborted by callback");
+            return fail(easy, CURLE_ABORTED_BY_CALLBACK, "aborted by callback");
     }
-    if (result == CURLE_OK && easy->write &&
-        !deliver(easy->write, easy->writeData, fetch->data, static_cast<size_t>(fetch->numBytes)))
-        result = fail(easy, CURLE_WRITE_ERROR, "body refused by the writer");
-    emscripten_fetch_close(fetch);
-    return result;
+    if (easy->write && !deliver(easy->write, easy->writeData, t.data.data(), t.data.size()))
+        return fail(easy, CURLE_WRITE_ERROR, "body refused by the writer");
+    return CURLE_OK;
+}
+
+// The easy interface: the whole transfer, waiting for it to end (its time limit ends it).
+// Meanwhile the progress call-back is asked every tenth of a second, as libcurl asks it,
+// so that a client going away can abort (its thread is then joined by the main thread,
+// which could not end the fetch while it waits).
+CURLcode perform(Easy* easy) {
+    const CURLcode checked = checkBeforeStart(easy);
+    if (checked != CURLE_OK) return checked;
+    std::shared_ptr<Transfer> t = beginTransfer(easy, std::make_shared<Signal>());
+    std::unique_lock<std::mutex> lock(t->signal->mutex);
+    while (!t->signal->changed.wait_for(lock, std::chrono::milliseconds(100),
+                                        [&] { return t->done; })) {
+        if (easy->noProgress || !easy->progress) continue;
+        lock.unlock();
+        const bool abort = easy->progress(easy->progressData, 0, 0, 0, 0) != 0;
+        lock.lock();
+        if (abort) return fail(easy, CURLE_ABORTED_BY_CALLBACK, "aborted by callback");
+    }
+    lock.unlock();
+    return finishTransfer(easy, *t);
 }
 
 bool isUnreserved(unsigned char c) {
@@ -377,9 +480,9 @@ void curl_slist_free_all(curl_slist* list) {
     }
 }
 
-// The multi handle runs its transfers one after the other inside curl_multi_perform, each a
-// synchronous fetch: a wake-up cannot cut one short, so an abort ends a transfer after it
-// has finished, not during it.
+// The multi handle: each added handle's fetch starts at the next curl_multi_perform and
+// runs while the worker waits in curl_multi_poll, which its end or curl_multi_wakeup
+// (the client going away) cuts short, as libcurl's does.
 CURLM* curl_multi_init(void) {
     return new Multi();
 }
@@ -403,24 +506,45 @@ CURLMcode curl_multi_remove_handle(CURLM* multi, CURL* curl) {
     };
     drop(m->handles);
     drop(m->finished);
+    // A fetch still under way is abandoned: its end reaches nobody.
+    if (curl) static_cast<Easy*>(curl)->transfer.reset();
     return CURLM_OK;
 }
 
 CURLMcode curl_multi_perform(CURLM* multi, int* running) {
     if (!multi) return CURLM_BAD_HANDLE;
     auto* m = static_cast<Multi*>(multi);
+    int underWay = 0;
     for (Easy* easy : m->handles) {
         bool finished = false;
         for (Easy* f : m->finished) finished = finished || f == easy;
         if (finished) continue;
+        CURLcode result = CURLE_OK;
+        if (!easy->transfer) {
+            result = checkBeforeStart(easy);
+            if (result == CURLE_OK) easy->transfer = beginTransfer(easy, m->signal);
+        }
+        if (easy->transfer) {
+            bool ended = false;
+            {
+                std::lock_guard<std::mutex> lock(m->signal->mutex);
+                ended = easy->transfer->done;
+            }
+            if (!ended) {
+                ++underWay;
+                continue;
+            }
+            result = finishTransfer(easy, *easy->transfer);
+            easy->transfer.reset();
+        }
         CURLMsg message{};
         message.msg = CURLMSG_DONE;
         message.easy_handle = easy;
-        message.data.result = perform(easy);
+        message.data.result = result;
         m->finished.push_back(easy);
         m->done.push_back(message);
     }
-    if (running) *running = 0;
+    if (running) *running = underWay;
     return CURLM_OK;
 }
 
@@ -436,13 +560,31 @@ CURLMsg* curl_multi_info_read(CURLM* multi, int* queued) {
     return &m->current;
 }
 
-CURLMcode curl_multi_poll(CURLM* multi, curl_waitfd*, unsigned, int, int* ready) {
+CURLMcode curl_multi_poll(CURLM* multi, curl_waitfd*, unsigned, int timeoutMs, int* ready) {
     if (ready) *ready = 0;
-    return multi ? CURLM_OK : CURLM_BAD_HANDLE;
+    if (!multi) return CURLM_BAD_HANDLE;
+    auto* m = static_cast<Multi*>(multi);
+    auto anyEnded = [m] {
+        for (Easy* easy : m->handles)
+            if (easy->transfer && easy->transfer->done) return true;
+        return false;
+    };
+    std::unique_lock<std::mutex> lock(m->signal->mutex);
+    m->signal->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
+                                [&] { return m->signal->woken || anyEnded(); });
+    m->signal->woken = false;
+    return CURLM_OK;
 }
 
 CURLMcode curl_multi_wakeup(CURLM* multi) {
-    return multi ? CURLM_OK : CURLM_BAD_HANDLE;
+    if (!multi) return CURLM_BAD_HANDLE;
+    auto* m = static_cast<Multi*>(multi);
+    {
+        std::lock_guard<std::mutex> lock(m->signal->mutex);
+        m->signal->woken = true;
+    }
+    m->signal->changed.notify_all();
+    return CURLM_OK;
 }
 
 }  // extern "C"
