@@ -73,13 +73,22 @@ bool WebHost::start() {
 void WebHost::fitCanvas() {
     int width = 0, height = 0;
     canvasPixels(width, height);
-    if (width == width_ && height == height_) return;
+    // SDL sizes the canvas to its CSS pixels when the page is resized; the drawing buffer
+    // takes the screen's pixels again here, before the frame is drawn.
+    int current = 0, currentHeight = 0;
+    emscripten_get_canvas_element_size(kCanvas, &current, &currentHeight);
+    if (current != width || currentHeight != height)
+        emscripten_set_canvas_element_size(kCanvas, width, height);
     width_ = width, height_ = height;
-    emscripten_set_canvas_element_size(kCanvas, width_, height_);
-    rendererResize(width_, height_);
+    // The view's frame follows the drawing buffer, whoever set it last (the app asks the
+    // bridge for the surface's size at its start, which may be SDL's CSS size).
+    const stage::Size& frame = stage::GLView::getInstance()->getFrameSize();
+    if (frame.width != static_cast<float>(width) || frame.height != static_cast<float>(height))
+        rendererResize(width, height);
 }
 
 void WebHost::frame(double seconds) {
+    const double began = emscripten_get_now();
     std::vector<stage::InputEvent> events;
     host::pollEvents(events);
     for (const stage::InputEvent& e : events) {
@@ -95,6 +104,13 @@ void WebHost::frame(double seconds) {
     clock_ += seconds;
     stage::Director::getInstance()->mainLoop(static_cast<float>(seconds));
     host::swapSurface();
+    // The page's own timing (pre.js: Module.kiroShown, Module.kiroFrameCosts).
+    EM_ASM(
+        {
+            if (!Module.kiroShown.firstFrame) Module.kiroShown.firstFrame = performance.now();
+            if (Module.kiroFrameCosts) Module.kiroFrameCosts.push($0);
+        },
+        emscripten_get_now() - began);
 }
 
 void WebHost::enterBackground() {

@@ -6,6 +6,20 @@
 
 Module['kiroTrace'] = [];
 
+// When the page showed what (performance.now(), milliseconds since navigation): its first
+// frame, and each scene the first time it entered. For the page's tests and benchmarks.
+Module['kiroShown'] = { 'firstFrame': null, 'scenes': {} };
+Module['kiroTrace'].push = function () {
+  for (var i = 0; i < arguments.length; i++) {
+    var e = arguments[i];
+    if (e && e['ev'] === 'scene' && !(e['layer'] in Module['kiroShown']['scenes']))
+      Module['kiroShown']['scenes'][e['layer']] = performance.now();
+  }
+  return Array.prototype.push.apply(this, arguments);
+};
+// Set to an array, it receives each frame's cost in milliseconds (benchmarks).
+Module['kiroFrameCosts'] = null;
+
 // The settings the desktop reads from the environment (KIRO_NEWS_HOST, ...; the README lists
 // them) come from the page that embeds the game: window.KIRO_SETTINGS, set before kiro.js
 // loads. Only names of our own pass: nothing else of the runtime's environment changes.
@@ -123,12 +137,24 @@ function kiroListen() {
     if (phase >= 2) delete fingers[e.pointerId];
     e.preventDefault();
   }
+  // Browsers hold sound back until the first gesture. SDL's audio resumes its context on a
+  // mousedown, which the pointer events' preventDefault suppresses, so the page resumes it
+  // itself: a mouse's press and a finger's lift both count as the gesture. The mixer does
+  // not run while the context waits, so what was started before (the menu's theme) starts
+  // then instead of being lost.
+  function wakeSound() {
+    var context = Module['SDL2'] && Module['SDL2'].audioContext;
+    if (context && context.state === 'suspended') context.resume();
+  }
   canvas.addEventListener('pointerdown', function (e) {
-    if (canvas.setPointerCapture) canvas.setPointerCapture(e.pointerId);
+    wakeSound();
+    // Capture keeps a finger that leaves the canvas ours; a pointer the browser no longer
+    // knows cannot be captured, and is followed all the same.
+    try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* not captured */ }
     send(0, e);
   });
   canvas.addEventListener('pointermove', function (e) { send(1, e); });
-  canvas.addEventListener('pointerup', function (e) { send(2, e); });
+  canvas.addEventListener('pointerup', function (e) { wakeSound(); send(2, e); });
   canvas.addEventListener('pointercancel', function (e) { send(3, e); });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 
