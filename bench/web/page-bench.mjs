@@ -35,16 +35,24 @@ function percentile(values, p) {
 }
 const fmt = (v) => (Number.isFinite(v) ? v.toFixed(2) : 'n/a');
 
+// The files the page loads before its first frame (the page's folder), then those it
+// fetches afterwards (its Resources folder, when the build splits the game's data).
 function pageWeight() {
-  const rows = [];
-  for (const name of readdirSync(pageDir).sort()) {
-    if (!/\.(wasm|data|js|html)$/.test(name)) continue;
+  const files = (dir, prefix = '') => readdirSync(dir, { withFileTypes: true }).flatMap((d) =>
+    (d.isDirectory() ? files(join(dir, d.name), `${prefix}${d.name}/`) : [`${prefix}${d.name}`]));
+  const sum = { first: [0, 0], later: [0, 0] };
+  for (const name of files(pageDir).sort()) {
     const bytes = readFileSync(join(pageDir, name));
-    rows.push([name, statSync(join(pageDir, name)).size, gzipSync(bytes, { level: 9 }).length]);
+    const raw = statSync(join(pageDir, name)).size, gz = gzipSync(bytes, { level: 9 }).length;
+    const later = name.startsWith('Resources/');
+    sum[later ? 'later' : 'first'][0] += raw;
+    sum[later ? 'later' : 'first'][1] += gz;
+    if (!later && /\.(wasm|data|js|html)$/.test(name))
+      console.log(`weight ${name}: ${raw} bytes, ${gz} gzipped`);
   }
-  const total = rows.reduce((a, r) => [a[0] + r[1], a[1] + r[2]], [0, 0]);
-  for (const [name, raw, gz] of rows) console.log(`weight ${name}: ${raw} bytes, ${gz} gzipped`);
-  console.log(`weight total: ${total[0]} bytes, ${total[1]} gzipped`);
+  console.log(`weight first load (the page's folder): ${sum.first[0]} bytes, ${sum.first[1]} gzipped`);
+  console.log(`weight fetched after the first frame (Resources/): ${sum.later[0]} bytes, ` +
+    `${sum.later[1]} gzipped`);
 }
 
 // Peak resident memory (VmHWM, KiB) of the browser's processes, by kind: those whose
