@@ -78,21 +78,6 @@
     return drained;
   };
 
-  // Java's trace writer's way of quoting a text, so the page's lines equal the desktop's.
-  function quote(text) {
-    return '"' + String(text).replace(/["\\\u0000-\u001f]/g, function (c) {
-      switch (c) {
-        case '"': return '\\"';
-        case '\\': return '\\\\';
-        case '\n': return '\\n';
-        case '\r': return '\\r';
-        case '\t': return '\\t';
-        default: return '\\u' + ('000' + c.charCodeAt(0).toString(16)).slice(-4);
-      }
-    }) + '"';
-  }
-  Module['kiroRunnerQuote'] = quote;
-
   var bridge = Module['kiroBridge'];
   // Every trace event of the page, the library's (RunnerTrace) and the bridge's own, is
   // stamped with the runner's clock and written with the runner's lines.
@@ -100,11 +85,6 @@
     Module['ccall']('kiro_web_runner_trace', null, ['string', 'string'],
       [String(ev), fields == null ? '' : String(fields)]);
   };
-  // As the desktop runner headless: a URL to open is traced, and nothing opens (the bridge's
-  // own links too: Module.kiroRecordUrls).
+  // As the desktop runner headless: a URL to open is traced, and nothing opens.
   Module['kiroRecordUrls'] = true;
-  bridge['lib/devicebridge/DeviceBridge.openURL(Ljava/lang/String;)V'] = function (url) {
-    bridge['stage/Trace.emit(Ljava/lang/String;Ljava/lang/String;)V'](
-      'url', '"url":' + quote(url == null ? '' : url));
-  };
 })();
