@@ -5,7 +5,10 @@
 // - in the background, after the game's first frame, the play screen's files first, then
 //   the pictures in order, a few at a time, each checked against its SHA-256;
 // - on demand, when the game reads a file before its bytes came: the read waits for it (a
-//   synchronous request), so the screen that asked keeps its look meanwhile.
+//   synchronous request), so the screen that asked keeps its look meanwhile. Chromium does
+//   not pass a page's synchronous requests to its service worker, so offline this finds
+//   nothing; there the background load, from the worker's cache, has every file in memory
+//   about a second after the first frame, well before a picture can be opened.
 // A file that does not arrive (no network, a 404) is asked for again later, when the browser
 // is back online, and whenever the game reads it; a read that cannot be answered fails as a
 // missing file does natively (the play screen then shows its dots without the picture).
